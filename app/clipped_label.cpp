@@ -1,0 +1,55 @@
+#include "app/clipped_label.h"
+
+#include <glib.h>
+#include <gtkmm/snapshot.h>
+#include <gtkmm/stylecontext.h>
+
+#include "app/twips.h"
+
+ClippedLabel::ClippedLabel(double width_twips, double height_twips)
+    : width_(to_pixels(width_twips)), height_(to_pixels(height_twips)), layout_(create_pango_layout("")) {
+  set_overflow(Gtk::Overflow::HIDDEN);
+  layout_->set_width(width_ * PANGO_SCALE);
+  layout_->set_wrap(Pango::WrapMode::WORD_CHAR);
+}
+
+void ClippedLabel::set_font(const Pango::FontDescription& font) {
+  layout_->set_font_description(font);
+  auto text = std::move(shown_);
+  shown_.clear();
+  cut_ = false;
+  set_text(text);
+}
+
+void ClippedLabel::set_text(std::string_view text) {
+  // An append after a full label changes nothing that can be seen.
+  if (cut_ && text.size() > shown_.size() && text.starts_with(shown_)) return;
+
+  // Lay out a growing beginning of the text until one more line than fits.
+  size_t length = std::min<size_t>(text.size(), 1024);
+  for (;;) {
+    if (length < text.size())
+      length = g_utf8_find_prev_char(text.data(), text.data() + length + 1) - text.data();
+    layout_->set_text(Glib::ustring(text.data(), text.data() + length));
+    if (length >= text.size()) break;
+    int layout_width, layout_height;
+    layout_->get_pixel_size(layout_width, layout_height);
+    int line_height = layout_height / std::max(1, layout_->get_line_count());
+    if (layout_height >= height_ + 2 * line_height) break;
+    length = std::min(text.size(), length * 2);
+  }
+  shown_.assign(text.substr(0, length));
+  cut_ = length < text.size();
+  queue_draw();
+}
+
+void ClippedLabel::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
+                                 int& minimum_baseline, int& natural_baseline) const {
+  minimum = 0;
+  natural = orientation == Gtk::Orientation::HORIZONTAL ? width_ : height_;
+  minimum_baseline = natural_baseline = -1;
+}
+
+void ClippedLabel::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
+  snapshot->append_layout(layout_, get_style_context()->get_color());
+}

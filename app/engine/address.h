@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The bare host name of the search engine's home page that both panes start on.
+inline constexpr char kStartAddress[] = "www.google.com";
+
+// What a pane loads for a text typed in its address box.
+struct CompletedAddress {
+  std::string uri;       // what to load first
+  std::string fallback;  // what to load if no secure connection can be made; empty for none
+  friend bool operator==(const CompletedAddress&, const CompletedAddress&) = default;
+};
+
+// Turns what the user typed into an address to load: a text with a scheme loads as
+// it is, a host name loads over https first (http for local and IP hosts), and
+// anything that cannot be an address becomes a search. Never fails; an empty
+// text gives an empty uri, which the engine reports as an address it cannot load.
+CompletedAddress complete_address(std::string_view typed);
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <giomm/menu.h>
+#include <giomm/simpleaction.h>
+#include <gtkmm/applicationwindow.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/headerbar.h>
+#include <gtkmm/popovermenubar.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/engine/browser.h"
+#include "app/layouts.h"
+#include "app/pane.h"
+#include "app/pictures.h"
+#include "app/single_instance.h"
+#include "app/twip_canvas.h"
+
+class Form4;
+
+// The main window: two browser panes, the title banners and background
+// pictures behind them, and the menu bar that reaches every other window.
+class Form1 : public Gtk::ApplicationWindow {
+ public:
+  using BrowserFactory = std::function<std::unique_ptr<engine::Browser>()>;
+
+  // Creates the window with its controls and runs its load step.
+  explicit Form1(const BrowserFactory& make_browser);
+  ~Form1() override;
+
+  // Controls, top of the stacking order first; captions and pictures here,
+  // positions, initial states and tab order in the definition table.
+  PictureButton Command6{"stop.jpg"};
+  PictureButton Command5{"refresh.jpg"};
+  PictureButton Command4{"forward.jpg"};
+  PictureButton Command3{"back.jpg"};
+  Gtk::Button Command1{"Ir"};
+  Gtk::Entry Text1;
+  std::unique_ptr<engine::Browser> WebBrowser1;
+  std::unique_ptr<engine::Browser> WebBrowser2;
+  Gtk::Entry Text2;
+  Gtk::Button Command2{"Ir"};
+  PictureButton Command7{"back.jpg"};
+  PictureButton Command8{"forward.jpg"};
+  PictureButton Command9{"refresh.jpg"};
+  PictureButton Command10{"stop.jpg"};
+  ImageControl Image7{"titulo1.gif"};
+  ImageControl Image6{"titulo2.gif"};
+  ImageControl Image5{"titulo3.gif"};
+  ImageControl Image3{"imagen2.jpg"};
+  ImageControl Image2{"imagen1.jpg"};
+  ImageControl Image1{"imagen3.jpg"};
+  ImageControl Image4{"imagen4.jpg"};
+
+  // The client area below the menu bar; it carries the window's background colour.
+  TwipCanvas& client() { return client_; }
+
+  // A menu entry's command, by its name ("MENU_DOS"); checkable entries hold
+  // their check mark as a boolean state.
+  Glib::RefPtr<Gio::SimpleAction> menu(const std::string& name) const { return menu_actions_.at(name); }
+  bool checked(const std::string& name) const;
+  Glib::RefPtr<Gio::MenuModel> menu_bar_model() const { return menu_bar_model_; }
+
+  Form4* history_dialog() const { return form4_.get(); }
+
+ private:
+  void Form_Load();
+  void build_menu_bar();
+  void apply_layout(const LayoutColumn& column);
+  void set_left_top(Gtk::Widget& control, double left, double top);
+  bool on_close_request() override;
+
+  void on_MENU_SALIR_click();
+  void on_MENU_VER_click();
+  void on_MENU_BORRAR_click();
+  void on_MENU_IMAGEN_click();
+  void on_MENU_COLOR_click();
+  void on_MENU_TITULO_click();
+  void on_MENU_NORMAL_click();
+  void on_MENU_DOS_click();
+  void on_MENU_ACERCA_click();
+  void on_MENU_CREADO_click();
+
+  struct MenuEntry;
+  static const MenuEntry kMenu[];
+
+  Gtk::HeaderBar title_bar_;
+  Gtk::Box layout_{Gtk::Orientation::VERTICAL};
+  Glib::RefPtr<Gio::Menu> menu_bar_model_ = Gio::Menu::create();
+  Gtk::PopoverMenuBar menu_bar_{menu_bar_model_};
+  TwipCanvas client_;
+  std::map<std::string, Glib::RefPtr<Gio::SimpleAction>> menu_actions_;
+  std::unique_ptr<Pane> pane1_;
+  std::unique_ptr<Pane> pane2_;
+  SingleInstance<Form4> form4_;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+
+#include "app/engine/browser.h"
+
+// The clicks that change a pane's back and forward buttons.
+enum class PaneClick { Ir, Back, Forward };
+
+struct BackForward {
+  bool back = false;
+  bool forward = false;
+  friend bool operator==(const BackForward&, const BackForward&) = default;
+};
+
+// The enable rule: it looks at nothing but these clicks.
+BackForward after_click(PaneClick click, BackForward now);
+
+// One browser pane of the main window, by its roles. Both panes behave alike.
+class Pane {
+ public:
+  Pane(engine::Browser& browser, Gtk::Entry& address, Gtk::Button& ir, Gtk::Button& back, Gtk::Button& forward,
+       Gtk::Button& refresh, Gtk::Button& stop);
+
+  engine::Browser& browser;
+  Gtk::Entry& address;
+  Gtk::Button& ir;
+  Gtk::Button& back;
+  Gtk::Button& forward;
+  Gtk::Button& refresh;
+  Gtk::Button& stop;
+
+ private:
+  void on_ir_click();
+  void on_back_click();
+  void on_forward_click();
+  void on_refresh_click();
+  void on_stop_click();
+  void on_browser_NavigateComplete2();
+  void set_buttons(PaneClick click);
+};

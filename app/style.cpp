@@ -1,0 +1,33 @@
+#include "app/style.h"
+
+#include <gdkmm/display.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+namespace {
+constexpr const char* kStyle = R"css(
+.twip-canvas button, .twip-canvas entry, .twip-canvas checkbutton, .twip-canvas combobox,
+.twip-canvas frame > label {
+  font-size: 8pt;
+}
+.twip-canvas button {
+  min-height: 0;
+  min-width: 0;
+  padding: 0;
+}
+.twip-canvas entry {
+  min-height: 0;
+  padding: 0 2px;
+}
+.twip-canvas button.black-face {
+  background: black;
+}
+)css";
+}  // namespace
+
+void install_style() {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(kStyle);
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}

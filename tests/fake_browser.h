@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtkmm/drawingarea.h>
+
+#include <functional>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/engine/browser.h"
+
+// A browser control without an engine: it records every call in a log shared
+// by all fakes, so tests can see what reached which pane and in what order.
+class FakeBrowser : public engine::Browser {
+ public:
+  FakeBrowser(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {
+    view_.set_focusable(true);
+  }
+
+  void Navigate2(const Glib::ustring& address) override {
+    log_.push_back(name_ + ".Navigate2(" + address.raw() + ")");
+    navigated.push_back(address.raw());
+  }
+  void GoBack() override { log_.push_back(name_ + ".GoBack"); }
+  void GoForward() override { log_.push_back(name_ + ".GoForward"); }
+  void Refresh() override { log_.push_back(name_ + ".Refresh"); }
+  void Stop() override { log_.push_back(name_ + ".Stop"); }
+  Glib::ustring LocationURL() const override { return location; }
+  Gtk::Widget& widget() override { return view_; }
+
+  // The engine reaching a new location.
+  void complete(const std::string& uri) {
+    location = uri;
+    navigate_complete2_.emit(*this, uri);
+  }
+
+  std::string location;
+  std::vector<std::string> navigated;
+
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
+  Gtk::DrawingArea view_;
+};
+
+// Makes FakeBrowser "WebBrowser1", "WebBrowser2", ... in creation order.
+struct FakeBrowsers {
+  std::vector<std::string> log;
+  std::vector<FakeBrowser*> made;
+  std::function<std::unique_ptr<engine::Browser>()> factory() {
+    return [this] {
+      auto browser = std::make_unique<FakeBrowser>("WebBrowser" + std::to_string(made.size() + 1), log);
+      made.push_back(browser.get());
+      return browser;
+    };
+  }
+};

@@ -1,0 +1,73 @@
+// Runs GoogleTest inside an initialised GTK, failing the running test on any
+// GLib or GTK warning or critical that it did not expect.
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/init.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/style.h"
+#include "tests/gtk_test_support.h"
+
+namespace {
+
+std::vector<std::string>& expected_patterns() {
+  static std::vector<std::string> patterns;
+  return patterns;
+}
+
+GLogWriterOutput fail_on_warnings(GLogLevelFlags level, const GLogField* fields, gsize n_fields, gpointer) {
+  if (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) {
+    std::string message;
+    std::string domain;
+    for (gsize i = 0; i < n_fields; ++i) {
+      if (std::string_view(fields[i].key) == "MESSAGE") message = static_cast<const char*>(fields[i].value);
+      if (std::string_view(fields[i].key) == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
+    }
+    bool expected = false;
+    for (const auto& pattern : expected_patterns()) expected |= message.find(pattern) != std::string::npos;
+    if (!expected) ADD_FAILURE() << "unexpected log message [" << domain << "]: " << message;
+  }
+  return g_log_writer_standard_streams(level, fields, n_fields, nullptr);
+}
+
+}  // namespace
+
+ExpectedLogMessage::ExpectedLogMessage(std::string pattern) { expected_patterns().push_back(std::move(pattern)); }
+ExpectedLogMessage::~ExpectedLogMessage() { expected_patterns().pop_back(); }
+
+void run_main_loop_until(const std::function<bool()>& done, int timeout_ms) {
+  gint64 deadline = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
+  while (!done() && g_get_monotonic_time() < deadline)
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+}
+
+void run_main_loop_for(int ms) {
+  run_main_loop_until([] { return false; }, ms);
+}
+
+void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
+
+void press_enter(Gtk::Entry& entry) {
+  g_signal_emit_by_name(gtk_editable_get_delegate(GTK_EDITABLE(entry.gobj())), "activate");
+}
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // The tests keep the engine's data in a folder of their own.
+  std::string home = g_dir_make_tmp("norvex-tests-XXXXXX", nullptr);
+  g_setenv("XDG_DATA_HOME", (home + "/data").c_str(), TRUE);
+  g_setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), TRUE);
+  g_setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), TRUE);
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  g_log_set_writer_func(fail_on_warnings, nullptr, nullptr);
+  gtk_init();
+  Gtk::init_gtkmm_internals();
+  install_style();
+  int result = RUN_ALL_TESTS();
+  return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// While it lives, log messages containing the pattern do not fail the test.
+class ExpectedLogMessage {
+ public:
+  explicit ExpectedLogMessage(std::string pattern);
+  ~ExpectedLogMessage();
+  ExpectedLogMessage(const ExpectedLogMessage&) = delete;
+  ExpectedLogMessage& operator=(const ExpectedLogMessage&) = delete;
+};
+
+// Iterates the GTK main loop until done() or the timeout.
+void run_main_loop_until(const std::function<bool()>& done, int timeout_ms = 10000);
+void run_main_loop_for(int ms);
+
+namespace Gtk {
+class Button;
+class Entry;
+}  // namespace Gtk
+// A mouse click on the button, delivered at once.
+void click(Gtk::Button& button);
+// The Enter key in a text box.
+void press_enter(Gtk::Entry& entry);

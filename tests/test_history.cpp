@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "history/form4.h"
+#include "history/module1.h"
+#include "tests/fake_browser.h"
+#include "tests/gtk_test_support.h"
+
+namespace {
+
+TEST(HistoryText, FramesEachEntryInTwoSpaces) {
+  HistoryText history;
+  int changes = 0;
+  history.signal_changed().connect([&] { ++changes; });
+  history.append_entry("a");
+  history.append_entry("b");
+  EXPECT_EQ(history.str(), "  a    b  ");
+  history.append_entry("");
+  EXPECT_EQ(history.str(), "  a    b      ");
+  history.clear();
+  EXPECT_EQ(history.str(), "");
+  EXPECT_EQ(changes, 4);
+}
+
+class HistoryDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<Form1>(fakes.factory());
+    form->present();
+  }
+  void TearDown() override {
+    form.reset();
+    run_main_loop_for(20);
+  }
+  Form4* open_dialog() {
+    form->menu("MENU_VER")->activate();
+    auto* dialog = form->history_dialog();
+    run_main_loop_until([&] { return dialog && dialog->Label1.get_width() > 0; });
+    return dialog;
+  }
+  void ir(Gtk::Entry& box, Gtk::Button& button, const std::string& text) {
+    box.set_text(text);
+    click(button);
+  }
+
+  FakeBrowsers fakes;
+  std::unique_ptr<Form1> form;
+};
+
+TEST_F(HistoryDialogTest, OpensEmptyBeforeAnyIrWithTheFocusOnAceptar) {
+  auto* dialog = open_dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->get_title(), "Historial");
+  EXPECT_FALSE(dialog->get_resizable());
+  EXPECT_EQ(dialog->get_transient_for(), nullptr);
+  EXPECT_EQ(dialog->Label1.shown_text(), "");
+  EXPECT_EQ(dialog->get_focus(), &dialog->Command1);
+  EXPECT_EQ(dialog->Frame1.get_allocation().get_x(), 8);
+  EXPECT_EQ(dialog->Command2.get_allocation().get_x(), 272);
+  EXPECT_EQ(dialog->Command2.get_allocation().get_y(), 264);
+}
+
+TEST_F(HistoryDialogTest, FollowsEveryAppendAndClearWhileOpen) {
+  ir(form->Text1, form->Command1, "a");
+  auto* dialog = open_dialog();
+  EXPECT_EQ(dialog->Label1.shown_text(), "  a  ");
+  ir(form->Text2, form->Command2, "b");
+  EXPECT_EQ(dialog->Label1.shown_text(), "  a    b  ");
+  form->menu("MENU_BORRAR")->activate();
+  EXPECT_EQ(dialog->Label1.shown_text(), "");
+  EXPECT_TRUE(Module1::TextoHistorial.empty());
+  ir(form->Text1, form->Command1, "c");
+  click(dialog->Command2);
+  EXPECT_EQ(dialog->Label1.shown_text(), "");
+  EXPECT_TRUE(Module1::TextoHistorial.empty());
+  EXPECT_TRUE(dialog->get_visible());
+}
+
+TEST_F(HistoryDialogTest, OneInstanceDiscardedOnCloseAndCreatedAfresh) {
+  auto* first = open_dialog();
+  EXPECT_EQ(open_dialog(), first);
+  click(first->Command1);
+  EXPECT_EQ(form->history_dialog(), nullptr);
+  run_main_loop_for(20);
+  ir(form->Text1, form->Command1, "after close");
+  auto* second = open_dialog();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Label1.shown_text(), "  after close  ");
+}
+
+TEST_F(HistoryDialogTest, MenuClearWithTheDialogClosedOnlyEmptiesTheText) {
+  ir(form->Text1, form->Command1, "a");
+  form->menu("MENU_BORRAR")->activate();
+  EXPECT_TRUE(Module1::TextoHistorial.empty());
+  EXPECT_EQ(form->history_dialog(), nullptr);
+}
+
+TEST_F(HistoryDialogTest, ALongHistoryShowsItsBeginningAndLaysOutOnlyThat) {
+  auto* dialog = open_dialog();
+  for (int i = 0; i < 100000; ++i) Module1::TextoHistorial.append_entry("http://example.org/" + std::to_string(i));
+  const auto& shown = dialog->Label1.shown_text();
+  EXPECT_TRUE(Module1::TextoHistorial.str().starts_with(shown));
+  EXPECT_TRUE(shown.starts_with("  http://example.org/0    http://example.org/1  "));
+  EXPECT_LT(shown.size(), 20000u);
+}
+
+TEST_F(HistoryDialogTest, AnAddressWithoutSpacesDoesNotWidenTheDialog) {
+  auto* dialog = open_dialog();
+  int width = dialog->get_width();
+  ir(form->Text1, form->Command1, std::string(5000, 'w'));
+  run_main_loop_for(50);
+  EXPECT_EQ(dialog->get_width(), width);
+  EXPECT_EQ(dialog->Label1.get_allocation().get_width(), 489);
+}
+
+}  // namespace

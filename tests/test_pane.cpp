@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "history/module1.h"
+#include "tests/fake_browser.h"
+#include "tests/gtk_test_support.h"
+
+namespace {
+
+struct EnableCase {
+  BackForward before;
+  PaneClick click;
+  BackForward after;
+};
+
+// Every state of the back and forward buttons under every click that can reach it.
+const EnableCase kEnableRule[] = {
+    {{false, false}, PaneClick::Ir, {true, false}},      {{true, false}, PaneClick::Ir, {true, false}},
+    {{false, true}, PaneClick::Ir, {true, true}},        {{true, true}, PaneClick::Ir, {true, true}},
+    {{true, false}, PaneClick::Back, {false, true}},     {{true, true}, PaneClick::Back, {false, true}},
+    {{false, true}, PaneClick::Forward, {true, false}},  {{true, true}, PaneClick::Forward, {true, false}},
+};
+
+TEST(EnableRule, FollowsTheStateTable) {
+  for (const auto& c : kEnableRule) {
+    auto after = after_click(c.click, c.before);
+    EXPECT_EQ(after, c.after) << "from back=" << c.before.back << " forward=" << c.before.forward << " click "
+                              << static_cast<int>(c.click);
+  }
+}
+
+class PaneTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<Form1>(fakes.factory());
+    fakes.log.clear();
+    for (auto* fake : fakes.made) fake->navigated.clear();
+  }
+  FakeBrowser& browser(int pane) { return *fakes.made.at(pane - 1); }
+
+  FakeBrowsers fakes;
+  std::unique_ptr<Form1> form;
+};
+
+TEST_F(PaneTest, IrNavigatesToTheTextAsTypedAppendsItAndEnablesBack) {
+  form->Text1.set_text("  example.org/a b ");
+  click(form->Command1);
+  EXPECT_EQ(fakes.log, (std::vector<std::string>{"WebBrowser1.Navigate2(  example.org/a b )"}));
+  EXPECT_EQ(Module1::TextoHistorial.str(), "    example.org/a b   ");
+  EXPECT_TRUE(form->Command3.get_sensitive());
+  EXPECT_FALSE(form->Command4.get_sensitive());
+  EXPECT_FALSE(form->Command7.get_sensitive());
+}
+
+TEST_F(PaneTest, HistoryKeepsBothPanesInClickOrderWithDuplicatesAndEmptyTexts) {
+  form->Text1.set_text("a");
+  form->Text2.set_text("b");
+  click(form->Command1);
+  click(form->Command2);
+  click(form->Command1);
+  form->Text2.set_text("");
+  click(form->Command2);
+  EXPECT_EQ(Module1::TextoHistorial.str(), "  a    b    a      ");
+  EXPECT_EQ(browser(2).navigated, (std::vector<std::string>{"b", ""}));
+  EXPECT_TRUE(form->Command7.get_sensitive());
+}
+
+TEST_F(PaneTest, AnyTextReachesTheEngineAndTheHistoryUnchanged) {
+  const std::string texts[] = {"\x01\x02\t", "\u200fשלום\u200e", "no es una dirección", std::string(60000, 'x')};
+  std::string expected;
+  for (const auto& text : texts) {
+    form->Text2.set_text(text);
+    click(form->Command2);
+    EXPECT_EQ(browser(2).navigated.back(), text);
+    expected += "  " + text + "  ";
+  }
+  EXPECT_EQ(Module1::TextoHistorial.str(), expected);
+}
+
+TEST_F(PaneTest, BackAndForwardAlternateAndActOnTheirOwnPane) {
+  click(form->Command1);
+  click(form->Command3);
+  EXPECT_FALSE(form->Command3.get_sensitive());
+  EXPECT_TRUE(form->Command4.get_sensitive());
+  click(form->Command4);
+  EXPECT_TRUE(form->Command3.get_sensitive());
+  EXPECT_FALSE(form->Command4.get_sensitive());
+  click(form->Command5);
+  click(form->Command6);
+  click(form->Command9);
+  click(form->Command10);
+  EXPECT_EQ(fakes.log, (std::vector<std::string>{"WebBrowser1.Navigate2(www.google.com)", "WebBrowser1.GoBack",
+                                                 "WebBrowser1.GoForward", "WebBrowser1.Refresh", "WebBrowser1.Stop",
+                                                 "WebBrowser2.Refresh", "WebBrowser2.Stop"}));
+  EXPECT_FALSE(form->Command7.get_sensitive());
+  EXPECT_FALSE(form->Command8.get_sensitive());
+}
+
+TEST_F(PaneTest, EveryNotificationWritesTheTopLevelLocationOverWhatWasTyped) {
+  form->Text2.set_text("half typed");
+  browser(2).complete("http://127.0.0.1/page#frag");
+  EXPECT_EQ(form->Text2.get_text(), "http://127.0.0.1/page#frag");
+  EXPECT_EQ(form->Text1.get_text(), "www.google.com");
+  // Links followed in a page change no button.
+  EXPECT_FALSE(form->Command7.get_sensitive());
+  EXPECT_FALSE(form->Command8.get_sensitive());
+}
+
+TEST_F(PaneTest, EnterInEitherAddressBoxLoadsPaneOneWithTheTextOfTextOne) {
+  form->present();
+  run_main_loop_until([&] { return form->get_mapped(); });
+  form->Text1.set_text("uno.example");
+  form->Text2.set_text("dos.example");
+  // The default button answers Enter as a click, after its pressed look.
+  form->Text2.grab_focus();
+  press_enter(form->Text2);
+  run_main_loop_until([&] { return browser(1).navigated.size() == 1; });
+  form->Text1.grab_focus();
+  press_enter(form->Text1);
+  run_main_loop_until([&] { return browser(1).navigated.size() == 2; });
+  EXPECT_EQ(browser(1).navigated, (std::vector<std::string>{"uno.example", "uno.example"}));
+  EXPECT_TRUE(browser(2).navigated.empty());
+  EXPECT_FALSE(form->Command7.get_sensitive());
+}
+
+}  // namespace
