@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/engine/address.h"
 #include "app/window_frame.h"
 #include "history/form4.h"
 #include "history/module1.h"
@@ -90,7 +89,7 @@ const Form1::MenuEntry Form1::kMenu[] = {
     {"MENU_CREADO",       "Creado por",                "MENU_AYUDA",        Check::None,      &Form1::on_MENU_CREADO_click},
 };
 
-Form1::Form1(const BrowserFactory& make_browser)
+Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_address)
     : WebBrowser1(make_browser()), WebBrowser2(make_browser()), client_(kClientWidth, kClientHeight) {
   set_fixed_border(*this, "Norvex Explorer", title_bar_, ":minimize,close");
 
@@ -134,7 +133,7 @@ Form1::Form1(const BrowserFactory& make_browser)
   set_child(layout_);
   WebBrowser1->widget().grab_focus();
 
-  Form_Load();
+  Form_Load(start_address);
 }
 
 Form1::~Form1() {
@@ -179,9 +178,9 @@ bool Form1::checked(const std::string& name) const {
   return state;
 }
 
-void Form1::Form_Load() {
-  Text1.set_text(engine::kStartAddress);
-  Text2.set_text(engine::kStartAddress);
+void Form1::Form_Load(const Glib::ustring& start_address) {
+  Text1.set_text(start_address);
+  Text2.set_text(start_address);
   WebBrowser1->Navigate2(Text1.get_text());
   WebBrowser2->Navigate2(Text2.get_text());
   Module1::TextoHistorial.clear();

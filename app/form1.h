@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "app/engine/address.h"
 #include "app/engine/browser.h"
 #include "app/layouts.h"
 #include "app/pane.h"
@@ -28,8 +29,10 @@ class Form1 : public Gtk::ApplicationWindow {
  public:
   using BrowserFactory = std::function<std::unique_ptr<engine::Browser>()>;
 
-  // Creates the window with its controls and runs its load step.
-  explicit Form1(const BrowserFactory& make_browser);
+  // Creates the window with its controls and runs its load step, which
+  // starts both panes on the start address (another one only for tests and
+  // benchmarks that must stay on this machine).
+  explicit Form1(const BrowserFactory& make_browser, const Glib::ustring& start_address = engine::kStartAddress);
   ~Form1() override;
 
   // Controls, top of the stacking order first; captions and pictures here,
@@ -68,7 +71,7 @@ class Form1 : public Gtk::ApplicationWindow {
   Form4* history_dialog() const { return form4_.get(); }
 
  private:
-  void Form_Load();
+  void Form_Load(const Glib::ustring& start_address);
   void build_menu_bar();
   void apply_layout(const LayoutColumn& column);
   void set_left_top(Gtk::Widget& control, double left, double top);

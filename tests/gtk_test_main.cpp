@@ -32,7 +32,7 @@ GLogWriterOutput fail_on_warnings(GLogLevelFlags level, const GLogField* fields,
     for (const auto& pattern : expected_patterns()) expected |= message.find(pattern) != std::string::npos;
     if (!expected) ADD_FAILURE() << "unexpected log message [" << domain << "]: " << message;
   }
-  return g_log_writer_standard_streams(level, fields, n_fields, nullptr);
+  return g_log_writer_default(level, fields, n_fields, nullptr);
 }
 
 }  // namespace

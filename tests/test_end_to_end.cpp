@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "app/engine/webkit_engine.h"
+#include "app/form1.h"
+#include "history/module1.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+
+namespace {
+
+// The main window on the real engine, with pages on a loopback server.
+class EndToEndTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server.page("/a.html", "<title>A</title><p>A</p>");
+    server.page("/b.html", "<title>B</title><p>B</p>");
+    server.page("/c.html", "<title>C</title><p>C</p>");
+    server.page("/start.html", "<title>Inicio</title>");
+    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/start.html"));
+    form->present();
+  }
+  void TearDown() override { form.reset(); }
+
+  // "Ir" in a pane, then wait until the page has been fetched and its
+  // address box shows where the pane landed.
+  void ir(Gtk::Entry& box, Gtk::Button& go, const std::string& text, const std::string& path) {
+    int before = server.hits(path);
+    box.set_text(text);
+    click(go);
+    box.set_text("");
+    run_main_loop_until([&] { return server.hits(path) > before && box.get_text().raw() == server.url(path); }, 20000);
+    ASSERT_EQ(box.get_text().raw(), server.url(path));
+  }
+
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  std::unique_ptr<Form1> form;
+};
+
+TEST_F(EndToEndTest, IrLoadsThePageAndTheBoxThenShowsItsLocation) {
+  ir(form->Text1, form->Command1, server.host() + "/a.html", "/a.html");
+  EXPECT_EQ(form->WebBrowser1->LocationURL().raw(), server.url("/a.html"));
+  EXPECT_EQ(Module1::TextoHistorial.str(), "  " + server.host() + "/a.html  ");
+  EXPECT_EQ(server.hits("/a.html"), 1);
+}
+
+TEST_F(EndToEndTest, BackAndForwardMoveTheRealPage) {
+  ir(form->Text2, form->Command2, server.url("/a.html"), "/a.html");
+  ir(form->Text2, form->Command2, server.url("/b.html"), "/b.html");
+  click(form->Command7);
+  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/a.html"); }, 20000);
+  EXPECT_EQ(form->Text2.get_text().raw(), server.url("/a.html"));
+  click(form->Command8);
+  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/b.html"); }, 20000);
+  EXPECT_EQ(form->Text2.get_text().raw(), server.url("/b.html"));
+}
+
+TEST_F(EndToEndTest, ALayoutSwitchKeepsBothPagesWithoutReloading) {
+  ir(form->Text1, form->Command1, server.url("/a.html"), "/a.html");
+  ir(form->Text2, form->Command2, server.url("/c.html"), "/c.html");
+  run_main_loop_for(300);
+  form->menu("MENU_DOS")->activate();
+  run_main_loop_for(300);
+  form->menu("MENU_NORMAL")->activate();
+  run_main_loop_for(300);
+  EXPECT_EQ(form->WebBrowser1->LocationURL().raw(), server.url("/a.html"));
+  EXPECT_EQ(form->WebBrowser2->LocationURL().raw(), server.url("/c.html"));
+  EXPECT_EQ(server.hits("/a.html"), 1);
+  EXPECT_EQ(server.hits("/c.html"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "app/form1.h"
+#include "tests/fake_browser.h"
+#include "tests/gtk_test_support.h"
+
+namespace {
+
+struct Position {
+  const char* control;
+  double left, top, width, height;  // twips
+};
+
+// Where every control that a layout moves stands after the command.
+const Position kNormal[] = {
+    {"WebBrowser1", 360, 1440, 14655, 9015}, {"Text1", 360, 720, 3495, 285},
+    {"Command1", 3840, 720, 375, 255},       {"WebBrowser2", 360, 1440, 14655, 9015},
+    {"Text2", 360, 720, 3495, 285},          {"Command2", 3840, 720, 375, 255},
+    {"Command7", 360, 120, 735, 495},        {"Command8", 1200, 120, 735, 495},
+    {"Command9", 2040, 120, 735, 495},       {"Command10", 2880, 120, 735, 495},
+    {"Command3", 360, 120, 735, 495},        {"Command6", 2880, 120, 735, 495},
+};
+const Position kDividirEnDos[] = {
+    {"WebBrowser1", 360, 1440, 7215, 9015},  {"Text1", 360, 840, 3495, 285},
+    {"Command1", 1920, 1200, 375, 255},      {"WebBrowser2", 7800, 1440, 7215, 9015},
+    {"Text2", 11520, 840, 3495, 285},        {"Command2", 13080, 1200, 375, 255},
+    {"Command7", 11760, 120, 735, 495},      {"Command8", 12600, 120, 735, 495},
+    {"Command9", 13440, 120, 735, 495},      {"Command10", 14280, 120, 735, 495},
+    {"Command3", 360, 120, 735, 495},        {"Command6", 2880, 120, 735, 495},
+};
+
+class LayoutTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<Form1>(fakes.factory());
+    form->present();
+    run_main_loop_until([&] { return form->client().get_width() > 0; });
+  }
+  Gtk::Widget& control(const std::string& name) {
+    for (auto* w = form->client().get_first_child(); w; w = w->get_next_sibling())
+      if (w->get_name().raw() == name) return *w;
+    throw std::runtime_error("no control " + name);
+  }
+  template <size_t N>
+  void expect_positions(const Position (&table)[N]) {
+    run_main_loop_for(30);
+    for (const auto& p : table) {
+      SCOPED_TRACE(p.control);
+      auto a = control(p.control).get_allocation();
+      EXPECT_EQ(a.get_x(), to_pixels(p.left));
+      EXPECT_EQ(a.get_y(), to_pixels(p.top));
+      EXPECT_EQ(a.get_width(), to_pixels(p.width));
+      EXPECT_EQ(a.get_height(), to_pixels(p.height));
+    }
+  }
+
+  FakeBrowsers fakes;
+  std::unique_ptr<Form1> form;
+};
+
+TEST_F(LayoutTest, EachCommandSetsItsPositionsAndMovesTheCheckMark) {
+  form->menu("MENU_DOS")->activate();
+  expect_positions(kDividirEnDos);
+  EXPECT_FALSE(form->checked("MENU_NORMAL"));
+  EXPECT_TRUE(form->checked("MENU_DOS"));
+  EXPECT_EQ(form->WebBrowser2->Left(), 7800);
+  EXPECT_EQ(form->WebBrowser1->Width(), 7215);
+
+  form->menu("MENU_NORMAL")->activate();
+  expect_positions(kNormal);
+  EXPECT_TRUE(form->checked("MENU_NORMAL"));
+  EXPECT_FALSE(form->checked("MENU_DOS"));
+
+  // The layout in force runs again: the check mark stays where it is.
+  form->menu("MENU_NORMAL")->activate();
+  expect_positions(kNormal);
+  EXPECT_TRUE(form->checked("MENU_NORMAL"));
+}
+
+TEST_F(LayoutTest, TheFirstNormalMovesBothAddressRowsUp) {
+  EXPECT_EQ(control("Text1").get_allocation().get_y(), 56);
+  form->menu("MENU_NORMAL")->activate();
+  expect_positions(kNormal);
+}
+
+TEST_F(LayoutTest, SwitchesKeepTextsButtonStatesAndPagesAndHideNothing) {
+  form->Text1.set_text("uno");
+  form->Text2.set_text("dos");
+  click(form->Command2);
+  click(form->Command7);
+  fakes.log.clear();
+  for (int i = 0; i < 3; ++i) {
+    form->menu("MENU_DOS")->activate();
+    form->menu("MENU_NORMAL")->activate();
+  }
+  form->menu("MENU_DOS")->activate();
+  EXPECT_EQ(form->Text1.get_text(), "uno");
+  EXPECT_EQ(form->Text2.get_text(), "dos");
+  EXPECT_FALSE(form->Command7.get_sensitive());
+  EXPECT_TRUE(form->Command8.get_sensitive());
+  EXPECT_FALSE(form->Command3.get_sensitive());
+  EXPECT_TRUE(fakes.log.empty()) << "a layout switch reached the engine";
+  for (auto* w = form->client().get_first_child(); w; w = w->get_next_sibling()) {
+    if (!w->get_name().raw().starts_with("Image")) {
+      EXPECT_TRUE(w->get_visible()) << w->get_name();
+    }
+  }
+}
+
+TEST_F(LayoutTest, SplitPanesShowBothPagesAndLeaveTheBannerUncovered) {
+  form->menu("MENU_DOS")->activate();
+  run_main_loop_for(30);
+  auto picked = [&](double x, double y) {
+    auto* w = form->client().pick(x, y);
+    while (w && w->get_parent() != &form->client()) w = w->get_parent();
+    return w ? w->get_name().raw() : std::string("(none)");
+  };
+  EXPECT_EQ(picked(200, 400), "WebBrowser1");
+  EXPECT_EQ(picked(800, 400), "WebBrowser2");
+  EXPECT_EQ(picked(500, 40), "Image7");
+}
+
+}  // namespace
