@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/address_buffer.h"
 #include "app/window_frame.h"
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+#include "dialogs/form5.h"
+#include "dialogs/form6.h"
+#include "dialogs/form7.h"
 #include "history/form4.h"
 #include "history/module1.h"
 
@@ -120,12 +126,19 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   }
   Command6.add_css_class("black-face");
   Command10.add_css_class("black-face");
+  Text1.set_buffer(create_address_buffer());
+  Text2.set_buffer(create_address_buffer());
   Text1.set_activates_default(true);
   Text2.set_activates_default(true);
   set_default_widget(Command1);
 
   pane1_ = std::make_unique<Pane>(*WebBrowser1, Text1, Command1, Command3, Command4, Command5, Command6);
   pane2_ = std::make_unique<Pane>(*WebBrowser2, Text2, Command2, Command7, Command8, Command9, Command10);
+  // While both panes are in sight, a link can be sent from one to the other.
+  for (auto [from, to] : {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
+    from->set_other_pane_offer([this] { return checked("MENU_DOS"); });
+    from->signal_open_in_other_pane().connect([to](const Glib::ustring& link) { to->Navigate2(link); });
+  }
 
   build_menu_bar();
   layout_.append(menu_bar_);
@@ -205,11 +218,11 @@ void Form1::on_MENU_BORRAR_click() {
   Module1::TextoHistorial.clear();
 }
 
-void Form1::on_MENU_IMAGEN_click() {}
-void Form1::on_MENU_COLOR_click() {}
-void Form1::on_MENU_TITULO_click() {}
-void Form1::on_MENU_ACERCA_click() {}
-void Form1::on_MENU_CREADO_click() {}
+void Form1::on_MENU_IMAGEN_click() { form2_.open(*this); }
+void Form1::on_MENU_COLOR_click() { form3_.open(*this); }
+void Form1::on_MENU_TITULO_click() { form5_.open(*this); }
+void Form1::on_MENU_ACERCA_click() { form6_.open(); }
+void Form1::on_MENU_CREADO_click() { form7_.open(); }
 
 void Form1::on_MENU_NORMAL_click() { apply_layout(kNormal); }
 void Form1::on_MENU_DOS_click() { apply_layout(kDividirEnDos); }

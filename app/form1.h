@@ -21,7 +21,12 @@
 #include "app/single_instance.h"
 #include "app/twip_canvas.h"
 
+class Form2;
+class Form3;
 class Form4;
+class Form5;
+class Form6;
+class Form7;
 
 // The main window: two browser panes, the title banners and background
 // pictures behind them, and the menu bar that reaches every other window.
@@ -68,7 +73,12 @@ class Form1 : public Gtk::ApplicationWindow {
   bool checked(const std::string& name) const;
   Glib::RefPtr<Gio::MenuModel> menu_bar_model() const { return menu_bar_model_; }
 
+  Form2* picture_dialog() const { return form2_.get(); }
+  Form3* colour_dialog() const { return form3_.get(); }
   Form4* history_dialog() const { return form4_.get(); }
+  Form5* title_dialog() const { return form5_.get(); }
+  Form6* about_dialog() const { return form6_.get(); }
+  Form7* credits_dialog() const { return form7_.get(); }
 
  private:
   void Form_Load(const Glib::ustring& start_address);
@@ -99,5 +109,10 @@ class Form1 : public Gtk::ApplicationWindow {
   std::map<std::string, Glib::RefPtr<Gio::SimpleAction>> menu_actions_;
   std::unique_ptr<Pane> pane1_;
   std::unique_ptr<Pane> pane2_;
+  SingleInstance<Form2> form2_;
+  SingleInstance<Form3> form3_;
   SingleInstance<Form4> form4_;
+  SingleInstance<Form5> form5_;
+  SingleInstance<Form6> form6_;
+  SingleInstance<Form7> form7_;
 };

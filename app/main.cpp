@@ -4,9 +4,11 @@
 
 #include "app/engine/webkit_engine.h"
 #include "app/form1.h"
+#include "app/spanish.h"
 #include "app/style.h"
 
 int main() {
+  use_spanish_texts();
   // Each run is independent: its own window and its own history.
   auto app = Gtk::Application::create("org.norvex.Explorer", Gio::Application::Flags::NON_UNIQUE);
   std::unique_ptr<engine::WebKitEngine> engine;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/spanish.h"
 #include "app/style.h"
 #include "tests/gtk_test_support.h"
 
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
   g_setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), TRUE);
   g_setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), TRUE);
   g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  g_mkdir_with_parents((home + "/config").c_str(), 0700);
+  g_file_set_contents((home + "/config/user-dirs.dirs").c_str(),
+                      ("XDG_DOWNLOAD_DIR=\"" + home + "/downloads\"\n").c_str(), -1, nullptr);
+  use_spanish_texts();
   g_log_set_writer_func(fail_on_warnings, nullptr, nullptr);
   gtk_init();
   Gtk::init_gtkmm_internals();

@@ -66,7 +66,8 @@ TEST_F(PaneTest, HistoryKeepsBothPanesInClickOrderWithDuplicatesAndEmptyTexts) {
 }
 
 TEST_F(PaneTest, AnyTextReachesTheEngineAndTheHistoryUnchanged) {
-  const std::string texts[] = {"\x01\x02\t", "\u200fשלום\u200e", "no es una dirección", std::string(60000, 'x')};
+  const std::string texts[] = {"\x01\x02\t", "\u200fשלום\u200e", "no es una dirección", std::string(1 << 20, 'x'),
+                               "ñ" + std::string(70000, 'y') + "€"};
   std::string expected;
   for (const auto& text : texts) {
     form->Text2.set_text(text);
@@ -121,6 +122,26 @@ TEST_F(PaneTest, EnterInEitherAddressBoxLoadsPaneOneWithTheTextOfTextOne) {
   EXPECT_EQ(browser(1).navigated, (std::vector<std::string>{"uno.example", "uno.example"}));
   EXPECT_TRUE(browser(2).navigated.empty());
   EXPECT_FALSE(form->Command7.get_sensitive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AddressBox, EditsInTheMiddleOfMultibyteTextAndHoldsMoreThanTheToolkitsLimit) {
+  FakeBrowsers fakes;
+  Form1 form(fakes.factory());
+  form.Text1.set_text("añb€c");
+  form.Text1.delete_text(1, 3);
+  EXPECT_EQ(form.Text1.get_text(), "a€c");
+  int position = 2;
+  form.Text1.insert_text("ñü", -1, position);
+  EXPECT_EQ(form.Text1.get_text(), "a€ñüc");
+  EXPECT_EQ(position, 4);
+  std::string big(100000, 'z');
+  form.Text1.set_text(big);
+  EXPECT_EQ(form.Text1.get_text().raw(), big);
+  EXPECT_EQ(form.Text1.get_buffer()->get_length(), 100000u);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin
   fonts-comic-neue
-  libgtest-dev libsoup-3.0-dev xvfb xauth
+  libgtest-dev libsoup-3.0-dev xvfb xauth openssl xdotool
 )
 
 missing=()

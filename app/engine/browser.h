@@ -4,6 +4,8 @@
 #include <gtkmm/widget.h>
 #include <sigc++/signal.h>
 
+#include <functional>
+
 #include "app/twips.h"
 
 namespace engine {
@@ -46,8 +48,16 @@ class Browser {
   // The widget that shows the page.
   virtual Gtk::Widget& widget() = 0;
 
+  // Sending a link to the other pane, from the engine's context menu: the
+  // entry is offered while offered() says so, and choosing it raises the
+  // signal with the link's address.
+  void set_other_pane_offer(std::function<bool()> offered) { other_pane_offered_ = std::move(offered); }
+  sigc::signal<void(const Glib::ustring&)>& signal_open_in_other_pane() { return open_in_other_pane_; }
+
  protected:
   NavigateComplete2Signal navigate_complete2_;
+  std::function<bool()> other_pane_offered_;
+  sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;
 
  private:
   void place(double TwipRect::*edge, float value) {

@@ -1,37 +1,88 @@
 #include "app/engine/webkit_engine.h"
 
+#include <glib/gstdio.h>
 #include <glibmm/main.h>
 #include <webkit/webkit.h>
 
 #include <string>
 
 #include "app/engine/address.h"
+#include "app/engine/downloads.h"
+#include "app/engine/problem_page.h"
 
 namespace engine {
-
-struct WebKitEngine::Session {
-  WebKitNetworkSession* network = nullptr;
-  ~Session() { g_clear_object(&network); }
-};
-
 namespace {
 
 std::string app_dir(const char* base) { return std::string(base) + "/norvex-explorer"; }
+
+std::string download_folder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  std::string path = folder ? folder : std::string(g_get_home_dir()) + "/Descargas";
+  g_mkdir_with_parents(path.c_str(), 0700);
+  return path;
+}
+
+gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpointer) {
+  auto path = download_path(download_folder(), suggested ? suggested : "",
+                            [](const std::string& p) { return g_file_test(p.c_str(), G_FILE_TEST_EXISTS); });
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, path.c_str());
+  return TRUE;
+}
+
+void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+}
+
+Problem problem_of(const GError* error) {
+  if (error->domain == G_RESOLVER_ERROR) return Problem::NoSuchHost;
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) return Problem::Refused;
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return Problem::TimedOut;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
+    return Problem::UnsupportedScheme;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
+    return Problem::NoSuchFile;
+  return Problem::OtherNetwork;
+}
+
+// New-window entries of the engine's context menu: a pane has no new window to offer.
+bool opens_new_window(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+      return true;
+    default:
+      return false;
+  }
+}
 
 class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
   explicit WebKitBrowser(WebKitNetworkSession* session)
       : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr)))),
-        widget_(Glib::wrap(GTK_WIDGET(view_))) {
+        widget_(Glib::wrap(GTK_WIDGET(view_))),
+        other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
     g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
     g_signal_connect(view_, "notify::uri", G_CALLBACK(&WebKitBrowser::on_moved_within_page), this);
     g_signal_connect(view_, "notify::is-loading", G_CALLBACK(&WebKitBrowser::on_moved_within_page), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitBrowser::on_web_process_terminated), this);
+    g_signal_connect(view_, "create", G_CALLBACK(&WebKitBrowser::on_create), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
+    g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
+    g_signal_connect(other_pane_action_, "activate", G_CALLBACK(&WebKitBrowser::on_open_in_other_pane), this);
   }
 
   ~WebKitBrowser() override {
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(other_pane_action_, this);
+    g_object_unref(other_pane_action_);
     g_object_unref(view_);
   }
 
@@ -39,7 +90,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     InCall call(*this);
     auto completed = complete_address(address.raw());
     fallback_ = completed.fallback;
-    webkit_web_view_load_uri(view_, completed.uri.c_str());
+    if (completed.uri.empty())
+      show_problem(Problem::EmptyAddress, "about:blank", "");
+    else if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
+      show_problem(Problem::InvalidAddress, "about:blank", address.raw());
+    else
+      webkit_web_view_load_uri(view_, completed.uri.c_str());
   }
   void GoBack() override {
     InCall call(*this);
@@ -51,7 +107,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   void Refresh() override {
     InCall call(*this);
-    webkit_web_view_reload(view_);
+    // Our own page stands in for one that did not load: try that one again.
+    if (showing_problem_ && LocationURL() != "about:blank")
+      webkit_web_view_load_uri(view_, LocationURL().c_str());
+    else
+      webkit_web_view_reload(view_);
   }
   void Stop() override {
     InCall call(*this);
@@ -81,10 +141,19 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     navigate_complete2_.emit(*this, reported_);
   }
 
+  // Shows our page for a problem, at the address that failed.
+  void show_problem(Problem problem, const std::string& location, std::string_view shown_address) {
+    fallback_.clear();
+    problem_pending_ = true;
+    webkit_web_view_load_alternate_html(view_, problem_page(problem, shown_address).c_str(), location.c_str(),
+                                        nullptr);
+  }
+
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    if (event == WEBKIT_LOAD_STARTED) self->tls_failed_ = false;
     if (event == WEBKIT_LOAD_COMMITTED) {
+      self->showing_problem_ = self->problem_pending_;
+      self->problem_pending_ = false;
       self->fallback_.clear();
       self->report();
     }
@@ -97,38 +166,104 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     if (!webkit_web_view_is_loading(self->view_) && self->LocationURL().raw() != self->reported_) self->report();
   }
 
-  static gboolean on_tls_errors(WebKitWebView*, char*, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
-    static_cast<WebKitBrowser*>(data)->tls_failed_ = true;
-    return FALSE;
+  // A certificate error is never bypassed, and is no reason to fall back.
+  static gboolean on_tls_errors(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
+    static_cast<WebKitBrowser*>(data)->show_problem(Problem::Certificate, uri, uri);
+    return TRUE;
   }
 
-  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char*, GError* error, gpointer data) {
+  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
-    if (!self->fallback_.empty() && !self->tls_failed_) {
+    self->problem_pending_ = false;
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
+    // A link that turned into a download leaves the page as it was.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+      return TRUE;
+    // A name that does not resolve fails alike without security: no fallback.
+    if (!self->fallback_.empty() && error->domain != G_RESOLVER_ERROR) {
       // No secure connection could be made: try the plain address once.
       auto fallback = std::move(self->fallback_);
       self->fallback_.clear();
       webkit_web_view_load_uri(view, fallback.c_str());
       return TRUE;
     }
-    self->fallback_.clear();
+    self->show_problem(problem_of(error), uri, uri);
+    return TRUE;
+  }
+
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    auto location = self->LocationURL().raw();
+    self->show_problem(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? Problem::OutOfMemory : Problem::Crashed,
+                       location.empty() ? "about:blank" : location, location);
+  }
+
+  // A pane has no other window: what a user's click asks to open in a new
+  // one opens in the pane itself; a pop-up that no click started is dropped.
+  static WebKitWebView* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+    if (webkit_navigation_action_is_user_gesture(action))
+      webkit_web_view_load_request(view, webkit_navigation_action_get_request(action));
+    return nullptr;
+  }
+
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    for (GList* item = webkit_context_menu_get_items(menu); item;) {
+      GList* next = item->next;
+      auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+      if (opens_new_window(webkit_context_menu_item_get_stock_action(entry))) webkit_context_menu_remove(menu, entry);
+      item = next;
+    }
+    if (webkit_hit_test_result_context_is_link(hit) && self->other_pane_offered_ && self->other_pane_offered_()) {
+      webkit_context_menu_prepend(menu, webkit_context_menu_item_new_separator());
+      webkit_context_menu_prepend(
+          menu, webkit_context_menu_item_new_from_gaction(G_ACTION(self->other_pane_action_),
+                                                           "Abrir enlace en el otro panel",
+                                                           g_variant_new_string(webkit_hit_test_result_get_link_uri(hit))));
+    }
     return FALSE;
+  }
+
+  static void on_open_in_other_pane(GSimpleAction*, GVariant* link, gpointer data) {
+    static_cast<WebKitBrowser*>(data)->open_in_other_pane_.emit(g_variant_get_string(link, nullptr));
+  }
+
+  // Location, camera, microphone, notifications and the rest: always no.
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    webkit_permission_request_deny(request);
+    return TRUE;
   }
 
   WebKitWebView* view_;
   Gtk::Widget* widget_;
+  GSimpleAction* other_pane_action_;
   std::string fallback_;
   std::string reported_;
-  bool tls_failed_ = false;
+  bool problem_pending_ = false;
+  bool showing_problem_ = false;
   int in_call_ = 0;
 };
 
 }  // namespace
 
+struct WebKitEngine::Session {
+  WebKitNetworkSession* network = nullptr;
+  ~Session() {
+    if (network) g_signal_handlers_disconnect_by_func(network, reinterpret_cast<gpointer>(on_download_started), nullptr);
+    g_clear_object(&network);
+  }
+};
+
 WebKitEngine::WebKitEngine() : session_(std::make_unique<Session>()) {
-  session_->network = webkit_network_session_new(app_dir(g_get_user_data_dir()).c_str(),
-                                                 app_dir(g_get_user_cache_dir()).c_str());
+  auto data = app_dir(g_get_user_data_dir());
+  session_->network = webkit_network_session_new(data.c_str(), app_dir(g_get_user_cache_dir()).c_str());
+  // Cookies outlive the run, like the rest of the engine's data.
+  webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network),
+                                               (data + "/cookies.sqlite").c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  g_signal_connect(session_->network, "download-started", G_CALLBACK(on_download_started), nullptr);
+  static const char* const kLanguages[] = {"es-ES", "es", nullptr};
+  webkit_web_context_set_preferred_languages(webkit_web_context_get_default(), kLanguages);
 }
 
 WebKitEngine::~WebKitEngine() = default;

@@ -1,0 +1,35 @@
+#include "app/engine/downloads.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+// The last path component, without control characters or leading dots and
+// spaces, so a page cannot choose another folder or a hidden file.
+std::string plain_name(std::string_view suggested) {
+  auto slash = suggested.find_last_of("/\\");
+  if (slash != std::string_view::npos) suggested.remove_prefix(slash + 1);
+  std::string name;
+  for (char c : suggested)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
+  name.erase(0, name.find_first_not_of(". "));
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  return name.empty() ? "descarga" : name;
+}
+
+}  // namespace
+
+std::string download_path(const std::string& folder, std::string_view suggested,
+                          const std::function<bool(const std::string&)>& exists) {
+  auto name = plain_name(suggested);
+  auto dot = name.rfind('.');
+  if (dot == 0 || dot == std::string::npos) dot = name.size();
+  auto stem = name.substr(0, dot);
+  auto extension = name.substr(dot);
+  auto path = folder + "/" + name;
+  for (int n = 1; exists(path); ++n) path = folder + "/" + stem + " (" + std::to_string(n) + ")" + extension;
+  return path;
+}
+
+}  // namespace engine

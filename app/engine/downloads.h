@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Where a download is saved: in the folder, under the name the page
+// suggested reduced to a plain file name, numbered " (1)", " (2)", ... before
+// its extension when that name is taken, so no file is ever overwritten.
+std::string download_path(const std::string& folder, std::string_view suggested,
+                          const std::function<bool(const std::string&)>& exists);
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Why a pane shows its own page in place of the one asked for.
+enum class Problem {
+  EmptyAddress,
+  InvalidAddress,
+  NoSuchHost,
+  Refused,
+  TimedOut,
+  Certificate,
+  UnsupportedScheme,
+  NoSuchFile,
+  OtherNetwork,
+  Crashed,
+  OutOfMemory,
+};
+
+// The short Spanish page that names the address and the problem in plain words.
+std::string problem_page(Problem problem, std::string_view address);
+
+}  // namespace engine

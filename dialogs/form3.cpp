@@ -1,0 +1,96 @@
+#include "dialogs/form3.h"
+
+#include <glibmm/main.h>
+
+#include <cstdint>
+#include <iterator>
+
+#include "app/form1.h"
+#include "dialogs/dialog_layout.h"
+
+namespace {
+
+// The list of colours, in list order. The swatch shows the preview colour; the
+// main window gets the applied one, which differs only for the reds.
+struct ListedColour {
+  const char* name;
+  std::uint32_t preview;  // 0xRRGGBB
+  std::uint32_t applied;
+};
+
+constexpr ListedColour kColours[] = {
+    // name        preview   applied
+    {"Gris1",      0xE0E0E0, 0xE0E0E0},
+    {"Gris2",      0x808080, 0x808080},
+    {"Rojo1",      0xFF0000, 0xFF8080},
+    {"Rojo2",      0xC00000, 0xFF0000},
+    {"Naranja1",   0xFFC080, 0xFFC080},
+    {"Naranja2",   0xFF8000, 0xFF8000},
+    {"Amarillo1",  0xFFFFC0, 0xFFFFC0},
+    {"Amarillo2",  0xFFFF80, 0xFFFF80},
+    {"Verde1",     0xC0FFC0, 0xC0FFC0},
+    {"Verde2",     0x80FF80, 0x80FF80},
+    {"Azul1",      0x80FFFF, 0x80FFFF},
+    {"Azul2",      0x8080FF, 0x8080FF},
+    {"Rosa1",      0xFFC0FF, 0xFFC0FF},
+    {"Rosa2",      0xFF80FF, 0xFF80FF},
+    {"Blanco",     0xFFFFFF, 0xFFFFFF},
+    {"Negro",      0x000000, 0x000000},
+};
+
+Gdk::RGBA rgb(std::uint32_t value) {
+  Gdk::RGBA colour;
+  colour.set_rgba_u((value >> 16 & 0xFF) * 257, (value >> 8 & 0xFF) * 257, (value & 0xFF) * 257);
+  return colour;
+}
+
+// The listed colour at the selected position, or nullptr when none is selected.
+const ListedColour* selected(const Gtk::ComboBox& combo) {
+  int position = combo.get_active_row_number();
+  if (position < 0 || position >= int(std::size(kColours))) return nullptr;
+  return &kColours[position];
+}
+
+}  // namespace
+
+Form3::Form3(Form1& form) : form_(form) {
+  set_dialog_border(*this, "Color", title_bar_);
+  lay_out({
+      // control  container  left  top   width  height  shown  tab
+      {Frame2,    client_,   {120,  240,  7695,  1095},  true,  0},
+      {Command1,  client_,   {2520, 1560, 2895,  735},   true,  2},
+      {Combo1,    Frame2,    {240,  480,  975,   315},   true,  1},
+      {Shape1,    Frame2,    {1320, 360,  6135,  495},   true,  -1},
+  });
+  for (const auto& colour : kColours) Combo1.append(colour.name);
+  Combo1.get_entry()->set_text("---Color---");
+  set_child(client_);
+
+  Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::on_Command1_click));
+  Timer1 = Glib::signal_timeout().connect(
+      [this] {
+        on_Timer1_timer();
+        return true;
+      },
+      50);
+  Combo1.grab_focus();
+}
+
+Form3::~Form3() {
+  Timer1.disconnect();
+  unset_focus();
+  unset_child();
+}
+
+void Form3::on_Timer1_timer() {
+  if (auto* colour = selected(Combo1)) Shape1.set_fill_color(rgb(colour->preview));
+}
+
+void Form3::on_Command1_click() {
+  if (auto* colour = selected(Combo1)) form_.client().set_background(rgb(colour->applied));
+  form_.Image1.set_visible(false);
+  form_.Image2.set_visible(false);
+  form_.Image3.set_visible(false);
+  form_.Image4.set_visible(false);
+  close();
+}

@@ -1,0 +1,20 @@
+#include "dialogs/form7.h"
+
+#include <string>
+
+#include "dialogs/dialog_layout.h"
+
+Form7::Form7() {
+  set_dialog_border(*this, "Creado por:", title_bar_);
+  lay_out({
+      // control  container  left  top  width  height  shown  tab
+      {Label1,    client_,   {120,  120, 4575,  1575},  true,  -1},
+  });
+  Label1.set_font(Pango::FontDescription(kFont));
+  // The runs of spaces put the name and the group on lines of their own.
+  Label1.set_text("Navegador web creado por:" + std::string(42, ' ') + "Irene Soler Castañeda" +
+                  std::string(17, ' ') + "2º B Bachillerato");
+  set_child(client_);
+}
+
+Form7::~Form7() { unset_child(); }

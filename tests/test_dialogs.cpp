@@ -1,0 +1,485 @@
+// The customisation and help dialogs, opened from the main window's menus.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gdkmm/frameclock.h>
+#include <gtkmm/headerbar.h>
+#include <gtkmm/settings.h>
+#include <gtkmm/snapshot.h>
+#include <gtkmm/widgetpaintable.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/form1.h"
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+#include "dialogs/form5.h"
+#include "dialogs/form6.h"
+#include "dialogs/form7.h"
+#include "tests/fake_browser.h"
+#include "tests/gtk_test_support.h"
+
+namespace {
+
+// A mouse click on an option button.
+void click_option(Gtk::CheckButton& option) { gtk_widget_activate(GTK_WIDGET(option.gobj())); }
+
+// The names of the controls that are visible (or, for options, selected).
+std::string shown(std::initializer_list<std::pair<const char*, const Gtk::Widget*>> controls) {
+  std::string names;
+  for (auto [name, control] : controls)
+    if (control->get_visible()) names += (names.empty() ? "" : " ") + std::string(name);
+  return names;
+}
+std::string selected(std::initializer_list<std::pair<const char*, const Gtk::CheckButton*>> options) {
+  std::string names;
+  for (auto [name, option] : options)
+    if (option->get_active()) names += (names.empty() ? "" : " ") + std::string(name);
+  return names;
+}
+
+std::string backgrounds(const Form1& f) {
+  return shown({{"Image1", &f.Image1}, {"Image2", &f.Image2}, {"Image3", &f.Image3}, {"Image4", &f.Image4}});
+}
+std::string banners(const Form1& f) { return shown({{"Image5", &f.Image5}, {"Image6", &f.Image6}, {"Image7", &f.Image7}}); }
+
+Gdk::RGBA rgb(std::uint32_t value) {
+  Gdk::RGBA colour;
+  colour.set_rgba_u((value >> 16 & 0xFF) * 257, (value >> 8 & 0xFF) * 257, (value & 0xFF) * 257);
+  return colour;
+}
+
+class DialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<Form1>(fakes.factory());
+    form->present();
+    run_main_loop_until([&] { return form->client().get_width() > 0; });
+  }
+  void TearDown() override {
+    form.reset();
+    run_main_loop_for(20);
+  }
+
+  // Chooses the menu entry and waits until the dialog it opens is laid out.
+  template <class Dialog>
+  Dialog* open(const char* menu, Dialog* (Form1::*dialog_of)() const) {
+    form->menu(menu)->activate();
+    auto* dialog = (form.get()->*dialog_of)();
+    run_main_loop_until([&] { return dialog && dialog->client().get_width() > 0; });
+    return dialog;
+  }
+  Form2* open_picture() { return open("MENU_IMAGEN", &Form1::picture_dialog); }
+  Form3* open_colour() { return open("MENU_COLOR", &Form1::colour_dialog); }
+  Form5* open_title() { return open("MENU_TITULO", &Form1::title_dialog); }
+
+  // The close box, then the main loop that discards the dialog.
+  void close_box(Gtk::Window& dialog) {
+    dialog.close();
+    run_main_loop_for(20);
+  }
+  // "Aceptar", then the main loop that discards the dialog.
+  void aceptar(Gtk::Button& button) {
+    click(button);
+    run_main_loop_for(20);
+  }
+
+  FakeBrowsers fakes;
+  std::unique_ptr<Form1> form;
+};
+
+// ---- Common to every dialog ----
+
+struct DialogFrame {
+  const char* menu;
+  const char* caption;
+  int client_width, client_height;  // pixels at scale 1
+  Gtk::Window* (*dialog_of)(const Form1&);
+};
+
+const DialogFrame kDialogs[] = {
+    {"MENU_IMAGEN", "Imagen", 530, 402, [](const Form1& f) -> Gtk::Window* { return f.picture_dialog(); }},
+    {"MENU_COLOR", "Color", 528, 161, [](const Form1& f) -> Gtk::Window* { return f.colour_dialog(); }},
+    {"MENU_TITULO", "Titulo", 561, 289, [](const Form1& f) -> Gtk::Window* { return f.title_dialog(); }},
+    {"MENU_ACERCA", "Acerca de Norvex explorer", 312, 157,
+     [](const Form1& f) -> Gtk::Window* { return f.about_dialog(); }},
+    {"MENU_CREADO", "Creado por:", 312, 118, [](const Form1& f) -> Gtk::Window* { return f.credits_dialog(); }},
+};
+
+TEST_F(DialogTest, EachOpensModelessOnceWithAFixedFrameAndAllStayOpenTogether) {
+  std::vector<Gtk::Window*> opened;
+  for (const auto& d : kDialogs) {
+    SCOPED_TRACE(d.caption);
+    form->menu(d.menu)->activate();
+    auto* dialog = d.dialog_of(*form);
+    ASSERT_NE(dialog, nullptr);
+    run_main_loop_until([&] { return dialog->get_child()->get_width() > 0; });
+    EXPECT_EQ(dialog->get_title(), d.caption);
+    EXPECT_FALSE(dialog->get_resizable());
+    EXPECT_EQ(dialog->get_transient_for(), nullptr);
+    EXPECT_FALSE(dialog->get_modal());
+    EXPECT_EQ(dialog->get_default_widget(), nullptr);
+    auto* title_bar = dynamic_cast<Gtk::HeaderBar*>(dialog->get_titlebar());
+    ASSERT_NE(title_bar, nullptr);
+    EXPECT_EQ(title_bar->get_decoration_layout(), ":close");
+    EXPECT_EQ(dialog->get_child()->get_width(), d.client_width);
+    EXPECT_EQ(dialog->get_child()->get_height(), d.client_height);
+    form->menu(d.menu)->activate();
+    EXPECT_EQ(d.dialog_of(*form), dialog);
+    opened.push_back(dialog);
+  }
+  for (size_t i = 0; i < opened.size(); ++i) {
+    SCOPED_TRACE(kDialogs[i].caption);
+    EXPECT_EQ(kDialogs[i].dialog_of(*form), opened[i]);
+    EXPECT_TRUE(opened[i]->get_visible());
+    close_box(*opened[i]);
+    EXPECT_EQ(kDialogs[i].dialog_of(*form), nullptr);
+  }
+}
+
+// ---- Background picture ----
+
+struct PictureChoice {
+  const char* option_name;
+  Gtk::CheckButton Form2::*option;
+  ImageControl Form2::*preview;
+  const char* preview_name;
+  const char* preview_picture;
+  const char* background;  // the main window's picture that "Aceptar" leaves shown
+};
+
+const PictureChoice kPictureChoices[] = {
+    {"Option1", &Form2::Option1, &Form2::Image1, "Image1", "imagen1-preview.jpg", "Image2"},
+    {"Option2", &Form2::Option2, &Form2::Image2, "Image2", "imagen2-preview.jpg", "Image3"},
+    {"Option5", &Form2::Option5, &Form2::Image3, "Image3", "imagen3-preview.jpg", "Image1"},
+    {"Option6", &Form2::Option6, &Form2::Image4, "Image4", "imagen4-preview.jpg", "Image4"},
+};
+
+std::string previews(const Form2& d) {
+  return shown({{"Image1", &d.Image1}, {"Image2", &d.Image2}, {"Image3", &d.Image3}, {"Image4", &d.Image4}});
+}
+std::string options(const Form2& d) {
+  return selected({{"Option1", &d.Option1}, {"Option2", &d.Option2}, {"Option5", &d.Option5}, {"Option6", &d.Option6}});
+}
+
+TEST_F(DialogTest, PictureDialogOpensWithNothingChosenAndTheFocusOnOption1) {
+  auto* dialog = open_picture();
+  EXPECT_EQ(dialog->get_focus(), &dialog->Option1);
+  EXPECT_EQ(options(*dialog), "");
+  EXPECT_EQ(previews(*dialog), "");
+  // Positions in the dialog and, for options and previews, in the frame.
+  click_option(dialog->Option6);
+  run_main_loop_until([&] { return dialog->Image4.get_width() > 0; });
+  for (auto [control, x, y, width, height] :
+       {std::tuple<Gtk::Widget*, int, int, int, int>{&dialog->Frame1, 8, 16, 513, 313},
+        {&dialog->Command1, 168, 344, 193, 49},
+        {&dialog->Option6, 16, 208, 113, 33},
+        {&dialog->Image4, 192, 24, 283, 212}}) {
+    auto a = control->get_allocation();
+    EXPECT_EQ(std::tuple(a.get_x(), a.get_y(), a.get_width(), a.get_height()), std::tuple(x, y, width, height));
+  }
+}
+
+TEST_F(DialogTest, PictureOptionShowsOnlyItsPreviewAndLeavesTheMainWindow) {
+  auto* dialog = open_picture();
+  for (const auto& c : kPictureChoices) {
+    SCOPED_TRACE(c.option_name);
+    click_option(dialog->*c.option);
+    EXPECT_EQ(options(*dialog), c.option_name);
+    EXPECT_EQ(previews(*dialog), c.preview_name);
+    EXPECT_EQ((dialog->*c.preview).get_paintable(), picture(c.preview_picture));
+    EXPECT_EQ(backgrounds(*form), "Image4");
+  }
+}
+
+TEST_F(DialogTest, PictureAceptarShowsTheChosenBackgroundOnlyAndCloses) {
+  const Gdk::RGBA colour = rgb(0x8080FF);
+  form->client().set_background(colour);
+  for (const auto& c : kPictureChoices) {
+    SCOPED_TRACE(c.option_name);
+    auto* dialog = open_picture();
+    click_option(dialog->*c.option);
+    aceptar(dialog->Command1);
+    EXPECT_EQ(form->picture_dialog(), nullptr);
+    EXPECT_EQ(backgrounds(*form), c.background);
+    EXPECT_EQ(form->client().background(), colour);
+  }
+}
+
+TEST_F(DialogTest, PictureAceptarWithNothingChosenStaysOpen) {
+  auto* dialog = open_picture();
+  aceptar(dialog->Command1);
+  EXPECT_EQ(form->picture_dialog(), dialog);
+  EXPECT_TRUE(dialog->get_visible());
+  EXPECT_EQ(backgrounds(*form), "Image4");
+}
+
+TEST_F(DialogTest, PictureDialogKeepsItsStateWhenBroughtForwardAndStartsAfreshAfterTheCloseBox) {
+  auto* dialog = open_picture();
+  click_option(dialog->Option5);
+  EXPECT_EQ(open_picture(), dialog);
+  EXPECT_EQ(options(*dialog), "Option5");
+  EXPECT_EQ(previews(*dialog), "Image3");
+
+  close_box(*dialog);
+  EXPECT_EQ(form->picture_dialog(), nullptr);
+  EXPECT_EQ(backgrounds(*form), "Image4");
+  dialog = open_picture();
+  EXPECT_EQ(options(*dialog), "");
+  EXPECT_EQ(previews(*dialog), "");
+}
+
+// ---- Background colour ----
+
+struct ListedColour {
+  const char* name;
+  std::uint32_t preview;
+  std::uint32_t applied;
+};
+
+const ListedColour kColours[] = {
+    {"Gris1", 0xE0E0E0, 0xE0E0E0},     {"Gris2", 0x808080, 0x808080},     {"Rojo1", 0xFF0000, 0xFF8080},
+    {"Rojo2", 0xC00000, 0xFF0000},     {"Naranja1", 0xFFC080, 0xFFC080},  {"Naranja2", 0xFF8000, 0xFF8000},
+    {"Amarillo1", 0xFFFFC0, 0xFFFFC0}, {"Amarillo2", 0xFFFF80, 0xFFFF80}, {"Verde1", 0xC0FFC0, 0xC0FFC0},
+    {"Verde2", 0x80FF80, 0x80FF80},    {"Azul1", 0x80FFFF, 0x80FFFF},     {"Azul2", 0x8080FF, 0x8080FF},
+    {"Rosa1", 0xFFC0FF, 0xFFC0FF},     {"Rosa2", 0xFF80FF, 0xFF80FF},     {"Blanco", 0xFFFFFF, 0xFFFFFF},
+    {"Negro", 0x000000, 0x000000},
+};
+
+TEST_F(DialogTest, ColourDialogOpensOnItsPromptWithAWhiteSwatchAndTheFocusInTheList) {
+  auto* dialog = open_colour();
+  EXPECT_EQ(dialog->Combo1.get_entry()->get_text(), "---Color---");
+  EXPECT_EQ(dialog->Combo1.get_active_row_number(), -1);
+  EXPECT_EQ(dialog->Combo1.get_model()->children().size(), std::size(kColours));
+  EXPECT_EQ(dialog->Shape1.fill_color(), rgb(0xFFFFFF));
+  ASSERT_NE(dialog->get_focus(), nullptr);
+  EXPECT_TRUE(dialog->get_focus()->is_ancestor(dialog->Combo1));
+  auto shape = dialog->Shape1.get_allocation();
+  EXPECT_EQ(std::tuple(shape.get_x(), shape.get_y(), shape.get_width(), shape.get_height()),
+            std::tuple(88, 24, 409, 33));
+}
+
+TEST_F(DialogTest, ColourSwatchShowsThePreviewAndAceptarAppliesTheColourWithoutPictures) {
+  for (int position = 0; position < int(std::size(kColours)); ++position) {
+    const auto& c = kColours[position];
+    SCOPED_TRACE(c.name);
+    auto* dialog = open_colour();
+    dialog->Combo1.set_active(position);
+    EXPECT_EQ(dialog->Combo1.get_active_text(), c.name);
+    run_main_loop_until([&] { return dialog->Shape1.fill_color() != rgb(0xFFFFFF); }, 1000);
+    EXPECT_EQ(dialog->Shape1.fill_color(), rgb(c.preview));
+    aceptar(dialog->Command1);
+    EXPECT_EQ(form->colour_dialog(), nullptr);
+    EXPECT_EQ(form->client().background(), rgb(c.applied));
+    EXPECT_EQ(backgrounds(*form), "");
+    form->Image4.set_visible(true);
+  }
+}
+
+TEST_F(DialogTest, ColourTypedTextSelectsNothingAndIsNeverApplied) {
+  auto* dialog = open_colour();
+  dialog->Combo1.set_active(5);
+  run_main_loop_until([&] { return dialog->Shape1.fill_color() == rgb(0xFF8000); });
+  dialog->Combo1.get_entry()->set_text("Verde1");
+  press_enter(*dialog->Combo1.get_entry());
+  run_main_loop_for(120);
+  EXPECT_EQ(dialog->Combo1.get_active_row_number(), -1);
+  EXPECT_EQ(dialog->Combo1.get_model()->children().size(), std::size(kColours));
+  EXPECT_EQ(dialog->Shape1.fill_color(), rgb(0xFF8000));
+  EXPECT_EQ(form->colour_dialog(), dialog);
+
+  aceptar(dialog->Command1);
+  EXPECT_EQ(form->client().background(), std::nullopt);
+  EXPECT_EQ(backgrounds(*form), "");
+}
+
+TEST_F(DialogTest, ColourCloseBoxAppliesNothingAndTheNextOpeningStartsAfresh) {
+  auto* dialog = open_colour();
+  dialog->Combo1.set_active(2);
+  run_main_loop_until([&] { return dialog->Shape1.fill_color() == rgb(0xFF0000); });
+  EXPECT_EQ(open_colour(), dialog);
+  EXPECT_EQ(dialog->Combo1.get_active_row_number(), 2);
+  close_box(*dialog);
+  EXPECT_EQ(form->colour_dialog(), nullptr);
+  EXPECT_EQ(form->client().background(), std::nullopt);
+  EXPECT_EQ(backgrounds(*form), "Image4");
+  dialog = open_colour();
+  EXPECT_EQ(dialog->Combo1.get_active_row_number(), -1);
+  EXPECT_EQ(dialog->Shape1.fill_color(), rgb(0xFFFFFF));
+}
+
+TEST_F(DialogTest, ColourTickThatFindsNothingChangedRedrawsNothing) {
+  // Without these the text cursor and the theme's transitions would redraw on their own.
+  auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_cursor_blink() = false;
+  settings->property_gtk_enable_animations() = false;
+  auto* dialog = open_colour();
+  dialog->Combo1.set_active(9);
+  run_main_loop_until([&] { return dialog->Shape1.fill_color() == rgb(0x80FF80); });
+  run_main_loop_for(200);
+  int paints = 0;
+  auto counting = dialog->get_frame_clock()->signal_paint().connect([&] { ++paints; });
+  run_main_loop_for(300);
+  counting.disconnect();
+  EXPECT_EQ(paints, 0);
+  settings->reset_property("gtk-cursor-blink");
+  settings->reset_property("gtk-enable-animations");
+}
+
+// The widget as drawn, one 0xRRGGBB value per pixel.
+class Rendering {
+ public:
+  explicit Rendering(Gtk::Widget& widget) : width_(widget.get_width()), height_(widget.get_height()) {
+    auto snapshot = Gtk::Snapshot::create();
+    Gtk::WidgetPaintable::create(widget)->snapshot(snapshot, width_, height_);
+    GskRenderNode* node = gtk_snapshot_to_node(snapshot->gobj());
+    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(width_), float(height_));
+    GdkTexture* texture = gsk_renderer_render_texture(gtk_native_get_renderer(widget.get_native()->gobj()), node,
+                                                      &viewport);
+    pixels_.resize(size_t(width_) * height_);
+    gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels_.data()), width_ * 4);
+    g_object_unref(texture);
+    gsk_render_node_unref(node);
+  }
+  // Premultiplied ARGB in native order; the background is opaque, so it is plain RGB.
+  std::uint32_t at(int x, int y) const { return pixels_.at(size_t(y) * width_ + x) & 0xFFFFFF; }
+
+ private:
+  int width_, height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+TEST_F(DialogTest, AppliedColourIsPaintedWhereNothingCoversTheWindowAndThroughTheBanner) {
+  // A pixel that the banner picture leaves transparent.
+  auto banner = picture("titulo1.gif");
+  std::vector<std::uint32_t> banner_pixels(size_t(banner->get_width()) * banner->get_height());
+  banner->download(reinterpret_cast<guchar*>(banner_pixels.data()), banner->get_width() * 4);
+  int clear = 0;
+  while (clear < int(banner_pixels.size()) && banner_pixels[clear] >> 24 != 0) ++clear;
+  ASSERT_LT(clear, int(banner_pixels.size()));
+
+  auto* dialog = open_colour();
+  dialog->Combo1.set_active(11);
+  aceptar(dialog->Command1);
+  run_main_loop_for(50);
+  Rendering drawn(form->client());
+  // Left of and below the browser panes no control lies.
+  EXPECT_EQ(drawn.at(5, 720), 0x8080FFu);
+  auto at_banner = form->Image7.get_allocation();
+  EXPECT_EQ(drawn.at(at_banner.get_x() + clear % banner->get_width(), at_banner.get_y() + clear / banner->get_width()),
+            0x8080FFu);
+}
+
+// ---- Title banner ----
+
+struct BannerChoice {
+  Gtk::CheckButton Form5::*before;  // selected first, in the other container or the same one
+  Gtk::CheckButton Form5::*option;
+  const char* option_name;
+  const char* preview;
+  const char* banner;  // the main window's banner left shown
+};
+
+const BannerChoice kBannerChoices[] = {
+    {&Form5::Option2, &Form5::Option1, "Option1", "Image3", "Image7"},
+    {&Form5::Option3, &Form5::Option1, "Option1", "Image3", "Image7"},
+    {&Form5::Option1, &Form5::Option2, "Option2", "Image1", "Image6"},
+    {&Form5::Option3, &Form5::Option2, "Option2", "Image1", "Image6"},
+    {&Form5::Option1, &Form5::Option3, "Option3", "Image2", "Image5"},
+    {&Form5::Option2, &Form5::Option3, "Option3", "Image2", "Image5"},
+};
+
+std::string previews(const Form5& d) { return shown({{"Image1", &d.Image1}, {"Image2", &d.Image2}, {"Image3", &d.Image3}}); }
+std::string options(const Form5& d) {
+  return selected({{"Option1", &d.Option1}, {"Option2", &d.Option2}, {"Option3", &d.Option3}});
+}
+
+TEST_F(DialogTest, TitleOptionIsExclusiveAcrossContainersAndSetsPreviewAndBanner) {
+  auto* dialog = open_title();
+  for (const auto& c : kBannerChoices) {
+    SCOPED_TRACE(c.option_name);
+    click_option(dialog->*c.before);
+    click_option(dialog->*c.option);
+    EXPECT_EQ(options(*dialog), c.option_name);
+    EXPECT_EQ(previews(*dialog), c.preview);
+    EXPECT_EQ(banners(*form), c.banner);
+  }
+}
+
+TEST_F(DialogTest, TitleClickWhereOption3OverlapsOption2GoesToOption3) {
+  auto* dialog = open_title();
+  auto option2 = dialog->Option2.get_allocation();
+  auto option3 = dialog->Option3.get_allocation();
+  ASSERT_LT(option3.get_x(), option2.get_x() + option2.get_width());
+  auto* hit = dialog->client().pick((option3.get_x() + option2.get_x() + option2.get_width()) / 2.0,
+                                    option3.get_y() + option3.get_height() / 2.0);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit == &dialog->Option3 || hit->is_ancestor(dialog->Option3));
+}
+
+TEST_F(DialogTest, TitleDialogOpensOnAceptarAndOnlyClosesLeavingTheLastBanner) {
+  auto* dialog = open_title();
+  EXPECT_EQ(dialog->get_focus(), &dialog->Command1);
+  EXPECT_EQ(options(*dialog), "");
+  EXPECT_EQ(previews(*dialog), "");
+  auto option3 = dialog->Option3.get_allocation();
+  EXPECT_EQ(std::tuple(option3.get_x(), option3.get_y(), option3.get_width(), option3.get_height()),
+            std::tuple(312, 48, 161, 17));
+  auto command1 = dialog->Command1.get_allocation();
+  EXPECT_EQ(std::tuple(command1.get_x(), command1.get_y(), command1.get_width(), command1.get_height()),
+            std::tuple(192, 216, 177, 49));
+
+  click_option(dialog->Option2);
+  EXPECT_EQ(open_title(), dialog);
+  EXPECT_EQ(options(*dialog), "Option2");
+  aceptar(dialog->Command1);
+  EXPECT_EQ(form->title_dialog(), nullptr);
+  EXPECT_EQ(banners(*form), "Image6");
+
+  dialog = open_title();
+  EXPECT_EQ(options(*dialog), "");
+  EXPECT_EQ(previews(*dialog), "");
+  click_option(dialog->Option3);
+  close_box(*dialog);
+  EXPECT_EQ(banners(*form), "Image5");
+}
+
+// ---- About and credits ----
+
+TEST_F(DialogTest, AboutAndCreditsShowTheirTextsInTheirFont) {
+  auto* about = open("MENU_ACERCA", &Form1::about_dialog);
+  EXPECT_EQ(about->Label1.shown_text(),
+            "Norvex explorer es un navegador de internet con el que podrás buscar las páginas de internet que "
+            "quieras y además podrás ver dos páginas a la vez.");
+  // The label reaches below the client area, which cuts it off.
+  EXPECT_EQ(about->Label1.get_allocation().get_y() + about->Label1.get_allocation().get_height(), 177);
+  EXPECT_LT(about->client().get_height(), 177);
+
+  auto* credits = open("MENU_CREADO", &Form1::credits_dialog);
+  const std::string text = credits->Label1.shown_text();
+  const std::string heading = "Navegador web creado por:";
+  ASSERT_TRUE(text.starts_with(heading + std::string(42, ' ')));
+  auto name_end = text.find(std::string(17, ' '), heading.size() + 42);
+  ASSERT_NE(name_end, std::string::npos);
+  EXPECT_GT(name_end, heading.size() + 42);
+  EXPECT_NE(text[heading.size() + 42], ' ');
+  EXPECT_NE(text.at(name_end + 17), ' ');
+  EXPECT_EQ(text.find(' ', name_end + 17) != std::string::npos, true);
+
+  for (auto [label, font, points] : {std::tuple<ClippedLabel*, const char*, double>{&about->Label1, Form6::kFont, 14.25},
+                                     {&credits->Label1, Form7::kFont, 15.75}}) {
+    SCOPED_TRACE(font);
+    auto loaded = label->get_pango_context()->load_font(Pango::FontDescription(font));
+    ASSERT_TRUE(loaded);
+    auto description = loaded->describe();
+    EXPECT_EQ(description.get_family(), "Comic Neue");
+    EXPECT_EQ(description.get_weight(), Pango::Weight::BOLD);
+    EXPECT_EQ(description.get_style(), Pango::Style::ITALIC);
+    EXPECT_EQ(Pango::FontDescription(font).get_size(), int(points * PANGO_SCALE));
+  }
+}
+
+}  // namespace
