@@ -1,5 +1,6 @@
 #!/bin/sh
-# Redraws every picture in assets/ with the generator in this folder.
+# Redraws every picture in assets/, and the program's icons in data/icons/,
+# with the generator in this folder.
 # Installs what the generator needs first (Debian packages), so it also works
 # on a fresh machine. The output is deterministic: running it twice gives
 # byte-identical files.
@@ -35,4 +36,4 @@ build=$(mktemp -d)
 trap 'rm -rf "$build"' EXIT INT TERM
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j2
-"$build/norvex-pictures" "$root/assets"
+"$build/norvex-pictures" "$root/assets" "$root/data/icons/hicolor"

@@ -1,5 +1,6 @@
 // Draws every picture the browser bundles and writes them in the formats the
-// browser loads. Usage: norvex-pictures OUTDIR
+// browser loads, and the program's icon in the sizes of an icon theme.
+// Usage: norvex-pictures OUTDIR ICON_THEME_DIR
 #include "gif_writer.h"
 #include "pictures.h"
 
@@ -25,11 +26,12 @@ struct Background {
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " OUTDIR\n";
+    if (argc != 3) {
+        std::cerr << "usage: " << argv[0] << " OUTDIR ICON_THEME_DIR\n";
         return 2;
     }
     const std::filesystem::path dir = argv[1];
+    const std::filesystem::path icon_theme = argv[2];
     try {
         Pango::init();
         std::filesystem::create_directories(dir);
@@ -58,6 +60,14 @@ int main(int argc, char** argv)
         save_gif(draw_blackletter_title(), out("titulo1.gif"));
         save_gif(draw_metal_title(), out("titulo2.gif"));
         save_gif(draw_bevel_title(), out("titulo3.gif"));
+
+        for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            const auto apps = icon_theme / folder / "apps";
+            std::filesystem::create_directories(apps);
+            std::cout << "writing " << folder << " icon\n";
+            save_png(draw_app_icon(size), (apps / "org.norvex.Explorer.png").string());
+        }
     } catch (const std::exception& e) {
         std::cerr << "norvex-pictures: " << e.what() << '\n';
         return 1;

@@ -21,4 +21,8 @@ Surface draw_blackletter_title();
 Surface draw_metal_title();
 Surface draw_bevel_title();
 
+// The program's icon, a square badge of `size` pixels, transparent around it.
+Surface draw_app_icon(int size);
+void save_png(const Surface& s, const std::string& path);
+
 } // namespace pictures
