@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -134,6 +136,8 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
 
   pane1_ = std::make_unique<Pane>(*WebBrowser1, Text1, Command1, Command3, Command4, Command5, Command6);
   pane2_ = std::make_unique<Pane>(*WebBrowser2, Text2, Command2, Command7, Command8, Command9, Command10);
+  name_for_assistive_technologies(*pane1_, "1");
+  name_for_assistive_technologies(*pane2_, "2");
   // While both panes are in sight, a link can be sent from one to the other.
   for (auto [from, to] : {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
     from->set_other_pane_offer([this] { return checked("MENU_DOS"); });
@@ -147,6 +151,20 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   WebBrowser1->widget().grab_focus();
 
   Form_Load(start_address);
+}
+
+// Screen readers name the picture buttons by what they do, and tell the two
+// panes' boxes and pages apart.
+void Form1::name_for_assistive_technologies(Pane& pane, const std::string& number) {
+  auto name = [](Gtk::Widget& control, const std::string& label) {
+    gtk_accessible_update_property(GTK_ACCESSIBLE(control.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, label.c_str(), -1);
+  };
+  name(pane.back, "Atrás");
+  name(pane.forward, "Adelante");
+  name(pane.refresh, "Actualizar");
+  name(pane.stop, "Detener");
+  name(pane.address, "Dirección del panel " + number);
+  name(pane.browser.widget(), "Página del panel " + number);
 }
 
 Form1::~Form1() {

@@ -84,6 +84,7 @@ class Form1 : public Gtk::ApplicationWindow {
   void Form_Load(const Glib::ustring& start_address);
   void build_menu_bar();
   void apply_layout(const LayoutColumn& column);
+  static void name_for_assistive_technologies(Pane& pane, const std::string& number);
   void set_left_top(Gtk::Widget& control, double left, double top);
   bool on_close_request() override;
 

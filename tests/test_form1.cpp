@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/headerbar.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,26 @@ TEST_F(Form1Test, SalirClosesTheWindow) {
   form->menu("MENU_SALIR")->activate();
   run_main_loop_for(50);
   EXPECT_FALSE(form->get_visible());
+}
+
+}  // namespace
+
+namespace {
+
+// At any scale factor a control's face must fit the rectangle its window
+// gives it, or it would spill over its neighbours.
+TEST_F(Form1Test, EveryControlFitsItsRectangleAtTheScreensScale) {
+  const char* scale = g_getenv("GDK_SCALE");
+  EXPECT_EQ(form->get_scale_factor(), scale ? std::atoi(scale) : 1);
+  for (const auto& e : kWindow) {
+    SCOPED_TRACE(e.name);
+    auto& w = control(e.name);
+    int min_width, min_height, natural, ignored_baseline;
+    w.measure(Gtk::Orientation::HORIZONTAL, -1, min_width, natural, ignored_baseline, ignored_baseline);
+    w.measure(Gtk::Orientation::VERTICAL, e.width, min_height, natural, ignored_baseline, ignored_baseline);
+    EXPECT_LE(min_width, e.width);
+    EXPECT_LE(min_height, e.height);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite, on a virtual display of its
-# own when there is none.
+# Sets up, builds and runs the whole test suite, on a virtual display and a
+# session bus of its own when there are none.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/tools/setup.sh"
 cd "$root/build"
+run=(ctest --output-on-failure "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure "$@"
+  run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
 fi
-exec ctest --output-on-failure "$@"
+# The accessibility tests talk to AT-SPI over a session bus.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+  run=(dbus-run-session -- "${run[@]}")
+fi
+exec "${run[@]}"
