@@ -11,7 +11,6 @@ Form7::Form7() {
       {Label1,    client_,   {120,  120, 4575,  1575},  true,  -1},
   });
   Label1.set_font(Pango::FontDescription(kFont));
-  // The runs of spaces put the name and the group on lines of their own.
   Label1.set_text("Navegador web creado por:" + std::string(42, ' ') + "Irene Soler Castañeda" +
                   std::string(17, ' ') + "2º B Bachillerato");
   set_child(client_);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -181,6 +182,25 @@ TEST_F(DialogTest, PictureDialogOpensWithNothingChosenAndTheFocusOnOption1) {
     auto a = control->get_allocation();
     EXPECT_EQ(std::tuple(a.get_x(), a.get_y(), a.get_width(), a.get_height()), std::tuple(x, y, width, height));
   }
+}
+
+// The focus after each press of Tab, starting where the dialog opens with it.
+std::vector<Gtk::Widget*> tab_walk(Gtk::Window& dialog, int presses) {
+  std::vector<Gtk::Widget*> focus{dialog.get_focus()};
+  for (int i = 0; i < presses; ++i) {
+    dialog.child_focus(Gtk::DirectionType::TAB_FORWARD);
+    focus.push_back(dialog.get_focus());
+  }
+  return focus;
+}
+
+TEST_F(DialogTest, TabFollowsTheTabIndexAcrossFrameAndDialog) {
+  auto* picture = open_picture();
+  EXPECT_EQ(tab_walk(*picture, 4), (std::vector<Gtk::Widget*>{&picture->Option1, &picture->Option2, &picture->Option5,
+                                                              &picture->Option6, &picture->Command1}));
+  auto* title = open_title();
+  EXPECT_EQ(tab_walk(*title, 3),
+            (std::vector<Gtk::Widget*>{&title->Command1, &title->Option1, &title->Option2, &title->Option3}));
 }
 
 TEST_F(DialogTest, PictureOptionShowsOnlyItsPreviewAndLeavesTheMainWindow) {
@@ -459,15 +479,8 @@ TEST_F(DialogTest, AboutAndCreditsShowTheirTextsInTheirFont) {
   EXPECT_LT(about->client().get_height(), 177);
 
   auto* credits = open("MENU_CREADO", &Form1::credits_dialog);
-  const std::string text = credits->Label1.shown_text();
-  const std::string heading = "Navegador web creado por:";
-  ASSERT_TRUE(text.starts_with(heading + std::string(42, ' ')));
-  auto name_end = text.find(std::string(17, ' '), heading.size() + 42);
-  ASSERT_NE(name_end, std::string::npos);
-  EXPECT_GT(name_end, heading.size() + 42);
-  EXPECT_NE(text[heading.size() + 42], ' ');
-  EXPECT_NE(text.at(name_end + 17), ' ');
-  EXPECT_EQ(text.find(' ', name_end + 17) != std::string::npos, true);
+  EXPECT_EQ(credits->Label1.shown_text(), "Navegador web creado por:" + std::string(42, ' ') + "Irene Soler Castañeda" +
+                                              std::string(17, ' ') + "2º B Bachillerato");
 
   for (auto [label, font, points] : {std::tuple<ClippedLabel*, const char*, double>{&about->Label1, Form6::kFont, 14.25},
                                      {&credits->Label1, Form7::kFont, 15.75}}) {
