@@ -8,18 +8,6 @@
 
 #include "app/window_frame.h"
 
-void set_dialog_border(Gtk::Window& dialog, const Glib::ustring& caption, Gtk::HeaderBar& title_bar) {
-  set_fixed_border(dialog, caption, title_bar, ":close");
-  auto* title = Gtk::make_managed<Gtk::Label>(caption);
-  title->add_css_class("title");
-  title->set_single_line_mode(true);
-  title->set_ellipsize(Pango::EllipsizeMode::END);
-  // Asks for no width of its own, and takes what the title bar has left.
-  title->set_max_width_chars(1);
-  title->set_hexpand(true);
-  title_bar.set_title_widget(*title);
-}
-
 void lay_out(std::initializer_list<Placement> definition) {
   std::vector<const Placement*> by_tab_index;
   for (const auto& p : definition) {

@@ -1,18 +1,12 @@
 #pragma once
 
 #include <gtkmm/checkbutton.h>
-#include <gtkmm/headerbar.h>
 #include <gtkmm/window.h>
 
 #include <functional>
 #include <initializer_list>
 
 #include "app/twip_canvas.h"
-
-// The frame of every dialog: fixed border, caption and close box only. A
-// caption wider than the client area ends in an ellipsis instead of widening
-// the window, whose width is its client area's.
-void set_dialog_border(Gtk::Window& dialog, const Glib::ustring& caption, Gtk::HeaderBar& title_bar);
 
 // One line of a dialog's definition: a control, the container it sits in, its
 // rectangle in twips relative to that container, whether it shows at opening,

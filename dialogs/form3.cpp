@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/form1.h"
+#include "app/window_frame.h"
 #include "dialogs/dialog_layout.h"
 
 namespace {
@@ -54,7 +55,7 @@ const ListedColour* selected(const Gtk::ComboBox& combo) {
 }  // namespace
 
 Form3::Form3(Form1& form) : form_(form) {
-  set_dialog_border(*this, "Color", title_bar_);
+  set_fixed_border(*this, "Color", title_bar_, ":close");
   lay_out({
       // control  container  left  top   width  height  shown  tab
       {Frame2,    client_,   {120,  240,  7695,  1095},  true,  0},

@@ -1,10 +1,11 @@
 #include "dialogs/form5.h"
 
 #include "app/form1.h"
+#include "app/window_frame.h"
 #include "dialogs/dialog_layout.h"
 
 Form5::Form5(Form1& form) : form_(form) {
-  set_dialog_border(*this, "Titulo", title_bar_);
+  set_fixed_border(*this, "Titulo", title_bar_, ":close");
   // Option2 and Option3 lie on the dialog in front of the frame, so the
   // toolkit groups only those two; the click handlers clear the third.
   lay_out({

@@ -1,9 +1,10 @@
 #include "dialogs/form6.h"
 
+#include "app/window_frame.h"
 #include "dialogs/dialog_layout.h"
 
 Form6::Form6() {
-  set_dialog_border(*this, "Acerca de Norvex explorer", title_bar_);
+  set_fixed_border(*this, "Acerca de Norvex explorer", title_bar_, ":close");
   // The label reaches below the client area, which cuts off what wraps there.
   lay_out({
       // control  container  left  top  width  height  shown  tab

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "app/window_frame.h"
 #include "dialogs/dialog_layout.h"
 
 Form7::Form7() {
-  set_dialog_border(*this, "Creado por:", title_bar_);
+  set_fixed_border(*this, "Creado por:", title_bar_, ":close");
   lay_out({
       // control  container  left  top  width  height  shown  tab
       {Label1,    client_,   {120,  120, 4575,  1575},  true,  -1},
