@@ -19,6 +19,16 @@ constexpr const char* kStyle = R"css(
   min-height: 0;
   padding: 0 2px;
 }
+.twip-canvas checkbutton {
+  min-height: 0;
+  padding: 0 2px;
+}
+.twip-canvas checkbutton > check, .twip-canvas checkbutton > radio {
+  min-width: 13px;
+  min-height: 13px;
+  margin: 0 4px 0 0;
+  padding: 0;
+}
 .twip-canvas button.black-face {
   background: black;
 }
