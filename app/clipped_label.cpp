@@ -40,7 +40,21 @@ void ClippedLabel::set_text(std::string_view text) {
   }
   shown_.assign(text.substr(0, length));
   cut_ = length < text.size();
+  drop_spaces_at_wraps();
   queue_draw();
+}
+
+// The spaces where a line wraps are the break itself: a wrapped line starts
+// with its first word, not with what is left of a run of spaces.
+void ClippedLabel::drop_spaces_at_wraps() {
+  std::string shown = layout_->get_text();
+  for (int line = 1; line < layout_->get_line_count(); ++line) {
+    size_t start = layout_->get_line(line)->get_start_index();
+    size_t first_word = std::min(shown.find_first_not_of(' ', start), shown.size());
+    if (first_word == start) continue;
+    shown.erase(start, first_word - start);
+    layout_->set_text(shown);
+  }
 }
 
 void ClippedLabel::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,

@@ -25,6 +25,8 @@ class ClippedLabel : public Gtk::Widget {
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
+  void drop_spaces_at_wraps();
+
   int width_;
   int height_;
   std::string shown_;
