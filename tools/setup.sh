@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the browser and its tests need (only those
 # missing), then configures and builds in build/. Sourced by run.sh and test.sh.
+# Usage: setup.sh [BUILD_DIR [CMAKE_OPTION...]], for builds other than build/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,6 +11,7 @@ packages=(
   fonts-comic-neue
   libgtest-dev libsoup-3.0-dev xvfb xauth openssl xdotool
   dbus dbus-x11 at-spi2-core python3-pyatspi
+  desktop-file-utils appstream
 )
 
 missing=()
@@ -24,5 +26,7 @@ if ((${#missing[@]})); then
   $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$(nproc)"
+build=${1:-$root/build}
+shift $(($# ? 1 : 0))
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j "$(nproc)"
