@@ -18,7 +18,8 @@ if ((${#need[@]})); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}"
 fi
 
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/norvex-deb.XXXXXX")
+# About 1 GiB goes here; TMPDIR moves it.
+work=$(mktemp -d -t norvex-deb.XXXXXX)
 # Every mount below lives in a mount namespace of its own and goes with it,
 # so removing the folder cannot reach into the machine's /dev or /proc.
 trap 'rm -rf "$work"' EXIT
@@ -98,14 +99,14 @@ echo "== starting norvex-explorer"
 # No network in there: the program's start address is outside this machine
 # and must not even be looked up. Its window shows all the same.
 cat >"$system/root/start.sh" <<'EOF'
-norvex-explorer 2>/tmp/stderr &
+norvex-explorer 2>"$HOME/messages" &
 pid=$!
 if timeout 120 xdotool search --sync --name '^Norvex Explorer$' >/dev/null && kill -0 "$pid"; then
   echo "the window of norvex-explorer appeared"
   status=0
 else
   echo "no window of norvex-explorer; its messages:" >&2
-  cat /tmp/stderr >&2
+  cat "$HOME/messages" >&2
   status=1
 fi
 kill "$pid" 2>/dev/null
