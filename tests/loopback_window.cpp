@@ -1,0 +1,27 @@
+// The program as it runs, but starting both panes on the address given:
+// "listo" is printed once both have reached it. For tests of whole runs.
+#include <cstdio>
+
+#include "app/engine/webkit_engine.h"
+#include "app/form1.h"
+#include "app/program.h"
+#include "app/spanish.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  use_spanish_texts();
+  std::unique_ptr<engine::WebKitEngine> engine;
+  int arrived = 0;
+  return run_program([&] {
+    engine = std::make_unique<engine::WebKitEngine>();
+    auto form = std::make_unique<Form1>([&] { return engine->create_browser(); }, argv[1]);
+    for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
+      browser->signal_NavigateComplete2().connect([&](engine::Browser&, const Glib::ustring&) {
+        if (++arrived == 2) {
+          std::puts("listo");
+          std::fflush(stdout);
+        }
+      });
+    return form;
+  });
+}
