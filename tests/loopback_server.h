@@ -3,36 +3,74 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 typedef struct _SoupServer SoupServer;
 typedef struct _SoupServerMessage SoupServerMessage;
 typedef struct _GHashTable GHashTable;
+typedef struct _GTlsCertificate GTlsCertificate;
 
-// An HTTP server on 127.0.0.1 with an ephemeral port, serving pages from
-// memory on the GTK main loop. A path may hang forever, to test stopping.
+// An HTTP server on 127.0.0.1, serving pages from memory on the GTK main loop.
+// A path may hang forever, to test stopping.
 class LoopbackServer {
  public:
-  LoopbackServer();
+  struct Options {
+    int port = 0;                            // 0: an ephemeral port
+    GTlsCertificate* certificate = nullptr;  // serves https with it when set
+  };
+  LoopbackServer() : LoopbackServer(Options{}) {}
+  explicit LoopbackServer(const Options& options);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  void page(const std::string& path, std::string html, std::string content_type = "text/html; charset=utf-8");
+  using Headers = std::vector<std::pair<std::string, std::string>>;
+  void page(const std::string& path, std::string html, std::string content_type = "text/html; charset=utf-8",
+            Headers headers = {});
   void hang(const std::string& path);
   // "127.0.0.1:PORT"
   std::string host() const;
-  std::string url(const std::string& path) const { return "http://" + host() + path; }
+  int port() const { return port_; }
+  std::string url(const std::string& path) const { return scheme_ + "://" + host() + path; }
   int hits(const std::string& path) const;
+  // A header of the last request for the path; empty when absent.
+  std::string request_header(const std::string& path, const std::string& name) const;
 
  private:
   static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, void* self);
   struct Page {
     std::string body;
     std::string content_type;
+    Headers headers;
     bool hangs = false;
   };
   SoupServer* server_;
+  std::string scheme_;
   int port_ = 0;
   std::map<std::string, Page> pages_;
   std::map<std::string, int> hits_;
+  std::map<std::string, std::map<std::string, std::string>> request_headers_;
+};
+
+typedef struct _GSocketService GSocketService;
+
+// A web proxy on 127.0.0.1 that sends every request, whatever its host, to
+// the same port on 127.0.0.1: a test can load a host name without any name
+// server being asked about it.
+class LoopbackProxy {
+ public:
+  // Without tunnels, every https request fails to connect, as it does to a
+  // host that takes no secure connection.
+  explicit LoopbackProxy(bool tunnels = true);
+  ~LoopbackProxy();
+  LoopbackProxy(const LoopbackProxy&) = delete;
+  LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+  // "http://127.0.0.1:PORT"
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  GSocketService* service_;
+  int port_ = 0;
 };

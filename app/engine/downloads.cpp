@@ -5,6 +5,17 @@
 namespace engine {
 namespace {
 
+// Most file systems take names of at most this many bytes; a longer one would
+// make the download fail.
+constexpr size_t kMaxName = 255;
+
+// The text cut to at most max bytes, between whole UTF-8 characters.
+std::string cut(const std::string& text, size_t max) {
+  if (text.size() <= max) return text;
+  while (max > 0 && (static_cast<unsigned char>(text[max]) & 0xC0) == 0x80) --max;
+  return text.substr(0, max);
+}
+
 // The last path component, without control characters or leading dots and
 // spaces, so a page cannot choose another folder or a hidden file.
 std::string plain_name(std::string_view suggested) {
@@ -27,8 +38,16 @@ std::string download_path(const std::string& folder, std::string_view suggested,
   if (dot == 0 || dot == std::string::npos) dot = name.size();
   auto stem = name.substr(0, dot);
   auto extension = name.substr(dot);
-  auto path = folder + "/" + name;
-  for (int n = 1; exists(path); ++n) path = folder + "/" + stem + " (" + std::to_string(n) + ")" + extension;
+  // An extension too long to keep beside some of the name counts as name.
+  if (extension.size() > kMaxName / 2) {
+    stem = name;
+    extension.clear();
+  }
+  auto numbered = [&](const std::string& number) {
+    return folder + "/" + cut(stem, kMaxName - extension.size() - number.size()) + number + extension;
+  };
+  auto path = numbered("");
+  for (int n = 1; exists(path); ++n) path = numbered(" (" + std::to_string(n) + ")");
   return path;
 }
 

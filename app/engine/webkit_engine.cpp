@@ -13,6 +13,8 @@
 namespace engine {
 namespace {
 
+constexpr unsigned kRetryDelayMs = 300;
+
 std::string app_dir(const char* base) { return std::string(base) + "/norvex-explorer"; }
 
 std::string download_folder() {
@@ -80,6 +82,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
 
   ~WebKitBrowser() override {
+    abandon_retry();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(other_pane_action_, this);
     g_object_unref(other_pane_action_);
@@ -127,7 +130,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // The notification must reach the program only after the call that caused it
   // has returned, even when the engine answers synchronously.
   struct InCall {
-    explicit InCall(WebKitBrowser& b) : browser(b) { ++browser.in_call_; }
+    // Whatever the program asks for is a new load: it replaces a pending retry.
+    explicit InCall(WebKitBrowser& b) : browser(b) {
+      ++browser.in_call_;
+      browser.abandon_retry();
+      browser.retried_ = false;
+    }
     ~InCall() { --browser.in_call_; }
     WebKitBrowser& browser;
   };
@@ -141,6 +149,14 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     navigate_complete2_.emit(*this, reported_);
   }
 
+  // A load that starts before the retry replaces it, and its fallback with it.
+  void abandon_retry() {
+    if (!retry_pending_) return;
+    retry_pending_ = false;
+    retry_.disconnect();
+    fallback_.clear();
+  }
+
   // Shows our page for a problem, at the address that failed.
   void show_problem(Problem problem, const std::string& location, std::string_view shown_address) {
     fallback_.clear();
@@ -151,10 +167,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
+    if (event == WEBKIT_LOAD_STARTED) self->abandon_retry();
     if (event == WEBKIT_LOAD_COMMITTED) {
       self->showing_problem_ = self->problem_pending_;
       self->problem_pending_ = false;
       self->fallback_.clear();
+      self->retried_ = false;
       self->report();
     }
   }
@@ -175,15 +193,35 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->problem_pending_ = false;
+    // The fallback belongs to this load alone: one that was stopped or
+    // replaced must not hand it to the next load that fails.
+    auto fallback = std::move(self->fallback_);
+    self->fallback_.clear();
+    // The network layer at times drops a load itself while it sheds a
+    // connection whose certificate it refused: unlike the user's Stop this
+    // says nothing about the address. Ask once more, once that connection is
+    // gone (straight away meets it again), for the real answer.
+    bool retry = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && !self->retried_;
+    self->retried_ = retry;
+    if (retry) {
+      self->fallback_ = std::move(fallback);
+      self->retry_pending_ = true;
+      self->retry_ = Glib::signal_timeout().connect(
+          [self, again = std::string(uri)] {
+            self->retry_pending_ = false;
+            webkit_web_view_load_uri(self->view_, again.c_str());
+            return false;
+          },
+          kRetryDelayMs);
+      return TRUE;
+    }
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
     // A link that turned into a download leaves the page as it was.
     if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
       return TRUE;
     // A name that does not resolve fails alike without security: no fallback.
-    if (!self->fallback_.empty() && error->domain != G_RESOLVER_ERROR) {
+    if (!fallback.empty() && error->domain != G_RESOLVER_ERROR) {
       // No secure connection could be made: try the plain address once.
-      auto fallback = std::move(self->fallback_);
-      self->fallback_.clear();
       webkit_web_view_load_uri(view, fallback.c_str());
       return TRUE;
     }
@@ -238,6 +276,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   Gtk::Widget* widget_;
   GSimpleAction* other_pane_action_;
   std::string fallback_;
+  bool retried_ = false;  // the load under way is the retry of one the network dropped
+  sigc::connection retry_;
+  bool retry_pending_ = false;
   std::string reported_;
   bool problem_pending_ = false;
   bool showing_problem_ = false;

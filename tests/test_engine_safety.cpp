@@ -1,0 +1,733 @@
+// The real engine where a page, the network or the web process misbehaves:
+// problem pages, https first, crashed panes, new windows, the context menu,
+// permissions, local files, downloads, the sandbox and lasting cookies.
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+#include <unistd.h>
+#include <webkit/webkit.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/engine/webkit_engine.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+
+WebKitWebView* view_of(engine::Browser& browser) { return WEBKIT_WEB_VIEW(browser.widget().gobj()); }
+
+// A pane of the engine in a window of its own, with a title that xdotool can
+// find, noting every place the pane reports reaching.
+class Pane {
+ public:
+  explicit Pane(engine::WebKitEngine& engine) : browser(engine.create_browser()) {
+    static int count = 0;
+    title_ = "Norvex prueba " + std::to_string(getpid()) + "-" + std::to_string(++count);
+    window.set_title(title_);
+    window.set_default_size(640, 480);
+    window.set_child(browser->widget());
+    window.present();
+    browser->signal_NavigateComplete2().connect(
+        [this](engine::Browser&, const Glib::ustring& uri) { landed.push_back(uri.raw()); });
+  }
+  ~Pane() {
+    window.unset_child();
+    browser.reset();
+  }
+
+  WebKitWebView* view() { return view_of(*browser); }
+  std::string title() {
+    const char* title = webkit_web_view_get_title(view());
+    return title ? title : "";
+  }
+  std::string location() { return browser->LocationURL().raw(); }
+  bool loading() { return webkit_web_view_is_loading(view()); }
+  const std::string& window_title() const { return title_; }
+
+  // Waits until the pane has finished loading a page with this title.
+  bool shows(const std::string& title) {
+    run_main_loop_until([&] { return this->title() == title && !loading(); }, kWait);
+    return this->title() == title && !loading();
+  }
+
+  // Runs a script in the page and gives its result as text.
+  std::string script(const std::string& source) {
+    struct Result {
+      bool done = false;
+      std::string text;
+    };
+    auto result = std::make_shared<Result>();
+    webkit_web_view_evaluate_javascript(
+        view(), source.c_str(), -1, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* async, gpointer data) {
+          std::unique_ptr<std::shared_ptr<Result>> result(static_cast<std::shared_ptr<Result>*>(data));
+          GError* error = nullptr;
+          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, &error)) {
+            char* text = jsc_value_to_string(value);
+            (*result)->text = text;
+            g_free(text);
+            g_object_unref(value);
+          } else {
+            (*result)->text = std::string("error: ") + error->message;
+            g_error_free(error);
+          }
+          (*result)->done = true;
+        },
+        new std::shared_ptr<Result>(result));
+    run_main_loop_until([&] { return result->done; }, kWait);
+    return result->text;
+  }
+
+  Gtk::Window window;
+  std::unique_ptr<engine::Browser> browser;
+  std::vector<std::string> landed;
+
+ private:
+  std::string title_;
+};
+
+// A loopback port that nothing listens on.
+int closed_port() {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any_port = g_inet_socket_address_new(loopback, 0);
+  g_socket_bind(socket, any_port, FALSE, nullptr);
+  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  g_object_unref(any_port);
+  g_object_unref(loopback);
+  g_object_unref(socket);
+  return port;
+}
+
+// A self-signed certificate for the name and 127.0.0.1, made by openssl in a
+// folder of its own; null when openssl fails.
+GTlsCertificate* self_signed_certificate(const std::string& name) {
+  std::string folder = g_dir_make_tmp("norvex-cert-XXXXXX", nullptr);
+  auto key = folder + "/key.pem";
+  auto cert = folder + "/cert.pem";
+  auto subject = "/CN=" + name;
+  auto alt_names = "subjectAltName=DNS:" + name + ",IP:127.0.0.1";
+  const char* argv[] = {"openssl", "req",   "-x509", "-newkey", "ec",   "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes",  "-keyout", key.c_str(), "-out", cert.c_str(), "-days", "1",
+                        "-subj",   subject.c_str(), "-addext", alt_names.c_str(), nullptr};
+  gint status = -1;
+  g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr,
+               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+               nullptr, nullptr, nullptr, nullptr, &status, nullptr);
+  GTlsCertificate* certificate =
+      g_spawn_check_wait_status(status, nullptr) ? g_tls_certificate_new_from_files(cert.c_str(), key.c_str(), nullptr)
+                                                 : nullptr;
+  g_remove(key.c_str());
+  g_remove(cert.c_str());
+  g_rmdir(folder.c_str());
+  return certificate;
+}
+
+// Runs xdotool while the main loop goes on, so that the window can answer it;
+// gives its output.
+std::string xdotool(const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"xdotool"};
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  GError* error = nullptr;
+  GSubprocess* process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+  if (!process) {
+    ADD_FAILURE() << "xdotool: " << error->message;
+    g_error_free(error);
+    return {};
+  }
+  struct Output {
+    bool done = false;
+    std::string text;
+  };
+  auto output = std::make_shared<Output>();
+  g_subprocess_communicate_utf8_async(
+      process, nullptr, nullptr,
+      [](GObject* process, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Output>> output(static_cast<std::shared_ptr<Output>*>(data));
+        char* out = nullptr;
+        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(process), result, &out, nullptr, nullptr) && out)
+          (*output)->text = out;
+        g_free(out);
+        (*output)->done = true;
+      },
+      new std::shared_ptr<Output>(output));
+  run_main_loop_until([&] { return output->done; }, kWait);
+  EXPECT_TRUE(output->done) << "xdotool did not end";
+  g_object_unref(process);
+  return output->text;
+}
+
+// A real click of the mouse button, through the X server, at a point of the pane's window.
+void click_in(Pane& pane, int button, int x = 200, int y = 150) {
+  run_main_loop_until([&] { return pane.window.get_mapped(); }, kWait);
+  auto found = xdotool({"search", "--sync", "--name", "^" + pane.window_title() + "$"});
+  auto id = found.substr(0, found.find('\n'));
+  ASSERT_FALSE(id.empty()) << "no window " << pane.window_title();
+  xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", std::to_string(button)});
+}
+
+class EngineSafetyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server.page("/a.html", "<title>A</title><p>A</p>");
+    server.page("/b.html", "<title>B</title><p>B</p>");
+    server.page("/c.html", "<title>C</title><p>C</p>");
+    pane = std::make_unique<Pane>(engine);
+  }
+  void TearDown() override { pane.reset(); }
+
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  std::unique_ptr<Pane> pane;
+};
+
+// --- Loads that fail ---------------------------------------------------------
+
+TEST_F(EngineSafetyTest, ARefusedConnectionShowsItsPageAndRefreshTriesAgain) {
+  int port = closed_port();
+  auto address = "http://127.0.0.1:" + std::to_string(port) + "/a.html";
+  pane->browser->Navigate2(address);
+  ASSERT_TRUE(pane->shows("Conexión rechazada")) << pane->title();
+  EXPECT_EQ(pane->location(), address);
+  EXPECT_EQ(pane->landed, std::vector<std::string>{address});
+  auto text = pane->script("document.body.innerText");
+  EXPECT_NE(text.find(address), std::string::npos) << text;
+  EXPECT_NE(text.find("El servidor ha rechazado la conexión."), std::string::npos) << text;
+
+  LoopbackServer now_listening({.port = port});
+  now_listening.page("/a.html", "<title>A</title><p>A</p>");
+  pane->browser->Refresh();
+  ASSERT_TRUE(pane->shows("A")) << pane->title();
+  EXPECT_EQ(pane->location(), address);
+  EXPECT_EQ(now_listening.hits("/a.html"), 1);
+}
+
+TEST_F(EngineSafetyTest, ACertificateErrorIsNeverBypassed) {
+  GTlsCertificate* certificate = self_signed_certificate("127.0.0.1");
+  ASSERT_TRUE(certificate) << "openssl could not make a certificate";
+  LoopbackServer secure({.certificate = certificate});
+  g_object_unref(certificate);
+  secure.page("/secreto.html", "<title>Secreto</title>");
+  auto address = secure.url("/secreto.html");
+
+  pane->browser->Navigate2(address);
+  ASSERT_TRUE(pane->shows("Conexión no segura")) << pane->title();
+  EXPECT_EQ(pane->location(), address);
+  auto text = pane->script("document.body.innerText");
+  EXPECT_NE(text.find(address), std::string::npos) << text;
+  EXPECT_NE(text.find("certificado"), std::string::npos) << text;
+
+  // Trying again, as often as the user likes, meets the same certificate
+  // and gives the same answer.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    auto landings = pane->landed.size();
+    pane->browser->Refresh();
+    run_main_loop_until([&] { return pane->landed.size() > landings; }, kWait);
+    EXPECT_TRUE(pane->shows("Conexión no segura")) << pane->title();
+    EXPECT_EQ(pane->location(), address);
+  }
+  EXPECT_EQ(secure.hits("/secreto.html"), 0) << "the page was served over a connection that is not safe";
+}
+
+TEST_F(EngineSafetyTest, AnEmptyAddressShowsItsPage) {
+  pane->browser->Navigate2("");
+  ASSERT_TRUE(pane->shows("No hay dirección")) << pane->title();
+  EXPECT_EQ(pane->landed.size(), 1u);
+  // The pane is still usable.
+  pane->browser->Navigate2(server.url("/a.html"));
+  EXPECT_TRUE(pane->shows("A"));
+}
+
+// --- https first ---------------------------------------------------------------
+
+constexpr char kHostName[] = "norvex.test";
+
+// Sends all of the pane's session through the proxy; gives the session.
+WebKitNetworkSession* use_proxy(Pane& pane, const LoopbackProxy& proxy) {
+  WebKitNetworkSession* session = webkit_web_view_get_network_session(pane.view());
+  WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.url().c_str(), nullptr);
+  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+  webkit_network_proxy_settings_free(settings);
+  return session;
+}
+
+enum class Serves { Plain, TrustedTls, UntrustedTls };
+
+struct HttpsFirstCase {
+  const char* name;
+  Serves serves;
+  const char* lands_on;  // scheme
+  const char* title;
+  int page_hits;
+};
+
+void PrintTo(const HttpsFirstCase& c, std::ostream* out) { *out << c.name; }
+
+class HttpsFirst : public testing::TestWithParam<HttpsFirstCase> {};
+
+// A host name (neither an IP nor localhost) goes through a loopback proxy that
+// takes every name for 127.0.0.1, so no name server is asked. A host that
+// serves only plain http has no tunnel through it.
+TEST_P(HttpsFirst, ABareHostNameTriesHttpsAndFallsBackOnlyWithoutASecureConnection) {
+  const auto& c = GetParam();
+  const std::string host = kHostName;
+  GTlsCertificate* certificate = c.serves == Serves::Plain ? nullptr : self_signed_certificate(host);
+  ASSERT_TRUE(c.serves == Serves::Plain || certificate) << "openssl could not make a certificate";
+  LoopbackServer server({.certificate = certificate});
+  server.page("/pagina.html", "<title>Página</title>");
+  LoopbackProxy proxy(/*tunnels=*/c.serves != Serves::Plain);
+  engine::WebKitEngine engine;
+  Pane pane(engine);
+  WebKitNetworkSession* session = use_proxy(pane, proxy);
+  if (c.serves == Serves::TrustedTls) webkit_network_session_allow_tls_certificate_for_host(session, certificate, host.c_str());
+  if (certificate) g_object_unref(certificate);
+
+  auto typed = host + ":" + std::to_string(server.port()) + "/pagina.html";
+  pane.browser->Navigate2(typed);
+  ASSERT_TRUE(pane.shows(c.title)) << pane.title() << " at " << pane.location();
+  auto expected = std::string(c.lands_on) + "://" + typed;
+  EXPECT_EQ(pane.location(), expected);
+  EXPECT_EQ(pane.landed, std::vector<std::string>{expected});
+  EXPECT_EQ(server.hits("/pagina.html"), c.page_hits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HttpsFirst,
+    testing::Values(HttpsFirstCase{"SoloHttp", Serves::Plain, "http", "Página", 1},
+                    HttpsFirstCase{"HttpsValido", Serves::TrustedTls, "https", "Página", 1},
+                    // A certificate error is no reason to fall back.
+                    HttpsFirstCase{"CertificadoMalo", Serves::UntrustedTls, "https", "Conexión no segura", 0}),
+    [](const testing::TestParamInfo<HttpsFirstCase>& info) { return std::string(info.param.name); });
+
+// An https attempt that the page replaces with a load of its own must not
+// leave its fallback for that load, should it fail.
+TEST_F(EngineSafetyTest, AReplacedHttpsAttemptLeavesNoFallbackBehind) {
+  GTlsCertificate* certificate = self_signed_certificate(kHostName);
+  ASSERT_TRUE(certificate) << "openssl could not make a certificate";
+  LoopbackServer secure({.certificate = certificate});
+  secure.hang("/lento.html");
+  LoopbackProxy proxy;
+  WebKitNetworkSession* session = use_proxy(*pane, proxy);
+  webkit_network_session_allow_tls_certificate_for_host(session, certificate, kHostName);
+  g_object_unref(certificate);
+  pane->browser->Navigate2(server.url("/a.html"));
+  ASSERT_TRUE(pane->shows("A"));
+
+  pane->browser->Navigate2(std::string(kHostName) + ":" + std::to_string(secure.port()) + "/lento.html");
+  run_main_loop_until([&] { return secure.hits("/lento.html") > 0; }, kWait);
+  ASSERT_TRUE(pane->loading());
+  auto refused = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
+  pane->script("location.href = '" + refused + "'");
+  // Through the proxy the refusal reads as a dropped connection.
+  EXPECT_TRUE(pane->shows("No se puede cargar la página")) << pane->title();
+  EXPECT_EQ(pane->location(), refused);
+  EXPECT_EQ(pane->landed, (std::vector<std::string>{server.url("/a.html"), refused}));
+}
+
+// --- A crashed pane -------------------------------------------------------------
+
+TEST_F(EngineSafetyTest, AKilledWebProcessShowsItsPageAndLeavesTheOtherPaneAlone) {
+  Pane other(engine);
+  pane->browser->Navigate2(server.url("/a.html"));
+  other.browser->Navigate2(server.url("/b.html"));
+  ASSERT_TRUE(pane->shows("A"));
+  ASSERT_TRUE(other.shows("B"));
+
+  webkit_web_view_terminate_web_process(pane->view());
+  ASSERT_TRUE(pane->shows("La página ha dejado de funcionar")) << pane->title();
+  EXPECT_EQ(pane->location(), server.url("/a.html"));
+  EXPECT_EQ(other.location(), server.url("/b.html"));
+  EXPECT_EQ(other.title(), "B");
+  EXPECT_EQ(other.script("document.body.innerText"), "B") << "the other pane lost its page";
+
+  other.browser->Navigate2(server.url("/c.html"));
+  EXPECT_TRUE(other.shows("C"));
+
+  pane->browser->Refresh();
+  ASSERT_TRUE(pane->shows("A")) << pane->title();
+  EXPECT_EQ(pane->location(), server.url("/a.html"));
+  EXPECT_EQ(server.hits("/a.html"), 2);
+}
+
+// --- New windows and the context menu ----------------------------------------
+
+// A link over the whole page, so any point of the window is on it.
+std::string whole_page_link(const std::string& href, const std::string& target) {
+  return "<title>Enlace</title><a href='" + href + "' target='" + target +
+         "' style='position:fixed;left:0;top:0;right:0;bottom:0'>enlace</a>";
+}
+
+TEST_F(EngineSafetyTest, AClickedLinkForANewWindowOpensInTheSamePane) {
+  server.page("/enlace.html", whole_page_link("/b.html", "_blank"));
+  pane->browser->Navigate2(server.url("/enlace.html"));
+  ASSERT_TRUE(pane->shows("Enlace"));
+  click_in(*pane, 1);
+  ASSERT_TRUE(pane->shows("B")) << pane->title();
+  EXPECT_EQ(pane->location(), server.url("/b.html"));
+  EXPECT_EQ(server.hits("/b.html"), 1);
+}
+
+TEST_F(EngineSafetyTest, APopUpThatNoClickStartedIsDropped) {
+  server.page("/emergente.html", "<title>Emergente</title>");
+  server.page("/abre.html",
+              "<title>...</title><script>"
+              "document.title = window.open('/emergente.html') ? 'abierta' : 'bloqueada';"
+              "</script>");
+  pane->browser->Navigate2(server.url("/abre.html"));
+  run_main_loop_until([&] { return pane->title() == "bloqueada" || pane->title() == "abierta"; }, kWait);
+  ASSERT_EQ(pane->title(), "bloqueada");
+  // Nothing may load afterwards: give a wrongly opened pop-up time to ask.
+  run_main_loop_for(1000);
+  EXPECT_EQ(server.hits("/emergente.html"), 0);
+  EXPECT_EQ(pane->location(), server.url("/abre.html"));
+  EXPECT_EQ(pane->landed, std::vector<std::string>{server.url("/abre.html")});
+}
+
+// The entries of a context menu: what the engine's handler left, and what the
+// menu then shows.
+struct ContextMenu {
+  struct Entry {
+    WebKitContextMenuAction stock = WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION;
+    GAction* action = nullptr;  // owned
+    std::string label;
+    GVariant* target = nullptr;  // owned; null for none
+  };
+  std::vector<Entry> entries;
+  bool handled = false;
+
+  ContextMenu() = default;
+  ContextMenu(const ContextMenu&) = delete;
+  ContextMenu& operator=(const ContextMenu&) = delete;
+  ~ContextMenu() { clear(); }
+  void clear() {
+    for (auto& entry : entries) {
+      if (entry.action) g_object_unref(entry.action);
+      if (entry.target) g_variant_unref(entry.target);
+    }
+    entries.clear();
+    handled = false;
+  }
+  const Entry* find(const std::string& label) const {
+    for (const auto& entry : entries)
+      if (entry.label == label) return &entry;
+    return nullptr;
+  }
+  bool has_stock(WebKitContextMenuAction action) const {
+    for (const auto& entry : entries)
+      if (entry.stock == action) return true;
+    return false;
+  }
+
+  // Connected after the engine's handler: sees the menu as the engine left it.
+  static gboolean record(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer data) {
+    auto* self = static_cast<ContextMenu*>(data);
+    self->clear();
+    for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+      auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+      if (webkit_context_menu_item_is_separator(entry)) continue;
+      GAction* action = webkit_context_menu_item_get_gaction(entry);
+      self->entries.push_back({webkit_context_menu_item_get_stock_action(entry),
+                               action ? G_ACTION(g_object_ref(action)) : nullptr, "", nullptr});
+    }
+    self->handled = true;
+    return FALSE;
+  }
+};
+
+// The visible popover menu of the view, if any.
+GtkPopoverMenu* shown_menu(WebKitWebView* view) {
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child; child = gtk_widget_get_next_sibling(child))
+    if (GTK_IS_POPOVER_MENU(child) && gtk_widget_get_visible(child)) return GTK_POPOVER_MENU(child);
+  return nullptr;
+}
+
+// The items of a menu model in order, sections flattened, as separators are
+// left out of the engine's list.
+void menu_items(GMenuModel* model, std::vector<std::pair<std::string, GVariant*>>& items) {
+  for (int i = 0; i < g_menu_model_get_n_items(model); ++i) {
+    if (GMenuModel* section = g_menu_model_get_item_link(model, i, G_MENU_LINK_SECTION)) {
+      menu_items(section, items);
+      g_object_unref(section);
+      continue;
+    }
+    char* label = nullptr;
+    g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
+    items.emplace_back(label ? label : "", g_menu_model_get_item_attribute_value(model, i, G_MENU_ATTRIBUTE_TARGET, nullptr));
+    g_free(label);
+  }
+}
+
+// Right-clicks the pane, reads the menu that opens and closes it again.
+void open_context_menu(Pane& pane, ContextMenu& menu) {
+  menu.clear();
+  click_in(pane, 3);
+  run_main_loop_until([&] { return menu.handled && shown_menu(pane.view()); }, kWait);
+  ASSERT_TRUE(menu.handled) << "no context menu";
+  GtkPopoverMenu* popover = shown_menu(pane.view());
+  ASSERT_TRUE(popover) << "the context menu was not shown";
+  std::vector<std::pair<std::string, GVariant*>> items;
+  menu_items(gtk_popover_menu_get_menu_model(popover), items);
+  gtk_popover_popdown(GTK_POPOVER(popover));
+  run_main_loop_until([&] { return !shown_menu(pane.view()); }, kWait);
+  ASSERT_EQ(items.size(), menu.entries.size()) << "the menu shown is not the one the engine left";
+  for (size_t i = 0; i < items.size(); ++i) {
+    menu.entries[i].label = items[i].first;
+    menu.entries[i].target = items[i].second;
+  }
+}
+
+TEST_F(EngineSafetyTest, TheContextMenuOfALinkOffersTheOtherPaneButNoNewWindow) {
+  server.page("/enlace.html", whole_page_link("/b.html", "_self"));
+  pane->browser->Navigate2(server.url("/enlace.html"));
+  ASSERT_TRUE(pane->shows("Enlace"));
+  bool offered = true;
+  pane->browser->set_other_pane_offer([&] { return offered; });
+  std::vector<std::string> sent;
+  pane->browser->signal_open_in_other_pane().connect([&](const Glib::ustring& uri) { sent.push_back(uri.raw()); });
+  ContextMenu menu;
+  g_signal_connect(pane->view(), "context-menu", G_CALLBACK(&ContextMenu::record), &menu);
+
+  ASSERT_NO_FATAL_FAILURE(open_context_menu(*pane, menu));
+  for (auto action : {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+                      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+                      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW})
+    EXPECT_FALSE(menu.has_stock(action)) << "a new-window entry: " << action;
+  bool open_link_in_spanish = false;
+  for (const auto& entry : menu.entries)
+    if (entry.stock == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK) open_link_in_spanish = entry.label.find("Abrir") != std::string::npos;
+  EXPECT_TRUE(open_link_in_spanish) << "the menu is not in Spanish";
+  const auto* other_pane = menu.find("Abrir enlace en el otro panel");
+  ASSERT_TRUE(other_pane) << "no entry for the other pane";
+  ASSERT_TRUE(other_pane->action && other_pane->target);
+  g_action_activate(other_pane->action, other_pane->target);
+  EXPECT_EQ(sent, std::vector<std::string>{server.url("/b.html")});
+
+  offered = false;
+  ASSERT_NO_FATAL_FAILURE(open_context_menu(*pane, menu));
+  EXPECT_TRUE(menu.has_stock(WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK));
+  EXPECT_FALSE(menu.find("Abrir enlace en el otro panel")) << "offered while the other pane cannot take it";
+  g_signal_handlers_disconnect_by_data(pane->view(), &menu);
+  // Right-clicking opened nothing.
+  EXPECT_EQ(pane->location(), server.url("/enlace.html"));
+  EXPECT_EQ(server.hits("/b.html"), 0);
+}
+
+// --- What a page may not do -----------------------------------------------------
+
+TEST_F(EngineSafetyTest, PermissionRequestsAreDenied) {
+  server.page("/permisos.html",
+              "<title>...</title><script>"
+              "const answers = {};"
+              "function answer(what, value) {"
+              "  answers[what] = value;"
+              "  if ('geo' in answers && 'avisos' in answers)"
+              "    document.title = 'geo:' + answers.geo + ' avisos:' + answers.avisos;"
+              "}"
+              "navigator.geolocation.getCurrentPosition(() => answer('geo', 'concedida'),"
+              "  e => answer('geo', e.code == e.PERMISSION_DENIED ? 'denegada' : 'error ' + e.code));"
+              "Notification.requestPermission().then(p => answer('avisos', p), e => answer('avisos', 'error'));"
+              "</script>");
+  pane->browser->Navigate2(server.url("/permisos.html"));
+  run_main_loop_until([&] { return pane->title().starts_with("geo:"); }, kWait);
+  EXPECT_EQ(pane->title(), "geo:denegada avisos:denied");
+}
+
+// Every frame that loads reports its address, so a local file that gets shown
+// in any frame is seen.
+struct FrameReports {
+  std::vector<std::string> addresses;
+  static void received(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+    char* text = jsc_value_to_string(value);
+    static_cast<FrameReports*>(data)->addresses.push_back(text);
+    g_free(text);
+  }
+};
+
+TEST_F(EngineSafetyTest, AWebPageCannotReachLocalFiles) {
+  server.page("/local.html",
+              "<title>...</title><iframe src='file:///etc/hostname'></iframe><script>"
+              "fetch('file:///etc/hostname').then(r => r.text()).then(() => 'leído', () => 'bloqueado').then(r => {"
+              "  document.title = 'fetch:' + r;"
+              "  location.href = 'file:///etc/hostname';"
+              "  setTimeout(() => document.title += ' hecho', 0);"
+              "});"
+              "</script>");
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(pane->view());
+  FrameReports reports;
+  ASSERT_TRUE(webkit_user_content_manager_register_script_message_handler(content, "marco", nullptr));
+  g_signal_connect(content, "script-message-received::marco", G_CALLBACK(&FrameReports::received), &reports);
+  WebKitUserScript* report = webkit_user_script_new("window.webkit.messageHandlers.marco.postMessage(location.href)",
+                                                    WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, report);
+  webkit_user_script_unref(report);
+
+  pane->browser->Navigate2(server.url("/local.html"));
+  run_main_loop_until([&] { return pane->title().ends_with(" hecho"); }, kWait);
+  EXPECT_EQ(pane->title(), "fetch:bloqueado hecho");
+  // A navigation to the file, if let through, would come after the script ran.
+  run_main_loop_for(1500);
+  EXPECT_EQ(pane->location(), server.url("/local.html"));
+  EXPECT_EQ(pane->title(), "fetch:bloqueado hecho");
+  EXPECT_EQ(pane->landed, std::vector<std::string>{server.url("/local.html")});
+  ASSERT_FALSE(reports.addresses.empty()) << "the frames did not report";
+  EXPECT_EQ(reports.addresses.front(), server.url("/local.html"));
+  for (const auto& address : reports.addresses) EXPECT_FALSE(address.starts_with("file:")) << "a frame showed " << address;
+
+  g_signal_handlers_disconnect_by_data(content, &reports);
+  webkit_user_content_manager_remove_all_scripts(content);
+  webkit_user_content_manager_unregister_script_message_handler(content, "marco", nullptr);
+}
+
+// Downloads of one network session, as they end.
+struct Downloads {
+  int finished = 0;
+  std::vector<std::string> failures;
+  static void started(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+    g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
+                       static_cast<Downloads*>(data)->failures.push_back(error->message);
+                     }),
+                     data);
+    g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer data) {
+                       ++static_cast<Downloads*>(data)->finished;
+                     }),
+                     data);
+  }
+};
+
+std::string contents_of(const std::string& path) {
+  char* text = nullptr;
+  gsize size = 0;
+  if (!g_file_get_contents(path.c_str(), &text, &size, nullptr)) return "(no file)";
+  std::string result(text, size);
+  g_free(text);
+  return result;
+}
+
+std::set<std::string> files_in(const std::string& folder) {
+  std::set<std::string> names;
+  if (GDir* dir = g_dir_open(folder.c_str(), 0, nullptr)) {
+    while (const char* name = g_dir_read_name(dir)) names.insert(name);
+    g_dir_close(dir);
+  }
+  return names;
+}
+
+TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
+  std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  ASSERT_FALSE(folder.empty());
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  for (const auto& name : files_in(folder)) g_remove((folder + "/" + name).c_str());
+  char* outside = g_path_get_dirname(folder.c_str());
+  std::string parent = outside;
+  g_free(outside);
+
+  server.page("/descarga.html", "<title>Descarga</title><script>location.href = '/secreto';</script>");
+  auto serve = [&](const std::string& body) {
+    server.page("/secreto", body, "text/plain", {{"Content-Disposition", "attachment; filename=\"../../secreto.txt\""}});
+  };
+  Downloads downloads;
+  WebKitNetworkSession* session = webkit_web_view_get_network_session(pane->view());
+  g_signal_connect(session, "download-started", G_CALLBACK(&Downloads::started), &downloads);
+
+  serve("primero");
+  pane->browser->Navigate2(server.url("/descarga.html"));
+  run_main_loop_until([&] { return downloads.finished >= 1; }, kWait);
+  serve("segundo");
+  pane->browser->Navigate2(server.url("/descarga.html"));
+  run_main_loop_until([&] { return downloads.finished >= 2; }, kWait);
+  g_signal_handlers_disconnect_by_data(session, &downloads);
+
+  EXPECT_EQ(downloads.failures, std::vector<std::string>{});
+  EXPECT_EQ(files_in(folder), (std::set<std::string>{"secreto.txt", "secreto (1).txt"}));
+  EXPECT_EQ(contents_of(folder + "/secreto.txt"), "primero") << "the first download was overwritten";
+  EXPECT_EQ(contents_of(folder + "/secreto (1).txt"), "segundo");
+  EXPECT_FALSE(g_file_test((parent + "/secreto.txt").c_str(), G_FILE_TEST_EXISTS)) << "saved outside the folder";
+  // The page that started them stays.
+  EXPECT_EQ(pane->location(), server.url("/descarga.html"));
+}
+
+struct Process {
+  int parent = 0;
+  std::string program;  // the file name of its first argument
+};
+
+std::map<int, Process> processes() {
+  std::map<int, Process> all;
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  if (!proc) return all;
+  while (const char* name = g_dir_read_name(proc)) {
+    int pid = std::atoi(name);
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(name) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+    auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    Process process;
+    std::sscanf(line.c_str() + close + 1, " %*c %d", &process.parent);
+    std::ifstream cmdline("/proc/" + std::string(name) + "/cmdline");
+    std::string first;
+    std::getline(cmdline, first, '\0');
+    process.program = first.substr(first.find_last_of('/') + 1);
+    all[pid] = process;
+  }
+  g_dir_close(proc);
+  return all;
+}
+
+TEST_F(EngineSafetyTest, TheWebProcessRunsInASandbox) {
+  pane->browser->Navigate2(server.url("/a.html"));
+  ASSERT_TRUE(pane->shows("A"));
+  auto all = processes();
+  int ours = 0;
+  for (const auto& [pid, process] : all) {
+    if (process.program != "WebKitWebProcess") continue;
+    bool sandboxed = false;
+    int up = process.parent;
+    for (; up > 1 && up != getpid() && all.count(up); up = all[up].parent) sandboxed |= all[up].program == "bwrap";
+    if (up != getpid()) continue;
+    ++ours;
+    EXPECT_TRUE(sandboxed) << "web process " << pid << " runs outside bwrap";
+  }
+  EXPECT_GT(ours, 0) << "no web process found under this process";
+}
+
+// --- The session outlives the engine ----------------------------------------------
+
+TEST(EngineSession, ACookieSetThroughOneEngineIsSentByTheNext) {
+  LoopbackServer server;
+  auto flavour = "chocolate" + std::to_string(g_random_int());
+  server.page("/pone.html", "<title>Pone</title>", "text/html; charset=utf-8",
+              {{"Set-Cookie", "sabor=" + flavour + "; Max-Age=3600; Path=/"}});
+  server.page("/mira.html", "<title>Mira</title>");
+  {
+    engine::WebKitEngine first;
+    Pane pane(first);
+    pane.browser->Navigate2(server.url("/pone.html"));
+    ASSERT_TRUE(pane.shows("Pone"));
+  }
+  engine::WebKitEngine second;
+  Pane pane(second);
+  pane.browser->Navigate2(server.url("/mira.html"));
+  ASSERT_TRUE(pane.shows("Mira"));
+  EXPECT_NE(server.request_header("/mira.html", "Cookie").find("sabor=" + flavour), std::string::npos)
+      << "sent: " << server.request_header("/mira.html", "Cookie");
+}
+
+}  // namespace
