@@ -1,0 +1,263 @@
+#include "bench/scenario.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace bench {
+namespace {
+
+// A pane's loads as the engine reports them: a load counts as finished only
+// when it committed first, so a load cancelled by the next one never does.
+struct PaneLoads {
+  std::string committed;
+  std::string finished;
+  int finished_count = 0;
+};
+
+struct Run {
+  Run(Subject& s, const Options& o) : subject(s), options(o), pages(pages_from(o)) {}
+  Subject& subject;
+  Options options;
+  Pages pages;
+  PaneLoads loads[2];
+  gint64 ready_at = 0;  // both panes showed their first pages
+  gint64 first_frame_at = 0;
+  gulong first_frame_handler = 0;
+
+  bool shows(int pane, const std::string& url) const { return loads[pane - 1].finished == url; }
+};
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* run = static_cast<Run*>(data);
+  auto& loads = run->loads[view == run->subject.view(1) ? 0 : 1];
+  const char* uri = webkit_web_view_get_uri(view);
+  if (event == WEBKIT_LOAD_STARTED) loads.committed.clear();
+  if (event == WEBKIT_LOAD_COMMITTED) loads.committed = uri ? uri : "";
+  if (event == WEBKIT_LOAD_FINISHED && !loads.committed.empty()) {
+    loads.finished = loads.committed;
+    loads.committed.clear();
+    ++loads.finished_count;
+    if (!run->ready_at && run->shows(1, run->pages.first) && run->shows(2, run->pages.second)) run->ready_at = now_us();
+  }
+}
+
+gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char*, GError*, gpointer data) {
+  auto* run = static_cast<Run*>(data);
+  run->loads[view == run->subject.view(1) ? 0 : 1].committed.clear();
+  return FALSE;
+}
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  report_text("error", what);
+  std::exit(1);
+}
+
+// Microseconds from the action to the end of the window's next drawn frame;
+// 0 when none was drawn within the timeout, or when the action says that it
+// changed nothing to draw.
+double until_next_frame(Run& run, const std::function<bool()>& action, int timeout_ms = 5000) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(run.subject.window());
+  require(clock, "window has no frame clock");
+  gint64 painted = 0;
+  gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer at) {
+                                      auto* time = static_cast<gint64*>(at);
+                                      if (!*time) *time = now_us();
+                                    }),
+                                    &painted);
+  gint64 start = now_us();
+  if (action()) run_until([&] { return painted != 0; }, timeout_ms);
+  g_signal_handler_disconnect(clock, handler);
+  return painted ? double(painted - start) : 0;
+}
+
+// Sends a pane to a page; returns microseconds from the click until the
+// program reported it reached, after waiting for the load to end. The address
+// is typed first and its redraw done, as with a user, who types before
+// clicking. click_us gets the time the click itself took.
+double go_and_time(Run& run, int pane, const std::string& url, double* click_us = nullptr) {
+  int before = run.loads[pane - 1].finished_count;
+  until_next_frame(run, [&] { return run.subject.type_address(pane, url); }, 1000);
+  run_for(30);
+  gint64 reached = 0;
+  gint64 start = now_us();
+  run.subject.go(pane, url, [&reached] {
+    if (!reached) reached = now_us();
+  });
+  if (click_us) *click_us = double(now_us() - start);
+  require(run_until([&] { return reached && run.loads[pane - 1].finished_count > before && run.shows(pane, url); }, 20000),
+          "navigation did not finish");
+  return double(reached - start);
+}
+
+// Idle begins once the engine has finished its own work after a load (the
+// first paints, scroll bars fading out): a second that uses under 5 % of a
+// core, or at most 10 s.
+void settle() {
+  for (int second = 0; second < 10; ++second)
+    if (idle_cpu_ms(1000) < 50) return;
+}
+
+void wait_ready(Run& run) {
+  if (!run_until([&] { return run.ready_at != 0; }, 30000)) {
+    for (int pane : {1, 2}) {
+      const char* uri = webkit_web_view_get_uri(run.subject.view(pane));
+      report_text("pane" + std::to_string(pane), std::string("at ") + (uri ? uri : "-") + ", loading " +
+                                                     (webkit_web_view_is_loading(run.subject.view(pane)) ? "yes" : "no") +
+                                                     ", last finished " + run.loads[pane - 1].finished);
+    }
+    require(false, "pages did not load");
+  }
+  report("ready_us", double(run.ready_at));
+  if (run.first_frame_at) report("first_frame_us", double(run.first_frame_at));
+}
+
+void navigation(Run& run) {
+  int warm_up = 2, timed = run.options.get_int("navigations", 12);
+  std::vector<double> times;
+  for (int i = 0; i < warm_up + timed; ++i) {
+    double us = go_and_time(run, 1, i % 2 ? run.pages.nav_b : run.pages.nav_a);
+    if (i >= warm_up) times.push_back(us);
+    run_for(50);
+  }
+  report("nav_us", median(times));
+}
+
+void layout_switch(Run& run) {
+  std::vector<double> split, normal;
+  // The baseline starts side by side, our program in "Normal".
+  run.subject.split(false);
+  run_for(500);
+  for (int i = 0; i < 6; ++i) {
+    double to_split = until_next_frame(run, [&] { return run.subject.split(true), true; });
+    run_for(200);
+    double to_normal = until_next_frame(run, [&] { return run.subject.split(false), true; });
+    run_for(200);
+    require(to_split > 0 && to_normal > 0, "no frame was drawn");
+    if (i == 0) continue;  // warm-up
+    split.push_back(to_split);
+    normal.push_back(to_normal);
+  }
+  report("layout_split_us", median(split));
+  report("layout_normal_us", median(normal));
+}
+
+void full(Run& run) {
+  wait_ready(run);
+  settle();
+  report_tree_pss("pss");
+
+  int idle_ms = run.options.get_int("idle", 10000);
+  report("idle_window_ms", idle_ms);
+  run.subject.open_colour_dialog();
+  settle();
+  report("idle_fit_ms", idle_cpu_ms(idle_ms));
+
+  go_and_time(run, 1, run.pages.scroll_first);
+  go_and_time(run, 2, run.pages.scroll_second);
+  settle();
+  report("idle_scroll_ms", idle_cpu_ms(idle_ms));
+  run.subject.close_colour_dialog();
+  run_for(300);
+
+  navigation(run);
+  layout_switch(run);
+}
+
+void history(Run& run) {
+  require(run.subject.has_history(), "this program keeps no history");
+  wait_ready(run);
+  run_for(1000);
+  const std::string sample = run.pages.nav_a.substr(run.pages.nav_a.find("://") + 3);
+  for (size_t entries : {size_t(10), size_t(100000), size_t(1000000)}) {
+    run.subject.fill_history(entries - run.subject.history_entries(), sample);
+    run.subject.open_history();
+    run_for(500);
+    std::vector<double> ir, click;
+    for (int i = 0; i < 2 + 8; ++i) {
+      double click_us = 0;
+      double us = go_and_time(run, 1, i % 2 ? run.pages.nav_b : run.pages.nav_a, &click_us);
+      if (i >= 2) ir.push_back(us), click.push_back(click_us);
+      run_for(50);
+    }
+    run.subject.close_history();
+    run_for(300);
+    report("hist_ir_" + std::to_string(entries) + "_us", median(ir));
+    report("hist_click_" + std::to_string(entries) + "_us", median(click));
+  }
+}
+
+void watch_first_frame(GtkWidget* window, gpointer data) {
+  auto* run = static_cast<Run*>(data);
+  if (run->first_frame_handler) return;
+  run->first_frame_handler =
+      g_signal_connect(gtk_widget_get_frame_clock(window), "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer data) {
+                         auto* run = static_cast<Run*>(data);
+                         if (!run->first_frame_at) run->first_frame_at = now_us();
+                         g_signal_handler_disconnect(clock, run->first_frame_handler);
+                       }),
+                       run);
+}
+
+}  // namespace
+
+Pages pages_from(const Options& options) {
+  auto server = "http://" + options.get("server");
+  auto first = options.get("first", "/a.html");
+  auto second = options.get("second", "/b.html");
+  return {server + first, server + second, server + "/scroll-a.html", server + "/scroll-b.html",
+          server + "/nav-a.html", server + "/nav-b.html"};
+}
+
+void begin_scenario(Subject& subject, const Options& options) {
+  auto* run = new Run(subject, options);
+  report("window_us", double(now_us()));
+  for (int pane : {1, 2}) {
+    g_signal_connect(subject.view(pane), "load-changed", G_CALLBACK(on_load_changed), run);
+    g_signal_connect(subject.view(pane), "load-failed", G_CALLBACK(on_load_failed), run);
+  }
+  // The window may be shown only after this returns.
+  if (gtk_widget_get_realized(subject.window()))
+    watch_first_frame(subject.window(), run);
+  else
+    g_signal_connect(subject.window(), "realize", G_CALLBACK(watch_first_frame), run);
+  g_idle_add_once(
+      [](gpointer data) {
+        auto* run = static_cast<Run*>(data);
+        auto mode = run->options.get("mode", "start");
+        if (mode == "start")
+          wait_ready(*run);
+        else if (mode == "full")
+          full(*run);
+        else if (mode == "history")
+          history(*run);
+        else if (mode == "navigation") {
+          // One figure alone, for profiling.
+          wait_ready(*run);
+          settle();
+          navigation(*run);
+        } else if (mode == "hold") {
+          // For looking at a program from outside (profilers): loaded, then left alone.
+          wait_ready(*run);
+          if (run->options.get("colour") == "1") run->subject.open_colour_dialog();
+          if (run->options.get("then-scroll") == "1") {
+            run_for(2000);
+            go_and_time(*run, 1, run->pages.scroll_first);
+            go_and_time(*run, 2, run->pages.scroll_second);
+          }
+          settle();
+          report("cpu_ms", idle_cpu_ms(run->options.get_int("hold", 30000)));
+        } else {
+          require(false, "unknown mode");
+        }
+        report("done", 1);
+        for (int pane : {1, 2}) g_signal_handlers_disconnect_by_data(run->subject.view(pane), run);
+        g_signal_handlers_disconnect_by_data(run->subject.window(), run);
+        run->subject.quit();
+        delete run;
+      },
+      run);
+}
+
+}  // namespace bench
