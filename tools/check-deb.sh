@@ -69,7 +69,7 @@ debootstrap --variant=minbase bookworm "$system" "$mirror" >"$work/debootstrap.l
   { tail -n 30 "$work/debootstrap.log" >&2; exit 1; }
 sed 's/^/deb /' <<<"$archives" >"$system/etc/apt/sources.list"
 
-cp "$deb" "$system/root/"
+cp "$deb" "$system/srv/"
 # Runs a command in the new system: `in_system [--net] COMMAND...`, --net
 # for a network namespace of its own, with nothing in it.
 in_system() {
@@ -93,12 +93,12 @@ echo "== apt-get install $(basename "$deb") there"
 # recommended packages, so the package's own dependencies have to suffice.
 in_system apt-get update -q
 in_system env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-  "/root/$(basename "$deb")" xvfb xauth xdotool
+  "/srv/$(basename "$deb")" xvfb xauth xdotool
 
 echo "== starting norvex-explorer"
 # No network in there: the program's start address is outside this machine
 # and must not even be looked up. Its window shows all the same.
-cat >"$system/root/start.sh" <<'EOF'
+cat >"$system/srv/start.sh" <<'EOF'
 norvex-explorer 2>"$HOME/messages" &
 pid=$!
 if timeout 120 xdotool search --sync --name '^Norvex Explorer$' >/dev/null && kill -0 "$pid"; then
@@ -113,4 +113,4 @@ kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 exit $status
 EOF
-in_system --net xvfb-run -a -s "-screen 0 1280x1024x24" sh /root/start.sh
+in_system --net xvfb-run -a -s "-screen 0 1280x1024x24" sh /srv/start.sh

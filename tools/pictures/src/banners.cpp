@@ -127,10 +127,10 @@ Surface shade(const Plane& mask, const Plane& height, const Light& light,
             ny /= nl;
             nz /= nl;
             const double diff = std::max(0.0, nx * lx + ny * ly + nz * lz);
-            const double spec = std::pow(std::max(0.0, nx * hx + ny * hy + nz * hz), light.shininess);
+            const double highlight = std::pow(std::max(0.0, nx * hx + ny * hy + nz * hz), light.shininess);
             const Rgb c = base(x, y);
             const double k = light.ambient + light.diffuse * diff;
-            const double add = light.specular * spec;
+            const double add = light.specular * highlight;
             const double rgb[3] = {c.r * k + add, c.g * k + add, c.b * k + add};
             unsigned char* px = s->get_data() + static_cast<std::size_t>(y) * s->get_stride() + x * 4;
             std::uint32_t word = static_cast<std::uint32_t>(std::lround(a * 255)) << 24;
