@@ -49,6 +49,10 @@ void LoopbackServer::page(const std::string& path, std::string html, std::string
 
 void LoopbackServer::hang(const std::string& path) { pages_[path] = {"", "text/html", {}, true}; }
 
+void LoopbackServer::redirect(const std::string& path, const std::string& location) {
+  pages_[path] = {"", "text/html", {{"Location", location}}, false, 302};
+}
+
 std::string LoopbackServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
 
 int LoopbackServer::hits(const std::string& path) const {
@@ -83,7 +87,7 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
     soup_server_message_pause(msg);
     return;
   }
-  soup_server_message_set_status(msg, 200, nullptr);
+  soup_server_message_set_status(msg, it->second.status, nullptr);
   auto* headers = soup_server_message_get_response_headers(msg);
   for (const auto& [header, value] : it->second.headers) soup_message_headers_append(headers, header.c_str(), value.c_str());
   soup_server_message_set_response(msg, it->second.content_type.c_str(), SOUP_MEMORY_COPY, it->second.body.data(),

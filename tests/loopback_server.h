@@ -29,6 +29,8 @@ class LoopbackServer {
   void page(const std::string& path, std::string html, std::string content_type = "text/html; charset=utf-8",
             Headers headers = {});
   void hang(const std::string& path);
+  // Answers the path with "302 Found" and this Location.
+  void redirect(const std::string& path, const std::string& location);
   // "127.0.0.1:PORT"
   std::string host() const;
   int port() const { return port_; }
@@ -44,6 +46,7 @@ class LoopbackServer {
     std::string content_type;
     Headers headers;
     bool hangs = false;
+    int status = 200;
   };
   SoupServer* server_;
   std::string scheme_;

@@ -4,10 +4,14 @@
 #include <glibmm/main.h>
 #include <webkit/webkit.h>
 
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "app/engine/address.h"
 #include "app/engine/downloads.h"
+#include "app/engine/page_dialog.h"
 #include "app/engine/problem_page.h"
 
 namespace engine {
@@ -24,9 +28,24 @@ std::string download_folder() {
   return path;
 }
 
+// Names given to downloads still under way. Their files may not be there yet,
+// and downloads that start together must not be given the same free name.
+std::set<std::string>& names_in_use() {
+  static std::set<std::string> names;
+  return names;
+}
+
 gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpointer) {
-  auto path = download_path(download_folder(), suggested ? suggested : "",
-                            [](const std::string& p) { return g_file_test(p.c_str(), G_FILE_TEST_EXISTS); });
+  auto path = download_path(download_folder(), suggested ? suggested : "", [](const std::string& p) {
+    return names_in_use().count(p) > 0 || g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
+  });
+  names_in_use().insert(path);
+  // The name is free again once the download is gone, finished or not.
+  g_object_set_data_full(G_OBJECT(download), "norvex-destination", new std::string(path), [](gpointer data) {
+    auto* name = static_cast<std::string*>(data);
+    names_in_use().erase(*name);
+    delete name;
+  });
   webkit_download_set_allow_overwrite(download, FALSE);
   webkit_download_set_destination(download, path.c_str());
   return TRUE;
@@ -63,10 +82,34 @@ bool opens_new_window(WebKitContextMenuAction action) {
   }
 }
 
+PageDialog::Kind kind_of(WebKitScriptDialog* dialog) {
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      return PageDialog::Kind::Confirm;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+      return PageDialog::Kind::Prompt;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      return PageDialog::Kind::LeavePage;
+    default:
+      return PageDialog::Kind::Alert;
+  }
+}
+
+// The host a page's message comes from, as the user knows it.
+std::string site_of(const std::string& uri) {
+  std::string site;
+  if (GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+    if (const char* host = g_uri_get_host(parsed)) site = host;
+    g_uri_unref(parsed);
+  }
+  return site.empty() ? "Esta página" : site;
+}
+
 class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
-  explicit WebKitBrowser(WebKitNetworkSession* session)
-      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session, nullptr)))),
+  WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session)
+      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(
+            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session, nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view_))),
         other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
@@ -78,11 +121,18 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitBrowser::on_create), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitBrowser::on_script_dialog), this);
+    g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(&WebKitBrowser::on_fullscreen), this);
+    g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(&WebKitBrowser::on_fullscreen), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBrowser::on_decide_policy), this);
+    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(&WebKitBrowser::on_responsiveness), this);
     g_signal_connect(other_pane_action_, "activate", G_CALLBACK(&WebKitBrowser::on_open_in_other_pane), this);
   }
 
   ~WebKitBrowser() override {
     abandon_retry();
+    in_destructor_ = true;
+    dismiss_dialog();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(other_pane_action_, this);
     g_object_unref(other_pane_action_);
@@ -91,6 +141,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   void Navigate2(const Glib::ustring& address) override {
     InCall call(*this);
+    dismiss_dialog();
     auto completed = complete_address(address.raw());
     fallback_ = completed.fallback;
     if (completed.uri.empty())
@@ -98,26 +149,27 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     else if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
       show_problem(Problem::InvalidAddress, "about:blank", address.raw());
     else
-      webkit_web_view_load_uri(view_, completed.uri.c_str());
+      ask([this, uri = completed.uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
   }
   void GoBack() override {
     InCall call(*this);
-    webkit_web_view_go_back(view_);
+    ask([this] { webkit_web_view_go_back(view_); });
   }
   void GoForward() override {
     InCall call(*this);
-    webkit_web_view_go_forward(view_);
+    ask([this] { webkit_web_view_go_forward(view_); });
   }
   void Refresh() override {
     InCall call(*this);
     // Our own page stands in for one that did not load: try that one again.
     if (showing_problem_ && LocationURL() != "about:blank")
-      webkit_web_view_load_uri(view_, LocationURL().c_str());
+      ask([this, uri = LocationURL().raw()] { webkit_web_view_load_uri(view_, uri.c_str()); });
     else
-      webkit_web_view_reload(view_);
+      ask([this] { webkit_web_view_reload(view_); });
   }
   void Stop() override {
     InCall call(*this);
+    answered();
     webkit_web_view_stop_loading(view_);
   }
   Glib::ustring LocationURL() const override {
@@ -157,8 +209,44 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     fallback_.clear();
   }
 
+  // Does what the user asked of the pane. A page's message is answered first,
+  // as leaving the page does. A page whose process no longer answers (a
+  // script that never ends) would never get the request: that process is
+  // replaced, now or as soon as the engine sees it has stopped answering.
+  void ask(std::function<void()> action) {
+    dismiss_dialog();
+    asked_ = std::move(action);
+    if (!webkit_web_view_get_is_web_process_responsive(view_)) replace_web_process();
+    auto again = asked_;
+    again();
+    // The engine names where the pane is going as soon as it is asked.
+    const char* target = webkit_web_view_get_uri(view_);
+    asked_target_ = target ? target : "";
+    asked_started_ = false;
+  }
+
+  void answered() {
+    asked_ = nullptr;
+    asked_target_.clear();
+    asked_started_ = false;
+  }
+
+  void replace_web_process() {
+    replacing_process_ = true;
+    webkit_web_view_terminate_web_process(view_);
+  }
+
+  static void on_responsiveness(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    if (webkit_web_view_get_is_web_process_responsive(self->view_) || !self->asked_) return;
+    self->replace_web_process();
+    auto again = self->asked_;
+    again();
+  }
+
   // Shows our page for a problem, at the address that failed.
   void show_problem(Problem problem, const std::string& location, std::string_view shown_address) {
+    answered();
     fallback_.clear();
     problem_pending_ = true;
     webkit_web_view_load_alternate_html(view_, problem_page(problem, shown_address).c_str(), location.c_str(),
@@ -169,6 +257,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     auto* self = static_cast<WebKitBrowser*>(data);
     if (event == WEBKIT_LOAD_STARTED) self->abandon_retry();
     if (event == WEBKIT_LOAD_COMMITTED) {
+      // A load of the page's that was already under way may land first.
+      if (self->asked_started_) self->answered();
+      // A new page starts with its own right to show messages.
+      self->dialogs_on_page_ = 0;
+      self->silenced_ = false;
       self->showing_problem_ = self->problem_pending_;
       self->problem_pending_ = false;
       self->fallback_.clear();
@@ -193,6 +286,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->problem_pending_ = false;
+    if (self->asked_started_) self->answered();
     // The fallback belongs to this load alone: one that was stopped or
     // replaced must not hand it to the next load that fails.
     auto fallback = std::move(self->fallback_);
@@ -231,6 +325,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
+    self->dismiss_dialog();
+    // Ended by us for the user's request, which follows at once.
+    if (std::exchange(self->replacing_process_, false)) return;
     auto location = self->LocationURL().raw();
     self->show_problem(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? Problem::OutOfMemory : Problem::Crashed,
                        location.empty() ? "about:blank" : location, location);
@@ -272,6 +369,96 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     return TRUE;
   }
 
+  // A page's alert, confirm, prompt or question on leaving it. Each new page may
+  // show its messages; from its second one on, the user may stop it, and then
+  // it gets every answer at once (no, or leave) until the pane loads again.
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    if (self->silenced_) {
+      answer(dialog, webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM, "");
+      return TRUE;
+    }
+    self->dismiss_dialog();
+    self->pending_dialog_ = webkit_script_dialog_ref(dialog);
+    const char* default_text = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT
+                                   ? webkit_script_dialog_prompt_get_default_text(dialog)
+                                   : "";
+    self->page_dialog_ = std::make_unique<PageDialog>(
+        kind_of(dialog), site_of(self->LocationURL().raw()), webkit_script_dialog_get_message(dialog),
+        default_text ? default_text : "", ++self->dialogs_on_page_ > 1, [self](const PageDialog::Answer& given) {
+          self->silenced_ |= given.silence;
+          self->finish_dialog(given.accepted, given.text, false);
+        });
+    if (auto* window = dynamic_cast<Gtk::Window*>(self->widget_->get_root()))
+      self->page_dialog_->set_transient_for(*window);
+    self->page_dialog_->present();
+    return TRUE;
+  }
+
+  static void answer(WebKitScriptDialog* dialog, bool accepted, const std::string& text) {
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+      case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
+        break;
+      case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        if (accepted) webkit_script_dialog_prompt_set_text(dialog, text.c_str());
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Gives the page its answer and takes the message off the screen; the
+  // window goes once its own signal has returned, unless the pane goes now.
+  void finish_dialog(bool accepted, const std::string& text, bool now) {
+    if (auto* dialog = std::exchange(pending_dialog_, nullptr)) {
+      answer(dialog, accepted, text);
+      webkit_script_dialog_close(dialog);
+      webkit_script_dialog_unref(dialog);
+    }
+    if (!page_dialog_) return;
+    if (now) {
+      page_dialog_.reset();
+      return;
+    }
+    auto* closed = page_dialog_.release();
+    closed->set_visible(false);
+    Glib::signal_idle().connect_once([closed] { delete closed; });
+  }
+
+  // The pane leaves the page: its message is answered as leaving answers it.
+  void dismiss_dialog() {
+    bool leave = pending_dialog_ &&
+                 webkit_script_dialog_get_dialog_type(pending_dialog_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+    finish_dialog(leave, "", in_destructor_);
+  }
+
+  // The page stays inside its pane: full screen would take the whole window
+  // from the other pane and the menus.
+  static gboolean on_fullscreen(WebKitWebView*, gpointer) { return TRUE; }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    auto* self = static_cast<WebKitBrowser*>(data);
+    auto* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (self->asked_target_.empty() || webkit_navigation_action_is_redirect(action) ||
+        webkit_navigation_action_is_user_gesture(action))
+      return FALSE;
+    if (self->asked_target_ == target) {
+      self->asked_started_ = true;
+      return FALSE;
+    }
+    // What the user asked for is not replaced by a move the page makes on its
+    // own (a script sending itself elsewhere again and again); a click in the
+    // page still counts.
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
   WebKitWebView* view_;
   Gtk::Widget* widget_;
   GSimpleAction* other_pane_action_;
@@ -283,19 +470,40 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   bool problem_pending_ = false;
   bool showing_problem_ = false;
   int in_call_ = 0;
+  std::function<void()> asked_;  // the user's request, until the pane has its answer
+  std::string asked_target_;     // where it goes
+  bool asked_started_ = false;   // the engine has begun it
+  bool replacing_process_ = false;
+  WebKitScriptDialog* pending_dialog_ = nullptr;
+  std::unique_ptr<PageDialog> page_dialog_;
+  int dialogs_on_page_ = 0;
+  bool silenced_ = false;
+  bool in_destructor_ = false;
 };
 
 }  // namespace
 
 struct WebKitEngine::Session {
+  WebKitWebContext* context = nullptr;
   WebKitNetworkSession* network = nullptr;
   ~Session() {
     if (network) g_signal_handlers_disconnect_by_func(network, reinterpret_cast<gpointer>(on_download_started), nullptr);
     g_clear_object(&network);
+    g_clear_object(&context);
   }
 };
 
-WebKitEngine::WebKitEngine() : session_(std::make_unique<Session>()) {
+WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_unique<Session>()) {
+  // A page that takes memory without end is ended at its limit, rather than
+  // the machine running out. The engine looks every second: by its own
+  // default of half a minute a page could take many times the limit.
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  if (page_memory_limit_mib) webkit_memory_pressure_settings_set_memory_limit(memory, page_memory_limit_mib);
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  session_->context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   auto data = app_dir(g_get_user_data_dir());
   session_->network = webkit_network_session_new(data.c_str(), app_dir(g_get_user_cache_dir()).c_str());
   // Cookies outlive the run, like the rest of the engine's data.
@@ -304,13 +512,13 @@ WebKitEngine::WebKitEngine() : session_(std::make_unique<Session>()) {
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_signal_connect(session_->network, "download-started", G_CALLBACK(on_download_started), nullptr);
   static const char* const kLanguages[] = {"es-ES", "es", nullptr};
-  webkit_web_context_set_preferred_languages(webkit_web_context_get_default(), kLanguages);
+  webkit_web_context_set_preferred_languages(session_->context, kLanguages);
 }
 
 WebKitEngine::~WebKitEngine() = default;
 
 std::unique_ptr<Browser> WebKitEngine::create_browser() {
-  return std::make_unique<WebKitBrowser>(session_->network);
+  return std::make_unique<WebKitBrowser>(session_->context, session_->network);
 }
 
 }  // namespace engine

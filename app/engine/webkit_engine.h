@@ -10,7 +10,10 @@ namespace engine {
 // (cookies, cache and storage).
 class WebKitEngine {
  public:
-  WebKitEngine();
+  // A page whose process grows past the memory limit, in MiB, is ended and its
+  // pane says so; 0 leaves the engine's own limit (the machine's memory, at
+  // most 3 GiB).
+  explicit WebKitEngine(unsigned page_memory_limit_mib = 0);
   ~WebKitEngine();
   WebKitEngine(const WebKitEngine&) = delete;
   WebKitEngine& operator=(const WebKitEngine&) = delete;

@@ -1,0 +1,599 @@
+// Hostile pages in one pane of the main window, on the real engine, while the
+// other pane shows a normal page: whatever a page does, the program goes on,
+// the other pane keeps its page, the menus answer and "Ir" still takes the
+// hostile pane somewhere else.
+#include <gio/gio.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/engine/page_dialog.h"
+#include "app/engine/webkit_engine.h"
+#include "app/form1.h"
+#include "app/layouts.h"
+#include "history/form4.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+
+namespace {
+
+constexpr int kWait = 30000;
+// Small enough that a page that takes memory without end is ended soon.
+constexpr unsigned kPageMemoryLimitMib = 1024;
+const std::string kCrashed = "La página ha dejado de funcionar";
+
+WebKitWebView* view_of(engine::Browser& browser) { return WEBKIT_WEB_VIEW(browser.widget().gobj()); }
+
+std::string title_of(engine::Browser& browser) {
+  const char* title = webkit_web_view_get_title(view_of(browser));
+  return title ? title : "";
+}
+
+bool loading(engine::Browser& browser) { return webkit_web_view_is_loading(view_of(browser)); }
+
+// Runs a script in the page and gives its result as text; empty when the page
+// does not answer in time.
+std::string script(engine::Browser& browser, const std::string& source, int timeout_ms = kWait) {
+  struct Result {
+    bool done = false;
+    std::string text;
+  };
+  auto result = std::make_shared<Result>();
+  webkit_web_view_evaluate_javascript(
+      view_of(browser), source.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* async, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Result>> result(static_cast<std::shared_ptr<Result>*>(data));
+        GError* error = nullptr;
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, &error)) {
+          char* text = jsc_value_to_string(value);
+          (*result)->text = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          (*result)->text = std::string("error: ") + error->message;
+          g_error_free(error);
+        }
+        (*result)->done = true;
+      },
+      new std::shared_ptr<Result>(result));
+  run_main_loop_until([&] { return result->done; }, timeout_ms);
+  return result->text;
+}
+
+// The page's message on screen, if any.
+PageDialog* page_dialog() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (auto* dialog = dynamic_cast<PageDialog*>(window); dialog && dialog->get_visible()) return dialog;
+  return nullptr;
+}
+
+std::set<std::string> files_in(const std::string& folder) {
+  std::set<std::string> names;
+  if (GDir* dir = g_dir_open(folder.c_str(), 0, nullptr)) {
+    while (const char* name = g_dir_read_name(dir)) names.insert(name);
+    g_dir_close(dir);
+  }
+  return names;
+}
+
+// The program's windows on screen, leaving out a page's message.
+int visible_windows() {
+  int count = 0;
+  for (auto* window : Gtk::Window::list_toplevels()) count += window->get_visible() && !dynamic_cast<PageDialog*>(window);
+  return count;
+}
+
+// One pane of the main window by its roles.
+struct PaneControls {
+  Gtk::Entry& box;
+  Gtk::Button& ir;
+  Gtk::Button& stop;
+  engine::Browser& browser;
+};
+
+class HostilePageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server.page("/inicio.html", "<title>Inicio</title>");
+    server.page("/normal.html", "<title>Normal</title><p>Una página como otra cualquiera.</p>");
+    server.page("/otra.html", "<title>Otra</title><p>Otra página.</p>");
+    server.page("/despues.html", "<title>Después</title><p>Lo que se carga al final.</p>");
+    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/inicio.html"));
+    form->present();
+    form->menu("MENU_DOS")->activate();
+    hostile().browser.signal_NavigateComplete2().connect(
+        [this](engine::Browser&, const Glib::ustring& uri) { hostile_landed.push_back(uri.raw()); });
+    ASSERT_TRUE(ir(other(), "/normal.html", "Normal"));
+    run_main_loop_until([&] { return form->get_mapped() && !loading(hostile().browser); }, kWait);
+    windows_at_start = visible_windows();
+    width_at_start = form->get_width();
+    height_at_start = form->get_height();
+  }
+  void TearDown() override {
+    form.reset();
+    run_main_loop_for(50);
+  }
+
+  PaneControls hostile() { return {form->Text1, form->Command1, form->Command6, *form->WebBrowser1}; }
+  PaneControls other() { return {form->Text2, form->Command2, form->Command10, *form->WebBrowser2}; }
+
+  // "Ir" to a page of the server; true once the pane has it loaded under
+  // its title with the address in its box.
+  bool ir(PaneControls pane, const std::string& path, const std::string& title) {
+    pane.box.set_text(server.url(path));
+    click(pane.ir);
+    auto arrived = [&] {
+      return title_of(pane.browser) == title && !loading(pane.browser) &&
+             pane.browser.LocationURL().raw() == server.url(path) && pane.box.get_text().raw() == server.url(path);
+    };
+    run_main_loop_until(arrived, kWait);
+    EXPECT_TRUE(arrived()) << "no " << path << " after Ir: showing \"" << title_of(pane.browser) << "\" at "
+                           << pane.browser.LocationURL().raw();
+    return arrived();
+  }
+
+  // Starts the hostile page with "Ir" in its pane.
+  void open_hostile(const std::string& path) {
+    hostile().box.set_text(server.url(path));
+    click(hostile().ir);
+  }
+
+  // Waits until the hostile pane shows a page with one of these titles.
+  bool hostile_shows(const std::set<std::string>& titles, int timeout_ms = kWait) {
+    run_main_loop_until([&] { return titles.count(title_of(hostile().browser)) > 0; }, timeout_ms);
+    return titles.count(title_of(hostile().browser)) > 0;
+  }
+
+  // A menu command takes effect within a second: a layout switch has the
+  // panes' new sizes drawn, and "Ver historial" has its window on screen.
+  void expect_menus_answer() {
+    using Clock = std::chrono::steady_clock;
+    struct Switch {
+      const char* command;
+      const LayoutColumn& layout;
+    };
+    for (const auto& [command, layout] : {Switch{"MENU_NORMAL", kNormal}, Switch{"MENU_DOS", kDividirEnDos}}) {
+      auto width = to_pixels(layout.WebBrowser1.Width);
+      auto start = Clock::now();
+      form->menu(command)->activate();
+      run_main_loop_until([&] { return hostile().browser.widget().get_width() == width; }, 1000);
+      EXPECT_EQ(hostile().browser.widget().get_width(), width) << command << " did not take effect within a second";
+      std::cout << "[ medida  ] " << command << ": "
+                << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() << " ms\n";
+    }
+    form->menu("MENU_VER")->activate();
+    run_main_loop_until([&] { return form->history_dialog() && form->history_dialog()->get_mapped(); }, 1000);
+    ASSERT_TRUE(form->history_dialog() && form->history_dialog()->get_mapped())
+        << "Ver historial did not open its window within a second";
+    form->history_dialog()->close();
+    run_main_loop_until([&] { return !form->history_dialog(); });
+  }
+
+  // Everything outside the hostile pane is as it was, and works.
+  void expect_program_unharmed() {
+    EXPECT_EQ(other().browser.LocationURL().raw(), server.url("/normal.html"));
+    EXPECT_EQ(title_of(other().browser), "Normal");
+    EXPECT_EQ(other().box.get_text().raw(), server.url("/normal.html"));
+    EXPECT_EQ(script(other().browser, "document.body.innerText"), "Una página como otra cualquiera.")
+        << "the other pane's page does not answer";
+    EXPECT_EQ(visible_windows(), windows_at_start) << "a window came or went";
+    EXPECT_FALSE(form->is_fullscreen());
+    EXPECT_FALSE(form->is_maximized());
+    EXPECT_EQ(form->get_width(), width_at_start);
+    EXPECT_EQ(form->get_height(), height_at_start);
+    expect_menus_answer();
+    EXPECT_TRUE(ir(other(), "/otra.html", "Otra")) << "the other pane";
+    EXPECT_TRUE(ir(hostile(), "/despues.html", "Después")) << "the hostile pane";
+    EXPECT_EQ(page_dialog(), nullptr) << "a page's message outlived its page";
+  }
+
+  LoopbackServer server;
+  engine::WebKitEngine engine{kPageMemoryLimitMib};
+  std::unique_ptr<Form1> form;
+  std::vector<std::string> hostile_landed;
+  int windows_at_start = 0;
+  int width_at_start = 0;
+  int height_at_start = 0;
+};
+
+// --- Pages that need nothing but to be loaded ---------------------------------
+
+struct HostileCase {
+  const char* name;
+  const char* body;
+  std::set<std::string> titles;  // what the pane may show once the page has done its worst
+  int settle_ms;                 // how long the page goes on before the program is looked at
+  const char* message = nullptr;    // how the page's message on screen begins, if it leaves one
+  const char* page_says = nullptr;  // what the pane's page then says, if it matters
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
+class HostilePage : public HostilePageTest, public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostilePage, LeavesTheProgramAndTheOtherPaneUsable) {
+  const auto& c = GetParam();
+  server.page("/hostil.html", c.body);
+  server.page("/emergente.html", "<title>Emergente</title>");
+  open_hostile("/hostil.html");
+  ASSERT_TRUE(hostile_shows(c.titles)) << "showing \"" << title_of(hostile().browser) << "\"";
+  run_main_loop_for(c.settle_ms);
+  std::cout << "[ medida  ] " << c.name << ": \"" << title_of(hostile().browser) << "\" at "
+            << hostile().browser.LocationURL().raw() << "\n";
+  EXPECT_EQ(server.hits("/emergente.html"), 0) << "a pop-up was loaded";
+  for (const auto& landed : hostile_landed) EXPECT_FALSE(landed.starts_with("file:")) << landed;
+  if (c.message) {
+    auto* dialog = page_dialog();
+    ASSERT_NE(dialog, nullptr) << "no message on screen";
+    auto shown = dialog->Message.get_text();
+    EXPECT_TRUE(shown.raw().starts_with(c.message)) << shown.raw().substr(0, 100);
+    EXPECT_LE(long(shown.size()), PageDialog::kMaxMessage + 1) << "the whole of a huge message was laid out";
+  }
+  if (c.page_says) {
+    auto text = script(hostile().browser, "document.body.innerText");
+    EXPECT_NE(text.find(c.page_says), std::string::npos) << text;
+  }
+  expect_program_unharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HostilePage,
+    testing::Values(
+        HostileCase{"VentanasSinFin",
+                    "<title>Ventanas</title><script>"
+                    "for (let i = 0; i < 500; ++i) window.open('/emergente.html?' + i, '_blank');"
+                    "setInterval(() => { for (let i = 0; i < 50; ++i) window.open('/emergente.html', 'v' + i); }, 10);"
+                    "</script>",
+                    {"Ventanas"}, 2000},
+        HostileCase{"GuionQueVaYViene",
+                    "<title>Vaivén</title><script>"
+                    "const n = Number(location.search.slice(1)) || 0;"
+                    "setTimeout(() => location.href = '/hostil.html?' + (n + 1), 0);"
+                    "</script>",
+                    {"Vaivén"}, 2000},
+        HostileCase{"GuionSinFin",
+                    "<title>Ocupada</title><script>setTimeout(() => { for (;;) {} }, 50);</script>", {"Ocupada"},
+                    2000},
+        HostileCase{"DomMuyHondo",
+                    "<title>...</title><script>"
+                    "let node = document.createTextNode('fondo');"
+                    "for (let i = 0; i < 20000; ++i) { const d = document.createElement('div'); d.appendChild(node); node = d; }"
+                    "document.title = 'Creada';"
+                    "document.body.appendChild(node);"
+                    "requestAnimationFrame(() => document.title = 'Honda');"
+                    "</script>",
+                    // Still laying out, done, or ended by the engine.
+                    {"Creada", "Honda", kCrashed}, 2000},
+        // A message nobody answers holds neither the pane nor the program.
+        HostileCase{"AvisoSinContestar", "<title>Aviso</title><script>setTimeout(() => alert('Hola'), 0);</script>",
+                    {"Aviso"}, 1000, "Hola"},
+        HostileCase{"AvisoEnorme",
+                    "<title>Enorme</title><script>setTimeout(() => alert('¡Hola! '.repeat(2e6)), 0);</script>",
+                    {"Enorme"}, 2000, "¡Hola! ¡Hola!"},
+        HostileCase{"MemoriaSinFin",
+                    "<title>...</title><script>"
+                    "const hoard = [];"
+                    "function grow() {"
+                    "  for (let i = 0; i < 8; ++i) hoard.push(new Float64Array(1 << 20).fill(Math.random()));"
+                    "  document.title = 'Memoria ' + hoard.length * 8 + ' MB';"
+                    // Stops short of the machine's memory if the engine never ends it.
+                    "  if (hoard.length * 8 < 6144) setTimeout(grow, 0); else document.title = 'Sigue viva';"
+                    "}"
+                    "grow();"
+                    "</script>",
+                    {kCrashed, "Sigue viva"}, 1000, nullptr, "porque usaba demasiada memoria"},
+        HostileCase{"ArchivoLocalPorGuion",
+                    "<title>Local</title><script>location.href = 'file:///etc/hostname';</script>", {"Local"}, 1500},
+        HostileCase{"ArchivoLocalDesdeMarco",
+                    "<title>Local</title><iframe srcdoc=\"<script>top.location = 'file:///etc/hostname'</script>\">"
+                    "</iframe>",
+                    {"Local"}, 1500},
+        HostileCase{"ArchivoLocalPorMeta",
+                    "<title>Local</title><meta http-equiv='refresh' content='0; url=file:///etc/hostname'>",
+                    {"Local"}, 1500},
+        HostileCase{"ArchivoLocalPorFormulario",
+                    "<title>Local</title><form action='file:///etc/hostname'></form>"
+                    "<script>document.forms[0].submit();</script>",
+                    {"Local"}, 1500}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+// --- Redirections by the server ------------------------------------------------
+
+struct RedirectCase {
+  const char* name;
+  const char* to;  // where /hostil.html sends the pane
+  std::set<std::string> titles;
+};
+
+void PrintTo(const RedirectCase& c, std::ostream* out) { *out << c.name; }
+
+class HostileRedirect : public HostilePageTest, public testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(HostileRedirect, EndsOnAPageOfOurs) {
+  const auto& c = GetParam();
+  server.redirect("/hostil.html", c.to);
+  server.redirect("/vuelta.html", "/hostil.html");
+  open_hostile("/hostil.html");
+  ASSERT_TRUE(hostile_shows(c.titles)) << "showing \"" << title_of(hostile().browser) << "\" at "
+                                       << hostile().browser.LocationURL().raw();
+  run_main_loop_for(1000);
+  std::cout << "[ medida  ] " << c.name << ": \"" << title_of(hostile().browser) << "\" at "
+            << hostile().browser.LocationURL().raw() << " after " << server.hits("/hostil.html") << " requests\n";
+  EXPECT_LT(server.hits("/hostil.html"), 50) << "the loop was followed without end";
+  for (const auto& landed : hostile_landed) EXPECT_FALSE(landed.starts_with("file:")) << landed;
+  EXPECT_FALSE(hostile().box.get_text().raw().starts_with("file:"));
+  expect_program_unharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HostileRedirect,
+    testing::Values(RedirectCase{"BucleDeRedirecciones", "/vuelta.html", {"No se puede cargar la página"}},
+                    // The engine ends the page's process rather than follow it.
+                    RedirectCase{"RedireccionAUnArchivoLocal", "file:///etc/hostname",
+                                 {kCrashed, "No se puede cargar la página"}}),
+    [](const testing::TestParamInfo<RedirectCase>& info) { return std::string(info.param.name); });
+
+// --- Pages that need more than loading ----------------------------------------
+
+TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
+  server.page("/hostil.html",
+              "<title>Diálogos</title><script>"
+              "let n = 0;"
+              "setTimeout(() => {"
+              "  do { alert('Aviso ' + ++n); } while (confirm('¿Otra vez?') && n < 200);"
+              "  document.title = 'Fin tras ' + n;"
+              "}, 0);"
+              "</script>");
+  open_hostile("/hostil.html");
+  // The user answers every message with "Aceptar", and ticks the box that
+  // stops the page as soon as it is offered.
+  std::vector<std::string> answered;
+  run_main_loop_until(
+      [&] {
+        if (auto* dialog = page_dialog()) {
+          answered.push_back(dialog->Message.get_text().raw() + (dialog->Silence.get_visible() ? " [ofrece parar]" : ""));
+          dialog->Silence.set_active(dialog->Silence.get_visible());
+          click(dialog->Accept);
+        }
+        return title_of(hostile().browser).starts_with("Fin tras");
+      },
+      kWait);
+  EXPECT_EQ(title_of(hostile().browser), "Fin tras 2");
+  EXPECT_EQ(answered, (std::vector<std::string>{"Aviso 1", "¿Otra vez? [ofrece parar]"}));
+  expect_program_unharmed();
+
+  // Stopping a page lasts only as long as the page.
+  server.page("/aviso.html", "<title>Aviso</title><script>setTimeout(() => alert('Hola otra vez'), 0);</script>");
+  ASSERT_TRUE(ir(hostile(), "/aviso.html", "Aviso"));
+  run_main_loop_until([&] { return page_dialog() != nullptr; }, kWait);
+  ASSERT_NE(page_dialog(), nullptr);
+  EXPECT_EQ(page_dialog()->Message.get_text().raw(), "Hola otra vez");
+  EXPECT_FALSE(page_dialog()->Silence.get_visible());
+}
+
+// What the user does with each message is what the page gets back.
+TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
+  server.page("/hostil.html",
+              "<title>Preguntas</title><script>"
+              "setTimeout(() => {"
+              "  const r = [confirm('uno'), confirm('dos'), confirm('tres'), prompt('cuatro', 'por defecto'),"
+              "             prompt('cinco', 'x'), alert('seis')];"
+              "  document.title = r.map(String).join(',');"
+              "}, 0);"
+              "</script>");
+  enum class Act { Accept, Cancel, CloseBox };
+  struct Step {
+    const char* message;
+    const char* box;  // what its text box holds at first; null: it has none
+    bool can_cancel;
+    const char* typed;
+    Act act;
+  };
+  const Step steps[] = {
+      {"uno", nullptr, true, nullptr, Act::Accept},     {"dos", nullptr, true, nullptr, Act::Cancel},
+      {"tres", nullptr, true, nullptr, Act::CloseBox},  {"cuatro", "por defecto", true, "hola", Act::Accept},
+      {"cinco", "x", true, nullptr, Act::Cancel},       {"seis", nullptr, false, nullptr, Act::Accept},
+  };
+  open_hostile("/hostil.html");
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.message);
+    run_main_loop_until([&] { return page_dialog() != nullptr; }, kWait);
+    auto* dialog = page_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Message.get_text().raw(), step.message);
+    EXPECT_EQ(dialog->Text.get_visible(), step.box != nullptr);
+    if (step.box) {
+      EXPECT_EQ(dialog->Text.get_text().raw(), step.box);
+    }
+    EXPECT_EQ(dialog->Cancel.get_visible(), step.can_cancel);
+    if (step.typed) dialog->Text.set_text(step.typed);
+    switch (step.act) {
+      case Act::Accept: click(dialog->Accept); break;
+      case Act::Cancel: click(dialog->Cancel); break;
+      case Act::CloseBox: dialog->close(); break;
+    }
+    run_main_loop_until([&] { return page_dialog() != dialog; }, kWait);
+  }
+  EXPECT_TRUE(hostile_shows({"true,false,false,hola,null,undefined"})) << title_of(hostile().browser);
+  expect_program_unharmed();
+}
+
+TEST_F(HostilePageTest, AHundredDownloadsLeaveThePageAndEveryFileApart) {
+  std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  server.page("/descarga.txt", "contenido", "text/plain", {{"Content-Disposition", "attachment; filename=\"igual.txt\""}});
+  server.page("/hostil.html",
+              "<title>Descargas</title><body><script>"
+              "for (let i = 0; i < 100; ++i) {"
+              "  const frame = document.createElement('iframe');"
+              "  frame.src = '/descarga.txt?' + i;"
+              "  document.body.appendChild(frame);"
+              "}"
+              "</script>");
+  struct Downloads {
+    int finished = 0;
+    std::vector<std::string> failures;
+  } downloads;
+  WebKitNetworkSession* session = webkit_web_view_get_network_session(view_of(hostile().browser));
+  auto started = +[](WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+    g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
+                       static_cast<Downloads*>(data)->failures.push_back(error->message);
+                     }),
+                     data);
+    g_signal_connect(download, "finished",
+                     G_CALLBACK(+[](WebKitDownload*, gpointer data) { ++static_cast<Downloads*>(data)->finished; }), data);
+  };
+  g_signal_connect(session, "download-started", G_CALLBACK(started), &downloads);
+  auto before = files_in(folder);
+  open_hostile("/hostil.html");
+  ASSERT_TRUE(hostile_shows({"Descargas"}));
+  expect_menus_answer();
+  run_main_loop_until([&] { return downloads.finished + int(downloads.failures.size()) >= 100; }, 60000);
+  g_signal_handlers_disconnect_by_data(session, &downloads);
+  std::cout << "[ medida  ] " << downloads.finished << " descargas terminadas, " << downloads.failures.size()
+            << " fallidas, " << server.hits("/descarga.txt") << " pedidas\n";
+  EXPECT_EQ(downloads.failures, std::vector<std::string>{});
+  EXPECT_EQ(downloads.finished, 100);
+  std::set<std::string> expected = before;
+  expected.insert("igual.txt");
+  for (int i = 1; i < 100; ++i) expected.insert("igual (" + std::to_string(i) + ").txt");
+  EXPECT_EQ(files_in(folder), expected) << "files were lost or overwritten";
+  EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/hostil.html"));
+  expect_program_unharmed();
+}
+
+TEST_F(HostilePageTest, EveryPermissionIsRefused) {
+  // Stand-in camera and microphone, so that asking for them reaches the program.
+  webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view_of(hostile().browser)), TRUE);
+  server.page("/hostil.html",
+              "<title>Permisos</title><script>"
+              "const granted = 'concedido';"
+              "const asks = {"
+              "  geolocalizacion: () => new Promise(ok => navigator.geolocation.getCurrentPosition(() => ok(granted),"
+              "                                                                                   () => ok('denegado'))),"
+              "  avisos: () => Notification.requestPermission(),"
+              "  camara: () => navigator.mediaDevices.getUserMedia({video: true}).then(() => granted),"
+              "  microfono: () => navigator.mediaDevices.getUserMedia({audio: true}).then(() => granted),"
+              "  pantalla: () => navigator.mediaDevices.getDisplayMedia({video: true}).then(() => granted),"
+              "  portapapeles: () => navigator.clipboard.readText().then(() => granted),"
+              "  almacenamiento: () => navigator.storage.persist().then(p => p ? granted : 'denegado'),"
+              "  midi: () => navigator.requestMIDIAccess({sysex: true}).then(() => granted),"
+              "  claves: () => navigator.requestMediaKeySystemAccess('org.w3.clearkey', [{initDataTypes: ['cenc'],"
+              "      videoCapabilities: [{contentType: 'video/mp4; codecs=\"avc1.42E01E\"'}]}]).then(() => granted),"
+              "  raton: () => { document.body.requestPointerLock();"
+              "                 return new Promise(ok => setTimeout(() => ok(document.pointerLockElement ? granted : 'denegado'), 500)); },"
+              "};"
+              "const answers = {};"
+              "async function ask(name) {"
+              "  const late = new Promise(ok => setTimeout(() => ok('sin respuesta'), 5000));"
+              "  try { answers[name] = String(await Promise.race([asks[name](), late])); }"
+              "  catch (e) { answers[name] = 'error: ' + e.name; }"
+              "}"
+              "function askAll() {"
+              "  Promise.all(Object.keys(asks).map(ask)).then(() => {"
+              "    for (let i = 0; i < 50; ++i) { Notification.requestPermission();"
+              "      navigator.geolocation.getCurrentPosition(() => {}, () => {}); }"
+              "    document.title = JSON.stringify(answers);"
+              "  });"
+              "}"
+              "</script>");
+  open_hostile("/hostil.html");
+  ASSERT_TRUE(hostile_shows({"Permisos"}));
+  // As if the user had clicked in the page, which some of these ask for.
+  script(hostile().browser, "askAll(); 'ok'");
+  run_main_loop_until([&] { return title_of(hostile().browser).starts_with("{"); }, kWait);
+  auto answers = title_of(hostile().browser);
+  std::cout << "[ medida  ] " << answers << "\n";
+  ASSERT_TRUE(answers.starts_with("{")) << answers;
+  EXPECT_EQ(answers.find("concedido"), std::string::npos) << answers;
+  EXPECT_EQ(answers.find("granted"), std::string::npos) << answers;
+  EXPECT_EQ(answers.find("sin respuesta"), std::string::npos) << "a request was left waiting: " << answers;
+  for (const char* refused : {"\"avisos\":\"denied\"", "\"geolocalizacion\":\"denegado\"",
+                              "\"camara\":\"error: NotAllowedError\"", "\"microfono\":\"error: NotAllowedError\""})
+    EXPECT_NE(answers.find(refused), std::string::npos) << refused << " in " << answers;
+  run_main_loop_for(500);
+  expect_program_unharmed();
+}
+
+TEST_F(HostilePageTest, FullScreenStaysInsideThePane) {
+  server.page("/hostil.html",
+              "<title>Pantalla</title><button id='b' style='position:fixed;inset:0'>grande</button><script>"
+              "document.onfullscreenchange = () => document.title = document.fullscreenElement ? 'Completa' : 'Normal';"
+              "b.onclick = () => document.documentElement.requestFullscreen().catch(e => document.title = 'Rechazada');"
+              "</script>");
+  // Connected after the program's own handler, this runs only when the program
+  // leaves the request to the engine, which then takes the whole window.
+  bool whole_window = false;
+  g_signal_connect(view_of(hostile().browser), "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                     *static_cast<bool*>(data) = true;
+                     return FALSE;
+                   }),
+                   &whole_window);
+  open_hostile("/hostil.html");
+  ASSERT_TRUE(hostile_shows({"Pantalla"}));
+  // A script run from outside counts as the user's click.
+  script(hostile().browser, "b.click(); 'ok'");
+  // The page has its full screen, within the pane.
+  EXPECT_TRUE(hostile_shows({"Completa"})) << title_of(hostile().browser);
+  run_main_loop_for(1000);
+  EXPECT_FALSE(whole_window) << "the page took the whole window";
+  g_signal_handlers_disconnect_by_data(view_of(hostile().browser), &whole_window);
+  EXPECT_EQ(hostile().browser.widget().get_width(), to_pixels(kDividirEnDos.WebBrowser1.Width));
+  script(hostile().browser, "document.exitFullscreen(); 'ok'");
+  EXPECT_TRUE(hostile_shows({"Normal"})) << "the page could not leave full screen";
+  expect_program_unharmed();
+}
+
+struct EndlessCase {
+  const char* name;
+  const char* body;  // null: the page itself never comes
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* out) { *out << c.name; }
+
+class EndlessPage : public HostilePageTest, public testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(EndlessPage, TheStopButtonStopsIt) {
+  const auto& c = GetParam();
+  if (c.body)
+    server.page("/hostil.html", c.body);
+  else
+    server.hang("/hostil.html");
+  server.hang("/colgada.png");
+  open_hostile("/hostil.html");
+  run_main_loop_until([&] { return server.hits(c.body ? "/colgada.png" : "/hostil.html") > 0; }, kWait);
+  run_main_loop_for(1000);
+  ASSERT_TRUE(loading(hostile().browser)) << "the page finished after all";
+  click(hostile().stop);
+  run_main_loop_until([&] { return !loading(hostile().browser); }, kWait);
+  EXPECT_FALSE(loading(hostile().browser)) << "still loading after the stop button";
+  expect_program_unharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EndlessPage,
+                         testing::Values(EndlessCase{"PaginaQueNoLlega", nullptr},
+                                         EndlessCase{"ImagenQueNoLlega", "<title>Colgada</title><img src='/colgada.png'>"}),
+                         [](const testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostilePageTest, AFiftyMegabytePageLoadsWhileTheProgramAnswers) {
+  std::string page = "<title>Grande</title>";
+  const std::string paragraph = "<p>" + std::string(1000, 'x') + "</p>\n";
+  int paragraphs = 0;
+  for (; page.size() < 50u << 20; ++paragraphs) page += paragraph;
+  server.page("/hostil.html", std::move(page));
+  open_hostile("/hostil.html");
+  run_main_loop_until([&] { return server.hits("/hostil.html") > 0; }, kWait);
+  expect_menus_answer();
+  run_main_loop_until([&] { return title_of(hostile().browser) == "Grande" && !loading(hostile().browser); }, 120000);
+  EXPECT_EQ(title_of(hostile().browser), "Grande");
+  EXPECT_EQ(script(hostile().browser, "String(document.querySelectorAll('p').length)"), std::to_string(paragraphs));
+  expect_program_unharmed();
+}
+
+}  // namespace
