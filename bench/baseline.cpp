@@ -90,7 +90,6 @@ int main(int argc, char** argv) {
   gint64 entered = bench::now_us();
   bench::Options options(argc, argv);
   bench::report("main_us", double(entered));
-  bench::report("before_run_us", double(bench::now_us()));
   gtk_init();
   if (options.get("mode") == "describe") {
     describe();
@@ -98,7 +97,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   auto pages = bench::pages_from(options);
-  bench::report("activate_us", double(bench::now_us()));
   Baseline baseline(pages.first, pages.second);
   bench::begin_scenario(baseline, options);
   while (baseline.running) g_main_context_iteration(nullptr, TRUE);

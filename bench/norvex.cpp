@@ -84,13 +84,9 @@ int main(int argc, char** argv) {
   use_spanish_texts();
   std::unique_ptr<engine::WebKitEngine> engine;
   std::unique_ptr<Norvex> subject;
-  bench::report("before_run_us", double(bench::now_us()));
   int status = run_program([&] {
-    bench::report("activate_us", double(bench::now_us()));
     engine = std::make_unique<engine::WebKitEngine>();
-    bench::report("engine_us", double(bench::now_us()));
     auto form1 = std::make_unique<Form1>([&] { return engine->create_browser(); }, pages.first);
-    bench::report("form_us", double(bench::now_us()));
     subject = std::make_unique<Norvex>(*form1);
     // Both panes start on the start address: the user sends pane 2 on at once.
     if (pages.second != pages.first) {

@@ -14,8 +14,15 @@ build=${BENCH_BUILD_DIR:-$root/build-bench}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNORVEX_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target norvex-bench bench-baseline bench-norvex
 
+# What was measured, for the results.
+if revision=$(git -C "$root" log -1 --format='%h (%cd)' --date=short 2>/dev/null); then
+  git -C "$root" diff --quiet HEAD -- . ':!bench/RESULTS.md' || revision+=" with uncommitted changes"
+else
+  revision="unknown"
+fi
+
 runner=("$build/bench/norvex-bench" --baseline="$build/bench/bench-baseline" --norvex="$build/bench/bench-norvex"
-        --results="$root/bench/RESULTS.md" "$@")
+        --results="$root/bench/RESULTS.md" --revision="$revision" "$@")
 
 # A display and a session bus of the run's own when there are none, so that
 # no program of a run starts daemons of its own that outlive it.
