@@ -139,9 +139,10 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   name_for_assistive_technologies(*pane1_, "1");
   name_for_assistive_technologies(*pane2_, "2");
   // While both panes are in sight, a link can be sent from one to the other.
-  for (auto [from, to] : {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
-    from->set_other_pane_offer([this] { return checked("MENU_DOS"); });
-    from->signal_open_in_other_pane().connect([to](const Glib::ustring& link) { to->Navigate2(link); });
+  for (auto panes : {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
+    auto* to = panes.second;
+    panes.first->set_other_pane_offer([this] { return checked("MENU_DOS"); });
+    panes.first->signal_open_in_other_pane().connect([to](const Glib::ustring& link) { to->Navigate2(link); });
   }
 
   build_menu_bar();

@@ -12,9 +12,11 @@ Glib::RefPtr<Gdk::Texture> picture(const std::string& name) {
 }
 
 ImageControl::ImageControl(const std::string& picture_name) {
-  set_paintable(picture(picture_name));
   set_can_shrink(false);
   set_content_fit(Gtk::ContentFit::FILL);
+  signal_map().connect([this, picture_name] {
+    if (!get_paintable()) set_paintable(picture(picture_name));
+  });
 }
 
 PictureButton::PictureButton(const std::string& icon_name) : face_(picture(icon_name)) {

@@ -10,6 +10,9 @@
 Glib::RefPtr<Gdk::Texture> picture(const std::string& name);
 
 // An image control: shows its picture at its natural size from its top-left corner.
+// The picture is decoded when the control is first shown: most of the window's
+// backgrounds and banners stay hidden until the user picks one, and each one
+// decoded costs up to 2.3 MiB.
 class ImageControl : public Gtk::Picture {
  public:
   explicit ImageControl(const std::string& picture_name);

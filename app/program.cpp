@@ -6,6 +6,7 @@
 #include <gtkmm/icontheme.h>
 
 #include "app/form1.h"
+#include "app/renderer.h"
 #include "app/style.h"
 
 namespace {
@@ -19,6 +20,7 @@ int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_windo
   auto app = Gtk::Application::create(kApplicationId, Gio::Application::Flags::NON_UNIQUE);
   std::unique_ptr<Form1> form1;
   app->signal_activate().connect([&] {
+    choose_renderer();
     install_style();
     // The icon is built in as well as installed, so an uninstalled build shows it too.
     Gtk::IconTheme::get_for_display(Gdk::Display::get_default())->add_resource_path("/org/norvex/explorer/icons/hicolor");

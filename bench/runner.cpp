@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
     std::stringstream list(options.get("renderers", "default,cairo"));
     for (std::string r; std::getline(list, r, ',');) renderers.push_back(r == "default" ? "" : r);
   }
-  auto renderer_name = [](const std::string& r) { return r.empty() ? std::string("GL (default)") : r; };
+  auto renderer_name = [](const std::string& r) { return r.empty() ? std::string("default") : r; };
 
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::string work = g_dir_make_tmp("norvex-bench-XXXXXX", nullptr);
@@ -387,6 +387,7 @@ int main(int argc, char** argv) {
     history_figures.push_back({std::string("hist_click_") + n, value(std::string("hist_click_") + n + "_us", 1e-3)});
   }
 
+  std::map<std::string, std::map<std::string, std::string>> drawn_with;  // by renderer and subject
   for (const auto& renderer : renderers) {
     auto name = renderer_name(renderer);
     std::cout << "\n== renderer: " << name << "\n" << std::flush;
@@ -397,6 +398,7 @@ int main(int argc, char** argv) {
       for (const Subject* s : order) {
         auto r = run_process(*s, args, renderer, log);
         if (keep) collect(samples, name, s->name, r, figures);
+        if (r.count("drawn_with")) drawn_with[name][s->name] = r.at("drawn_with");
         std::cout << "  " << format(number(r, "elapsed_s"), 1) << " s  " << s->name << " " << args.front();
         for (const auto& [figure, get] : figures)
           if (figure.rfind("pss_", 0) != 0) std::cout << " " << figure << "=" << format(get(r), 2);
@@ -487,8 +489,19 @@ int main(int argc, char** argv) {
       << "the ratio is Norvex's median over "
       << "the baseline's. The baseline is `bench/baseline.cpp`: one GTK window of the same size as ours with two web "
       << "views side by side, loading the same pages, and nothing else; for the history rows it is our program "
-      << "with 10 entries. \"GL (default)\" is GTK's own choice of renderer (GSK_RENDERER unset), \"cairo\" is "
-      << "GSK_RENDERER=cairo; the web processes render alike under both.\n\n"
+      << "with 10 entries. \"default\" leaves GSK_RENDERER unset, so each program draws with the renderer it "
+      << "picks itself (GTK's choice for the baseline; ours where the display's GL is software is cairo); "
+      << "\"cairo\" sets GSK_RENDERER=cairo for both. The web processes render alike under both.";
+  for (const auto& [renderer, subjects] : drawn_with) {
+    out << " Under \"" << renderer << "\" the windows were drawn by";
+    const char* separator = " ";
+    for (const auto& [subject, drawn] : subjects) {
+      out << separator << drawn << " (" << subject << ")";
+      separator = " and ";
+    }
+    out << ".";
+  }
+  out << "\n\n"
       << table.str() << "\n## How each figure is taken\n\n"
       << "- Both programs get the same environment and data folders of their own, kept across runs. One warm-up "
          "start of each program per renderer comes first; runs of the two alternate, the first of each pair "

@@ -195,6 +195,9 @@ void watch_first_frame(GtkWidget* window, gpointer data) {
       g_signal_connect(gtk_widget_get_frame_clock(window), "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer data) {
                          auto* run = static_cast<Run*>(data);
                          if (!run->first_frame_at) run->first_frame_at = now_us();
+                         // Which of GTK's renderers drew the window: the program picks its own.
+                         report_text("drawn_with", G_OBJECT_TYPE_NAME(gtk_native_get_renderer(
+                                                       GTK_NATIVE(run->subject.window()))));
                          g_signal_handler_disconnect(clock, run->first_frame_handler);
                        }),
                        run);

@@ -60,7 +60,9 @@ void press_enter(Gtk::Entry& entry) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // The tests keep the engine's data in a folder of their own.
-  std::string home = g_dir_make_tmp("norvex-tests-XXXXXX", nullptr);
+  char* made = g_dir_make_tmp("norvex-tests-XXXXXX", nullptr);
+  std::string home = made;
+  g_free(made);
   g_setenv("XDG_DATA_HOME", (home + "/data").c_str(), TRUE);
   g_setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), TRUE);
   g_setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), TRUE);

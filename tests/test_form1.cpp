@@ -84,6 +84,18 @@ TEST_F(Form1Test, ControlsSitAtTheirPositionsWithTheirInitialStates) {
   }
 }
 
+TEST_F(Form1Test, APictureIsDecodedOnlyOnceItsControlIsShown) {
+  for (const auto& e : kWindow) {
+    if (!std::string(e.name).starts_with("Image")) continue;
+    SCOPED_TRACE(e.name);
+    auto& image = dynamic_cast<ImageControl&>(control(e.name));
+    EXPECT_EQ(image.get_paintable() != nullptr, e.at_start);
+    image.set_visible(true);
+    ASSERT_TRUE(image.get_paintable());
+    EXPECT_GT(image.get_paintable()->get_intrinsic_width(), 0);
+  }
+}
+
 TEST_F(Form1Test, StackingFollowsTheDefinitionTopFirst) {
   std::vector<std::string> top_first;
   for (auto* w = form->client().get_last_child(); w; w = w->get_prev_sibling()) top_first.push_back(w->get_name().raw());

@@ -369,7 +369,11 @@ TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
   expect_program_unharmed();
 
   // Stopping a page lasts only as long as the page.
-  server.page("/aviso.html", "<title>Aviso</title><script>setTimeout(() => alert('Hola otra vez'), 0);</script>");
+  // The message comes once the page has loaded, so that "Ir" sees it arrive.
+  server.page("/aviso.html",
+              "<title>Aviso</title><script>"
+              "addEventListener('load', () => setTimeout(() => alert('Hola otra vez'), 0));"
+              "</script>");
   ASSERT_TRUE(ir(hostile(), "/aviso.html", "Aviso"));
   run_main_loop_until([&] { return page_dialog() != nullptr; }, kWait);
   ASSERT_NE(page_dialog(), nullptr);

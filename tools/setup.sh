@@ -1,30 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the browser and its tests need (only those
-# missing), then configures and builds in build/. Sourced by run.sh and test.sh.
+# missing), then configures and builds in build/. Run by run.sh and test.sh.
 # Usage: setup.sh [BUILD_DIR [CMAKE_OPTION...]], for builds other than build/.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtkmm-4.0-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin
+  libgtkmm-4.0-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin libepoxy-dev
   fonts-comic-neue
   libgtest-dev libsoup-3.0-dev xvfb xauth openssl xdotool
   dbus dbus-x11 at-spi2-core python3-pyatspi
   desktop-file-utils appstream
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$root/tools/install-packages.sh" "${packages[@]}"
 
 build=${1:-$root/build}
 shift $(($# ? 1 : 0))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite, on a virtual display and a
-# session bus of its own when there are none. Arguments go to ctest. The
-# long-use tests run only when a label is asked for: test.sh -L long.
+# session bus of its own when there are none. Arguments go to ctest: the
+# quick run leaves out the long-use tests with test.sh -LE long.
 # NORVEX_BUILD_DIR and NORVEX_CMAKE_OPTIONS choose another build (test-sanitized.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,11 +9,7 @@ build=${NORVEX_BUILD_DIR:-$root/build}
 # shellcheck disable=SC2086  # several options, split at spaces
 "$root/tools/setup.sh" "$build" ${NORVEX_CMAKE_OPTIONS:-}
 cd "$build"
-labels=(-LE long)
-for arg in "$@"; do
-  case $arg in -L | -L* | --label-regex | --label-regex=*) labels=() ;; esac
-done
-run=(ctest --output-on-failure "${labels[@]}" "$@")
+run=(ctest --output-on-failure "$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
 fi
