@@ -495,12 +495,14 @@ struct WebKitEngine::Session {
 
 WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_unique<Session>()) {
   // A page that takes memory without end is ended at its limit, rather than
-  // the machine running out. The engine looks every second: by its own
-  // default of half a minute a page could take many times the limit.
+  // the machine running out. The engine looks every 5 s: by its own default
+  // of half a minute a page could take many times the limit, while every look
+  // costs each page's process some CPU even when all is idle (1.6 % of a core
+  // for two pages looking every second).
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   if (page_memory_limit_mib) webkit_memory_pressure_settings_set_memory_limit(memory, page_memory_limit_mib);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
-  webkit_memory_pressure_settings_set_poll_interval(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 5.0);
   session_->context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
