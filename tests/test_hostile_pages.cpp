@@ -257,6 +257,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "setTimeout(() => location.href = '/hostil.html?' + (n + 1), 0);"
                     "</script>",
                     {"Vaivén"}, 2000},
+        // Moves again and again from the same page, each move replacing the last.
+        HostileCase{"GuionQueInsiste",
+                    "<title>Insiste</title><script>"
+                    "let n = 0;"
+                    "setInterval(() => location.href = '/hostil.html?' + ++n, 0);"
+                    "</script>",
+                    {"Insiste"}, 2000},
         HostileCase{"GuionSinFin",
                     "<title>Ocupada</title><script>setTimeout(() => { for (;;) {} }, 50);</script>", {"Ocupada"},
                     2000},

@@ -131,6 +131,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   ~WebKitBrowser() override {
     abandon_retry();
+    ask_again_.disconnect();
     in_destructor_ = true;
     dismiss_dialog();
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -223,12 +224,33 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     const char* target = webkit_web_view_get_uri(view_);
     asked_target_ = target ? target : "";
     asked_started_ = false;
+    page_moved_ = false;
+    moves_refused_ = 0;
   }
 
   void answered() {
     asked_ = nullptr;
     asked_target_.clear();
     asked_started_ = false;
+    page_moved_ = false;
+    moves_refused_ = 0;
+    ask_again_.disconnect();
+  }
+
+  // A move the page makes while the user's request is under way cancels
+  // that request inside the engine, even when the move itself is refused. The
+  // request is made again; if the page goes on moving, in a new process for
+  // the pane, which leaves the page behind.
+  void ask_again_soon() {
+    if (ask_again_.connected()) return;
+    ask_again_ = Glib::signal_idle().connect([this] {
+      if (asked_) {
+        if (++moves_refused_ > 1) replace_web_process();
+        auto again = asked_;
+        again();
+      }
+      return false;
+    });
   }
 
   void replace_web_process() {
@@ -286,6 +308,13 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->problem_pending_ = false;
+    // The page's own move cancelled the user's request (the user's Stop
+    // answers the request before it cancels the load).
+    if (self->page_moved_ && self->asked_target_ == uri &&
+        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+      self->ask_again_soon();
+      return TRUE;
+    }
     if (self->asked_started_) self->answered();
     // The fallback belongs to this load alone: one that was stopped or
     // replaced must not hand it to the next load that fails.
@@ -456,6 +485,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     // own (a script sending itself elsewhere again and again); a click in the
     // page still counts.
     webkit_policy_decision_ignore(decision);
+    self->page_moved_ = true;
+    self->ask_again_soon();
     return TRUE;
   }
 
@@ -473,6 +504,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   std::function<void()> asked_;  // the user's request, until the pane has its answer
   std::string asked_target_;     // where it goes
   bool asked_started_ = false;   // the engine has begun it
+  bool page_moved_ = false;      // the page tried to go elsewhere meanwhile
+  int moves_refused_ = 0;        // times the request was made again for that
+  sigc::connection ask_again_;
   bool replacing_process_ = false;
   WebKitScriptDialog* pending_dialog_ = nullptr;
   std::unique_ptr<PageDialog> page_dialog_;
