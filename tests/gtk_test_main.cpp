@@ -8,6 +8,7 @@
 #include <gtkmm/init.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/spanish.h"
@@ -76,5 +77,7 @@ int main(int argc, char** argv) {
   Gtk::init_gtkmm_internals();
   install_style();
   int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
   return result;
 }

@@ -115,7 +115,9 @@ int closed_port() {
 // A self-signed certificate for the name and 127.0.0.1, made by openssl in a
 // folder of its own; null when openssl fails.
 GTlsCertificate* self_signed_certificate(const std::string& name) {
-  std::string folder = g_dir_make_tmp("norvex-cert-XXXXXX", nullptr);
+  char* made = g_dir_make_tmp("norvex-cert-XXXXXX", nullptr);
+  std::string folder = made;
+  g_free(made);
   auto key = folder + "/key.pem";
   auto cert = folder + "/cert.pem";
   auto subject = "/CN=" + name;

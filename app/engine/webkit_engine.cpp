@@ -529,14 +529,15 @@ struct WebKitEngine::Session {
 
 WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_unique<Session>()) {
   // A page that takes memory without end is ended at its limit, rather than
-  // the machine running out. The engine looks every 5 s: by its own default
-  // of half a minute a page could take many times the limit, while every look
-  // costs each page's process some CPU even when all is idle (1.6 % of a core
-  // for two pages looking every second).
+  // the machine running out. The engine looks every 10 s, a third of its own
+  // default: each look costs the page's process CPU even when all is idle
+  // (two idle pages looking every second took 1.6 % of a core, every 10 s
+  // 0.3 %), and a page taking memory as fast as it can was ended at 2.6 GB
+  // for a 1 GB limit.
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
   if (page_memory_limit_mib) webkit_memory_pressure_settings_set_memory_limit(memory, page_memory_limit_mib);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
-  webkit_memory_pressure_settings_set_poll_interval(memory, 5.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 10.0);
   session_->context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
