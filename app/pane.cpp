@@ -45,7 +45,12 @@ void Pane::on_refresh_click() { browser.Refresh(); }
 
 void Pane::on_stop_click() { browser.Stop(); }
 
-void Pane::on_browser_NavigateComplete2() { address.set_text(browser.LocationURL()); }
+void Pane::on_browser_NavigateComplete2() {
+  // The box may already show the location, as typed: writing it again would
+  // only move the user's cursor and lay the text out anew.
+  auto location = browser.LocationURL();
+  if (address.get_text() != location) address.set_text(location);
+}
 
 void Pane::set_buttons(PaneClick click) {
   auto next = after_click(click, {back.get_sensitive(), forward.get_sensitive()});

@@ -107,6 +107,16 @@ TEST_F(PaneTest, EveryNotificationWritesTheTopLevelLocationOverWhatWasTyped) {
   EXPECT_FALSE(form->Command8.get_sensitive());
 }
 
+TEST_F(PaneTest, ANotificationOfTheAddressAlreadyInTheBoxLeavesTheCursorWhereItWas) {
+  form->Text1.set_text("http://127.0.0.1/a");
+  form->Text1.set_position(7);
+  browser(1).complete("http://127.0.0.1/a");
+  EXPECT_EQ(form->Text1.get_text(), "http://127.0.0.1/a");
+  EXPECT_EQ(form->Text1.get_position(), 7);
+  browser(1).complete("http://127.0.0.1/b");
+  EXPECT_EQ(form->Text1.get_text(), "http://127.0.0.1/b");
+}
+
 TEST_F(PaneTest, EnterInEitherAddressBoxLoadsPaneOneWithTheTextOfTextOne) {
   form->present();
   run_main_loop_until([&] { return form->get_mapped(); });
