@@ -216,6 +216,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // replaced, now or as soon as the engine sees it has stopped answering.
   void ask(std::function<void()> action) {
     dismiss_dialog();
+    if (asked_) overtaken_.insert(asked_target_);
     asked_ = std::move(action);
     if (!webkit_web_view_get_is_web_process_responsive(view_)) replace_web_process();
     auto again = asked_;
@@ -235,6 +236,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     page_moved_ = false;
     moves_refused_ = 0;
     ask_again_.disconnect();
+    overtaken_.clear();
   }
 
   // A move the page makes while the user's request is under way cancels
@@ -485,8 +487,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     // own (a script sending itself elsewhere again and again); a click in the
     // page still counts.
     webkit_policy_decision_ignore(decision);
-    self->page_moved_ = true;
-    self->ask_again_soon();
+    // An earlier request of the user's that this one overtook is no move of the page's.
+    if (!self->overtaken_.count(target)) {
+      self->page_moved_ = true;
+      self->ask_again_soon();
+    }
     return TRUE;
   }
 
@@ -507,6 +512,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   bool page_moved_ = false;      // the page tried to go elsewhere meanwhile
   int moves_refused_ = 0;        // times the request was made again for that
   sigc::connection ask_again_;
+  std::set<std::string> overtaken_;  // earlier requests this one replaced
   bool replacing_process_ = false;
   WebKitScriptDialog* pending_dialog_ = nullptr;
   std::unique_ptr<PageDialog> page_dialog_;
