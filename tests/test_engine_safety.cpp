@@ -20,12 +20,11 @@
 #include "app/engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
+#include "tests/web_view_support.h"
 
 namespace {
 
 constexpr int kWait = 20000;
-
-WebKitWebView* view_of(engine::Browser& browser) { return WEBKIT_WEB_VIEW(browser.widget().gobj()); }
 
 // A pane of the engine in a window of its own, with a title that xdotool can
 // find, noting every place the pane reports reaching.
@@ -47,12 +46,9 @@ class Pane {
   }
 
   WebKitWebView* view() { return view_of(*browser); }
-  std::string title() {
-    const char* title = webkit_web_view_get_title(view());
-    return title ? title : "";
-  }
+  std::string title() { return title_of(*browser); }
   std::string location() { return browser->LocationURL().raw(); }
-  bool loading() { return webkit_web_view_is_loading(view()); }
+  bool loading() { return ::loading(*browser); }
   const std::string& window_title() const { return title_; }
 
   // Waits until the pane has finished loading a page with this title.
@@ -61,33 +57,7 @@ class Pane {
     return this->title() == title && !loading();
   }
 
-  // Runs a script in the page and gives its result as text.
-  std::string script(const std::string& source) {
-    struct Result {
-      bool done = false;
-      std::string text;
-    };
-    auto result = std::make_shared<Result>();
-    webkit_web_view_evaluate_javascript(
-        view(), source.c_str(), -1, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* async, gpointer data) {
-          std::unique_ptr<std::shared_ptr<Result>> result(static_cast<std::shared_ptr<Result>*>(data));
-          GError* error = nullptr;
-          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, &error)) {
-            char* text = jsc_value_to_string(value);
-            (*result)->text = text;
-            g_free(text);
-            g_object_unref(value);
-          } else {
-            (*result)->text = std::string("error: ") + error->message;
-            g_error_free(error);
-          }
-          (*result)->done = true;
-        },
-        new std::shared_ptr<Result>(result));
-    run_main_loop_until([&] { return result->done; }, kWait);
-    return result->text;
-  }
+  std::string script(const std::string& source) { return ::script(*browser, source, kWait); }
 
   Gtk::Window window;
   std::unique_ptr<engine::Browser> browser;

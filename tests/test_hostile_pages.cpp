@@ -20,6 +20,7 @@
 #include "history/form4.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
+#include "tests/web_view_support.h"
 
 namespace {
 
@@ -28,43 +29,6 @@ constexpr int kWait = 30000;
 constexpr unsigned kPageMemoryLimitMib = 1024;
 const std::string kCrashed = "La página ha dejado de funcionar";
 
-WebKitWebView* view_of(engine::Browser& browser) { return WEBKIT_WEB_VIEW(browser.widget().gobj()); }
-
-std::string title_of(engine::Browser& browser) {
-  const char* title = webkit_web_view_get_title(view_of(browser));
-  return title ? title : "";
-}
-
-bool loading(engine::Browser& browser) { return webkit_web_view_is_loading(view_of(browser)); }
-
-// Runs a script in the page and gives its result as text; empty when the page
-// does not answer in time.
-std::string script(engine::Browser& browser, const std::string& source, int timeout_ms = kWait) {
-  struct Result {
-    bool done = false;
-    std::string text;
-  };
-  auto result = std::make_shared<Result>();
-  webkit_web_view_evaluate_javascript(
-      view_of(browser), source.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* view, GAsyncResult* async, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Result>> result(static_cast<std::shared_ptr<Result>*>(data));
-        GError* error = nullptr;
-        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, &error)) {
-          char* text = jsc_value_to_string(value);
-          (*result)->text = text;
-          g_free(text);
-          g_object_unref(value);
-        } else {
-          (*result)->text = std::string("error: ") + error->message;
-          g_error_free(error);
-        }
-        (*result)->done = true;
-      },
-      new std::shared_ptr<Result>(result));
-  run_main_loop_until([&] { return result->done; }, timeout_ms);
-  return result->text;
-}
 
 // The page's message on screen, if any.
 PageDialog* page_dialog() {
@@ -180,7 +144,7 @@ class HostilePageTest : public testing::Test {
     EXPECT_EQ(other().browser.LocationURL().raw(), server.url("/normal.html"));
     EXPECT_EQ(title_of(other().browser), "Normal");
     EXPECT_EQ(other().box.get_text().raw(), server.url("/normal.html"));
-    EXPECT_EQ(script(other().browser, "document.body.innerText"), "Una página como otra cualquiera.")
+    EXPECT_EQ(script(other().browser, "document.body.innerText", kWait), "Una página como otra cualquiera.")
         << "the other pane's page does not answer";
     EXPECT_EQ(visible_windows(), windows_at_start) << "a window came or went";
     EXPECT_FALSE(form->is_fullscreen());
@@ -236,7 +200,7 @@ TEST_P(HostilePage, LeavesTheProgramAndTheOtherPaneUsable) {
     EXPECT_LE(long(shown.size()), PageDialog::kMaxMessage + 1) << "the whole of a huge message was laid out";
   }
   if (c.page_says) {
-    auto text = script(hostile().browser, "document.body.innerText");
+    auto text = script(hostile().browser, "document.body.innerText", kWait);
     EXPECT_NE(text.find(c.page_says), std::string::npos) << text;
   }
   expect_program_unharmed();
@@ -517,7 +481,7 @@ TEST_F(HostilePageTest, EveryPermissionIsRefused) {
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows({"Permisos"}));
   // As if the user had clicked in the page, which some of these ask for.
-  script(hostile().browser, "askAll(); 'ok'");
+  script(hostile().browser, "askAll(); 'ok'", kWait);
   run_main_loop_until([&] { return title_of(hostile().browser).starts_with("{"); }, kWait);
   auto answers = title_of(hostile().browser);
   std::cout << "[ medida  ] " << answers << "\n";
@@ -549,14 +513,14 @@ TEST_F(HostilePageTest, FullScreenStaysInsideThePane) {
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows({"Pantalla"}));
   // A script run from outside counts as the user's click.
-  script(hostile().browser, "b.click(); 'ok'");
+  script(hostile().browser, "b.click(); 'ok'", kWait);
   // The page has its full screen, within the pane.
   EXPECT_TRUE(hostile_shows({"Completa"})) << title_of(hostile().browser);
   run_main_loop_for(1000);
   EXPECT_FALSE(whole_window) << "the page took the whole window";
   g_signal_handlers_disconnect_by_data(view_of(hostile().browser), &whole_window);
   EXPECT_EQ(hostile().browser.widget().get_width(), to_pixels(kDividirEnDos.WebBrowser1.Width));
-  script(hostile().browser, "document.exitFullscreen(); 'ok'");
+  script(hostile().browser, "document.exitFullscreen(); 'ok'", kWait);
   EXPECT_TRUE(hostile_shows({"Normal"})) << "the page could not leave full screen";
   expect_program_unharmed();
 }
@@ -603,7 +567,7 @@ TEST_F(HostilePageTest, AFiftyMegabytePageLoadsWhileTheProgramAnswers) {
   expect_menus_answer();
   run_main_loop_until([&] { return title_of(hostile().browser) == "Grande" && !loading(hostile().browser); }, 120000);
   EXPECT_EQ(title_of(hostile().browser), "Grande");
-  EXPECT_EQ(script(hostile().browser, "String(document.querySelectorAll('p').length)"), std::to_string(paragraphs));
+  EXPECT_EQ(script(hostile().browser, "String(document.querySelectorAll('p').length)", kWait), std::to_string(paragraphs));
   expect_program_unharmed();
 }
 

@@ -1,0 +1,41 @@
+#include "tests/web_view_support.h"
+
+#include <memory>
+
+#include "tests/gtk_test_support.h"
+
+WebKitWebView* view_of(engine::Browser& browser) { return WEBKIT_WEB_VIEW(browser.widget().gobj()); }
+
+std::string title_of(engine::Browser& browser) {
+  const char* title = webkit_web_view_get_title(view_of(browser));
+  return title ? title : "";
+}
+
+bool loading(engine::Browser& browser) { return webkit_web_view_is_loading(view_of(browser)); }
+
+std::string script(engine::Browser& browser, const std::string& source, int timeout_ms) {
+  struct Result {
+    bool done = false;
+    std::string text;
+  };
+  auto result = std::make_shared<Result>();
+  webkit_web_view_evaluate_javascript(
+      view_of(browser), source.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* async, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Result>> result(static_cast<std::shared_ptr<Result>*>(data));
+        GError* error = nullptr;
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), async, &error)) {
+          char* text = jsc_value_to_string(value);
+          (*result)->text = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          (*result)->text = std::string("error: ") + error->message;
+          g_error_free(error);
+        }
+        (*result)->done = true;
+      },
+      new std::shared_ptr<Result>(result));
+  run_main_loop_until([&] { return result->done; }, timeout_ms);
+  return result->text;
+}
