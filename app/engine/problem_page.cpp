@@ -28,6 +28,9 @@ Wording wording(Problem problem) {
               "proteger sus datos."};
     case Problem::UnsupportedScheme:
       return {"Dirección no admitida", "El navegador no sabe abrir direcciones de este tipo."};
+    case Problem::NotAllowed:
+      return {"Dirección no permitida",
+              "Por seguridad, el navegador no se conecta a esta dirección: su puerto es de otros servicios."};
     case Problem::NoSuchFile:
       return {"No se encuentra el archivo", "El archivo de esta dirección no existe."};
     case Problem::OtherNetwork:

@@ -14,6 +14,7 @@ enum class Problem {
   TimedOut,
   Certificate,
   UnsupportedScheme,
+  NotAllowed,
   NoSuchFile,
   OtherNetwork,
   Crashed,

@@ -11,13 +11,12 @@
 
 #include "app/engine/address.h"
 #include "app/engine/downloads.h"
+#include "app/engine/navigation_tracker.h"
 #include "app/engine/page_dialog.h"
 #include "app/engine/problem_page.h"
 
 namespace engine {
 namespace {
-
-constexpr unsigned kRetryDelayMs = 300;
 
 std::string app_dir(const char* base) { return std::string(base) + "/norvex-explorer"; }
 
@@ -55,14 +54,24 @@ void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpoint
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 
+NavigationTracker::End end_of(const GError* error) {
+  using End = NavigationTracker::End;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return End::Cancelled;
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return End::Dropped;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+    return End::BecameDownload;
+  return End::Failed;
+}
+
 Problem problem_of(const GError* error) {
   if (error->domain == G_RESOLVER_ERROR) return Problem::NoSuchHost;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) return Problem::Refused;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return Problem::TimedOut;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
-      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) ||
-      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
     return Problem::UnsupportedScheme;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
+    return Problem::NotAllowed;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
     return Problem::NoSuchFile;
   return Problem::OtherNetwork;
@@ -130,8 +139,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
 
   ~WebKitBrowser() override {
-    abandon_retry();
-    ask_again_.disconnect();
+    timer_.disconnect();
     in_destructor_ = true;
     dismiss_dialog();
     g_signal_handlers_disconnect_by_data(view_, this);
@@ -142,36 +150,29 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   void Navigate2(const Glib::ustring& address) override {
     InCall call(*this);
-    dismiss_dialog();
     auto completed = complete_address(address.raw());
-    fallback_ = completed.fallback;
     if (completed.uri.empty())
-      show_problem(Problem::EmptyAddress, "about:blank", "");
+      carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
     else if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
-      show_problem(Problem::InvalidAddress, "about:blank", address.raw());
+      carry_out(tracker_.refuse(Problem::InvalidAddress, "about:blank", address.raw()));
     else
-      ask([this, uri = completed.uri] { webkit_web_view_load_uri(view_, uri.c_str()); });
+      carry_out(tracker_.load(completed.uri, completed.fallback));
   }
   void GoBack() override {
     InCall call(*this);
-    ask([this] { webkit_web_view_go_back(view_); });
+    carry_out(tracker_.go_back(webkit_web_view_can_go_back(view_)));
   }
   void GoForward() override {
     InCall call(*this);
-    ask([this] { webkit_web_view_go_forward(view_); });
+    carry_out(tracker_.go_forward(webkit_web_view_can_go_forward(view_)));
   }
   void Refresh() override {
     InCall call(*this);
-    // Our own page stands in for one that did not load: try that one again.
-    if (showing_problem_ && LocationURL() != "about:blank")
-      ask([this, uri = LocationURL().raw()] { webkit_web_view_load_uri(view_, uri.c_str()); });
-    else
-      ask([this] { webkit_web_view_reload(view_); });
+    carry_out(tracker_.reload(LocationURL().raw()));
   }
   void Stop() override {
     InCall call(*this);
-    answered();
-    webkit_web_view_stop_loading(view_);
+    carry_out(tracker_.stop());
   }
   Glib::ustring LocationURL() const override {
     const char* uri = webkit_web_view_get_uri(view_);
@@ -180,15 +181,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   Gtk::Widget& widget() override { return *widget_; }
 
  private:
+  using Step = NavigationTracker::Step;
+
   // The notification must reach the program only after the call that caused it
   // has returned, even when the engine answers synchronously.
   struct InCall {
-    // Whatever the program asks for is a new load: it replaces a pending retry.
-    explicit InCall(WebKitBrowser& b) : browser(b) {
-      ++browser.in_call_;
-      browser.abandon_retry();
-      browser.retried_ = false;
-    }
+    explicit InCall(WebKitBrowser& b) : browser(b) { ++browser.in_call_; }
     ~InCall() { --browser.in_call_; }
     WebKitBrowser& browser;
   };
@@ -198,170 +196,109 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       Glib::signal_idle().connect_once(sigc::mem_fun(*this, &WebKitBrowser::report));
       return;
     }
-    reported_ = LocationURL().raw();
-    navigate_complete2_.emit(*this, reported_);
+    navigate_complete2_.emit(*this, LocationURL());
   }
 
-  // A load that starts before the retry replaces it, and its fallback with it.
-  void abandon_retry() {
-    if (!retry_pending_) return;
-    retry_pending_ = false;
-    retry_.disconnect();
-    fallback_.clear();
-  }
-
-  // Does what the user asked of the pane. A page's message is answered first,
-  // as leaving the page does. A page whose process no longer answers (a
-  // script that never ends) would never get the request: that process is
-  // replaced, now or as soon as the engine sees it has stopped answering.
-  void ask(std::function<void()> action) {
-    dismiss_dialog();
-    if (asked_) overtaken_.insert(asked_target_);
-    asked_ = std::move(action);
-    if (!webkit_web_view_get_is_web_process_responsive(view_)) replace_web_process();
-    auto again = asked_;
-    again();
-    // The engine names where the pane is going as soon as it is asked.
-    const char* target = webkit_web_view_get_uri(view_);
-    asked_target_ = target ? target : "";
-    asked_started_ = false;
-    page_moved_ = false;
-    moves_refused_ = 0;
-  }
-
-  void answered() {
-    asked_ = nullptr;
-    asked_target_.clear();
-    asked_started_ = false;
-    page_moved_ = false;
-    moves_refused_ = 0;
-    ask_again_.disconnect();
-    overtaken_.clear();
-  }
-
-  // A move the page makes while the user's request is under way cancels
-  // that request inside the engine, even when the move itself is refused. The
-  // request is made again; if the page goes on moving, in a new process for
-  // the pane, which leaves the page behind.
-  void ask_again_soon() {
-    if (ask_again_.connected()) return;
-    ask_again_ = Glib::signal_idle().connect([this] {
-      if (asked_) {
-        if (++moves_refused_ > 1) replace_web_process();
-        auto again = asked_;
-        again();
+  // Does what the tracker decided, in order. Leaving the page answers its
+  // message first, as leaving it does.
+  void carry_out(const NavigationTracker::Steps& steps) {
+    for (const auto& step : steps) {
+      switch (step.kind) {
+        case Step::Kind::Load:
+          dismiss_dialog();
+          webkit_web_view_load_uri(view_, step.uri.c_str());
+          made();
+          break;
+        case Step::Kind::GoBack:
+          dismiss_dialog();
+          webkit_web_view_go_back(view_);
+          made();
+          break;
+        case Step::Kind::GoForward:
+          dismiss_dialog();
+          webkit_web_view_go_forward(view_);
+          made();
+          break;
+        case Step::Kind::Reload:
+          dismiss_dialog();
+          webkit_web_view_reload(view_);
+          made();
+          break;
+        case Step::Kind::StopLoading:
+          webkit_web_view_stop_loading(view_);
+          break;
+        case Step::Kind::ReplaceProcess:
+          webkit_web_view_terminate_web_process(view_);
+          break;
+        case Step::Kind::ShowProblem:
+          dismiss_dialog();
+          webkit_web_view_load_alternate_html(view_, problem_page(step.problem, step.shown).c_str(), step.uri.c_str(),
+                                              nullptr);
+          break;
+        case Step::Kind::Report:
+          report();
+          break;
+        case Step::Kind::StartTimer:
+          timer_.disconnect();
+          // At once means once the engine's own pending signals are through.
+          timer_ = step.delay_ms ? Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer),
+                                                                  step.delay_ms)
+                                 : Glib::signal_idle().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer));
+          break;
+        case Step::Kind::StopTimer:
+          timer_.disconnect();
+          break;
       }
-      return false;
-    });
+    }
   }
 
-  void replace_web_process() {
-    replacing_process_ = true;
-    webkit_web_view_terminate_web_process(view_);
+  // The engine names where the pane is going as soon as it is asked.
+  void made() { tracker_.made(LocationURL().raw(), webkit_web_view_is_loading(view_)); }
+
+  bool on_timer() {
+    carry_out(tracker_.timer_fired());
+    return false;
   }
 
   static void on_responsiveness(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    if (webkit_web_view_get_is_web_process_responsive(self->view_) || !self->asked_) return;
-    self->replace_web_process();
-    auto again = self->asked_;
-    again();
-  }
-
-  // Shows our page for a problem, at the address that failed.
-  void show_problem(Problem problem, const std::string& location, std::string_view shown_address) {
-    answered();
-    fallback_.clear();
-    problem_pending_ = true;
-    webkit_web_view_load_alternate_html(view_, problem_page(problem, shown_address).c_str(), location.c_str(),
-                                        nullptr);
+    self->carry_out(self->tracker_.process_answers(webkit_web_view_get_is_web_process_responsive(self->view_)));
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    if (event == WEBKIT_LOAD_STARTED) self->abandon_retry();
-    if (event == WEBKIT_LOAD_COMMITTED) {
-      // A load of the page's that was already under way may land first.
-      if (self->asked_started_) self->answered();
-      // A new page starts with its own right to show messages.
-      self->dialogs_on_page_ = 0;
-      self->silenced_ = false;
-      self->showing_problem_ = self->problem_pending_;
-      self->problem_pending_ = false;
-      self->fallback_.clear();
-      self->retried_ = false;
-      self->report();
-    }
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    // A new page starts with its own right to show messages.
+    self->dialogs_on_page_ = 0;
+    self->silenced_ = false;
+    self->carry_out(self->tracker_.committed(self->LocationURL().raw()));
   }
 
   // A move within the page (a #fragment, history.pushState) changes the uri
-  // without a load of its own: it shows once no load is pending.
+  // without a load of its own.
   static void on_moved_within_page(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    if (!webkit_web_view_is_loading(self->view_) && self->LocationURL().raw() != self->reported_) self->report();
+    self->carry_out(
+        self->tracker_.moved_within_page(self->LocationURL().raw(), webkit_web_view_is_loading(self->view_)));
   }
 
-  // A certificate error is never bypassed, and is no reason to fall back.
   static gboolean on_tls_errors(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
-    static_cast<WebKitBrowser*>(data)->show_problem(Problem::Certificate, uri, uri);
+    auto* self = static_cast<WebKitBrowser*>(data);
+    self->carry_out(self->tracker_.failed(uri, NavigationTracker::End::Failed, Problem::Certificate));
     return TRUE;
   }
 
-  static gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->problem_pending_ = false;
-    // The page's own move cancelled the user's request (the user's Stop
-    // answers the request before it cancels the load).
-    if (self->page_moved_ && self->asked_target_ == uri &&
-        g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
-      self->ask_again_soon();
-      return TRUE;
-    }
-    if (self->asked_started_) self->answered();
-    // The fallback belongs to this load alone: one that was stopped or
-    // replaced must not hand it to the next load that fails.
-    auto fallback = std::move(self->fallback_);
-    self->fallback_.clear();
-    // The network layer at times drops a load itself while it sheds a
-    // connection whose certificate it refused: unlike the user's Stop this
-    // says nothing about the address. Ask once more, once that connection is
-    // gone (straight away meets it again), for the real answer.
-    bool retry = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) && !self->retried_;
-    self->retried_ = retry;
-    if (retry) {
-      self->fallback_ = std::move(fallback);
-      self->retry_pending_ = true;
-      self->retry_ = Glib::signal_timeout().connect(
-          [self, again = std::string(uri)] {
-            self->retry_pending_ = false;
-            webkit_web_view_load_uri(self->view_, again.c_str());
-            return false;
-          },
-          kRetryDelayMs);
-      return TRUE;
-    }
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
-    // A link that turned into a download leaves the page as it was.
-    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
-      return TRUE;
-    // A name that does not resolve fails alike without security: no fallback.
-    if (!fallback.empty() && error->domain != G_RESOLVER_ERROR) {
-      // No secure connection could be made: try the plain address once.
-      webkit_web_view_load_uri(view, fallback.c_str());
-      return TRUE;
-    }
-    self->show_problem(problem_of(error), uri, uri);
+    self->carry_out(self->tracker_.failed(uri, end_of(error), problem_of(error)));
     return TRUE;
   }
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->dismiss_dialog();
-    // Ended by us for the user's request, which follows at once.
-    if (std::exchange(self->replacing_process_, false)) return;
-    auto location = self->LocationURL().raw();
-    self->show_problem(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? Problem::OutOfMemory : Problem::Crashed,
-                       location.empty() ? "about:blank" : location, location);
+    self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT,
+                                                 self->LocationURL().raw()));
   }
 
   // A pane has no other window: what a user's click asks to open in a new
@@ -475,45 +412,21 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     auto* self = static_cast<WebKitBrowser*>(data);
     auto* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (self->asked_target_.empty() || webkit_navigation_action_is_redirect(action) ||
-        webkit_navigation_action_is_user_gesture(action))
-      return FALSE;
-    if (self->asked_target_ == target) {
-      self->asked_started_ = true;
-      return FALSE;
-    }
-    // What the user asked for is not replaced by a move the page makes on its
-    // own (a script sending itself elsewhere again and again); a click in the
-    // page still counts.
-    webkit_policy_decision_ignore(decision);
-    // An earlier request of the user's that this one overtook is no move of the page's.
-    if (!self->overtaken_.count(target)) {
-      self->page_moved_ = true;
-      self->ask_again_soon();
-    }
-    return TRUE;
+    NavigationTracker::Steps steps;
+    bool allowed = self->tracker_.allow(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
+                                        webkit_navigation_action_is_user_gesture(action),
+                                        webkit_navigation_action_is_redirect(action), steps);
+    if (!allowed) webkit_policy_decision_ignore(decision);
+    self->carry_out(steps);
+    return !allowed;
   }
 
   WebKitWebView* view_;
   Gtk::Widget* widget_;
   GSimpleAction* other_pane_action_;
-  std::string fallback_;
-  bool retried_ = false;  // the load under way is the retry of one the network dropped
-  sigc::connection retry_;
-  bool retry_pending_ = false;
-  std::string reported_;
-  bool problem_pending_ = false;
-  bool showing_problem_ = false;
+  NavigationTracker tracker_;
+  sigc::connection timer_;
   int in_call_ = 0;
-  std::function<void()> asked_;  // the user's request, until the pane has its answer
-  std::string asked_target_;     // where it goes
-  bool asked_started_ = false;   // the engine has begun it
-  bool page_moved_ = false;      // the page tried to go elsewhere meanwhile
-  int moves_refused_ = 0;        // times the request was made again for that
-  sigc::connection ask_again_;
-  std::set<std::string> overtaken_;  // earlier requests this one replaced
-  bool replacing_process_ = false;
   WebKitScriptDialog* pending_dialog_ = nullptr;
   std::unique_ptr<PageDialog> page_dialog_;
   int dialogs_on_page_ = 0;

@@ -1,0 +1,544 @@
+// A pane's request tracking on its own: sequences of the engine's signals and
+// the user's requests, and the steps the tracker answers with.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/engine/navigation_tracker.h"
+
+namespace {
+
+using engine::NavigationTracker;
+using engine::Problem;
+using End = NavigationTracker::End;
+using Kind = NavigationTracker::Step::Kind;
+using Steps = NavigationTracker::Steps;
+
+std::string describe(const Steps& steps) {
+  std::string text;
+  for (const auto& step : steps) {
+    if (!text.empty()) text += " · ";
+    switch (step.kind) {
+      case Kind::Load: text += "Load " + step.uri; break;
+      case Kind::GoBack: text += "Back"; break;
+      case Kind::GoForward: text += "Forward"; break;
+      case Kind::Reload: text += "Reload"; break;
+      case Kind::StopLoading: text += "Stop"; break;
+      case Kind::ReplaceProcess: text += "NewProcess"; break;
+      case Kind::ShowProblem:
+        text += "Problem " + std::to_string(static_cast<int>(step.problem)) + " at " + step.uri + " naming '" +
+                step.shown + "'";
+        break;
+      case Kind::Report: text += "Report"; break;
+      case Kind::StartTimer: text += "Timer " + std::to_string(step.delay_ms); break;
+      case Kind::StopTimer: text += "NoTimer"; break;
+    }
+  }
+  return text;
+}
+
+std::string problem(Problem p, const std::string& at, const std::string& naming) {
+  return "Problem " + std::to_string(static_cast<int>(p)) + " at " + at + " naming '" + naming + "'";
+}
+
+// The engine's name for where a request step goes, as the glue reads it back.
+std::optional<std::string> target_of(const NavigationTracker::Step& step) {
+  switch (step.kind) {
+    case Kind::Load: return step.uri;
+    case Kind::GoBack: return "back";
+    case Kind::GoForward: return "forward";
+    case Kind::Reload: return "current";
+    default: return std::nullopt;
+  }
+}
+
+// One event and what it answers, as text: "allow"/"refuse" first for the
+// engine's questions.
+using Event = std::function<std::string(NavigationTracker&)>;
+
+// Carries the steps out as the glue would: after a request step the engine
+// names its target and is loading.
+std::string carried(NavigationTracker& tracker, const Steps& steps, bool loading = true) {
+  for (const auto& step : steps)
+    if (auto target = target_of(step)) tracker.made(*target, loading);
+  return describe(steps);
+}
+
+Event Load(std::string uri, std::string fallback = "") {
+  return [=](NavigationTracker& t) { return carried(t, t.load(uri, fallback)); };
+}
+Event Back(bool possible = true) { return [=](NavigationTracker& t) { return carried(t, t.go_back(possible)); }; }
+Event Forward(bool possible = true) {
+  return [=](NavigationTracker& t) { return carried(t, t.go_forward(possible)); };
+}
+// A back step that the engine takes but does nothing with.
+Event BackIntoNothing() { return [](NavigationTracker& t) { return carried(t, t.go_back(true), false); }; }
+Event Refresh(std::string location) { return [=](NavigationTracker& t) { return carried(t, t.reload(location)); }; }
+Event Stop() { return [](NavigationTracker& t) { return carried(t, t.stop()); }; }
+Event Refuse(Problem p, std::string at, std::string naming) {
+  return [=](NavigationTracker& t) { return carried(t, t.refuse(p, at, naming)); };
+}
+Event Policy(std::string target, bool gesture = false, bool redirect = false) {
+  return [=](NavigationTracker& t) {
+    Steps steps;
+    bool allowed = t.allow(target, gesture, redirect, steps);
+    auto rest = carried(t, steps);
+    return std::string(allowed ? "allow" : "refuse") + (rest.empty() ? "" : " · " + rest);
+  };
+}
+Event Commit(std::string location) {
+  return [=](NavigationTracker& t) { return carried(t, t.committed(location)); };
+}
+Event Within(std::string location) {
+  return [=](NavigationTracker& t) { return carried(t, t.moved_within_page(location, false)); };
+}
+Event Fail(std::string uri, End end, Problem p = Problem::OtherNetwork) {
+  return [=](NavigationTracker& t) { return carried(t, t.failed(uri, end, p)); };
+}
+Event Crash(std::string location, bool out_of_memory = false) {
+  return [=](NavigationTracker& t) { return carried(t, t.process_ended(out_of_memory, location)); };
+}
+Event Answers(bool answers) {
+  return [=](NavigationTracker& t) { return carried(t, t.process_answers(answers)); };
+}
+Event Timer() { return [](NavigationTracker& t) { return carried(t, t.timer_fired()); }; }
+
+struct Case {
+  const char* name;
+  std::vector<std::pair<Event, std::string>> events;  // each with what it must answer
+  bool outstanding_after = false;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class Sequences : public testing::TestWithParam<Case> {};
+
+TEST_P(Sequences, AnswerWithTheirSteps) {
+  NavigationTracker tracker;
+  const auto& c = GetParam();
+  for (size_t i = 0; i < c.events.size(); ++i)
+    EXPECT_EQ(c.events[i].first(tracker), c.events[i].second) << "event " << i;
+  EXPECT_EQ(tracker.outstanding(), c.outstanding_after);
+}
+
+const std::string kCrashed = problem(Problem::Crashed, "http://a/", "http://a/");
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracker, Sequences,
+    testing::Values(
+        Case{"HttpsThatAnswers",
+             {{Load("https://a/", "http://a/"), "Load https://a/"},
+              {Policy("https://a/"), "allow"},
+              {Commit("https://a/"), "Report"}}},
+        Case{"HttpsWithoutSecureConnectionFallsBackOnce",
+             {{Load("https://a/", "http://a/"), "Load https://a/"},
+              {Policy("https://a/"), "allow"},
+              {Fail("https://a/", End::Failed, Problem::Refused), "Load http://a/"},
+              {Policy("http://a/"), "allow"},
+              {Fail("http://a/", End::Failed, Problem::Refused), problem(Problem::Refused, "http://a/", "http://a/")},
+              {Commit("http://a/"), "Report"}}},
+        Case{"ACertificateErrorIsNoReasonToFallBack",
+             {{Load("https://a/", "http://a/"), "Load https://a/"},
+              {Fail("https://a/", End::Failed, Problem::Certificate),
+               problem(Problem::Certificate, "https://a/", "https://a/")},
+              {Commit("https://a/"), "Report"},
+              {Refresh("https://a/"), "Load https://a/"}},
+             true},
+        Case{"ANameThatDoesNotResolveDoesNotFallBack",
+             {{Load("https://a/", "http://a/"), "Load https://a/"},
+              {Fail("https://a/", End::Failed, Problem::NoSuchHost),
+               problem(Problem::NoSuchHost, "https://a/", "https://a/")}}},
+        Case{"ADroppedLoadIsTriedOnceMore",
+             {{Load("https://a/", "http://a/"), "Load https://a/"},
+              {Policy("https://a/"), "allow"},
+              {Fail("https://a/", End::Dropped), "Timer 300"},
+              {Policy("http://elsewhere/"), "refuse · Timer 0"},
+              {Timer(), "Load https://a/"},
+              {Policy("https://a/"), "allow"},
+              {Fail("https://a/", End::Dropped), "Load http://a/"},
+              {Policy("http://a/"), "allow"},
+              {Commit("http://a/"), "Report"}}},
+        Case{"ADroppedRetryWithoutFallbackShowsItsProblem",
+             {{Load("http://a/"), "Load http://a/"},
+              {Fail("http://a/", End::Dropped), "Timer 300"},
+              {Timer(), "Load http://a/"},
+              {Fail("http://a/", End::Dropped), problem(Problem::OtherNetwork, "http://a/", "http://a/")}}},
+        Case{"ANewerRequestOvertakesAnOlderOne",
+             {{Load("http://a/"), "Load http://a/"},
+              {Load("http://b/"), "Load http://b/"},
+              // The older one's late turn and end are not moves of the page.
+              {Policy("http://a/"), "refuse"},
+              {Fail("http://a/", End::Cancelled), ""},
+              {Fail("http://a/", End::Failed, Problem::Refused), ""},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://b/"), "Report"}}},
+        Case{"APageThatMovesOnceGetsTheRequestMadeAgain",
+             {{Load("http://b/"), "Load http://b/"},
+              {Policy("http://moved/"), "refuse · Timer 0"},
+              {Fail("http://b/", End::Cancelled), ""},
+              {Timer(), "Load http://b/"},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://b/"), "Report"}}},
+        Case{"APageThatKeepsMovingIsLeftInItsOldProcess",
+             {{Load("http://b/"), "Load http://b/"},
+              {Policy("http://moved/"), "refuse · Timer 0"},
+              {Timer(), "Load http://b/"},
+              {Policy("http://moved/"), "refuse · Timer 0"},
+              {Timer(), "NewProcess · Load http://b/"},
+              {Crash("http://a/"), ""},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://b/"), "Report"}}},
+        Case{"WithNothingAskedThePageMovesFreely",
+             {{Policy("http://moved/"), "allow"}, {Commit("http://moved/"), "Report"}}},
+        Case{"AClickInThePageIsTheUsersNewerWish",
+             {{Load("http://b/"), "Load http://b/"},
+              {Policy("http://link/", true), "allow"},
+              {Fail("http://b/", End::Cancelled), ""},
+              {Commit("http://link/"), "Report"},
+              {Policy("http://moved/"), "allow"}}},
+        Case{"ARedirectedRequestFailsWhereItWasSent",
+             {{Load("http://a/"), "Load http://a/"},
+              {Policy("http://a/"), "allow"},
+              {Policy("http://b/", false, true), "allow"},
+              {Fail("http://b/", End::Failed, Problem::Refused), problem(Problem::Refused, "http://b/", "http://b/")}}},
+        Case{"ACrashedPageShowsItsProblem",
+             {{Crash("http://a/"), kCrashed},
+              {Commit("http://a/"), "Report"},
+              {Refresh("http://a/"), "Load http://a/"}},
+             true},
+        Case{"APageOutOfMemoryShowsItsProblem",
+             {{Crash("http://a/", true), problem(Problem::OutOfMemory, "http://a/", "http://a/")}}},
+        Case{"ACrashWithNothingLoaded", {{Crash(""), problem(Problem::Crashed, "about:blank", "")}}},
+        Case{"AStuckProcessIsReplacedForTheRequest",
+             {{Load("http://b/"), "Load http://b/"},
+              {Answers(false), "NewProcess · Load http://b/"},
+              {Crash("http://a/"), ""},
+              {Commit("http://b/"), "Report"}}},
+        Case{"AStuckProcessIsReplacedForTheNextRequest",
+             {{Answers(false), ""}, {Load("http://b/"), "NewProcess · Load http://b/"}},
+             true},
+        Case{"ABackOrForwardWithNowhereToGoDoesNothing",
+             {{Load("http://a/"), "Load http://a/"},
+              {Commit("http://a/"), "Report"},
+              {Forward(false), ""},
+              {Back(false), ""},
+              {Policy("http://moved/"), "allow"}}},
+        Case{"ABackStepTheEngineDoesNothingWithEndsAtOnce",
+             {{BackIntoNothing(), "Back"}, {Policy("http://moved/"), "allow"}}},
+        Case{"BackAndForwardAreTracked",
+             {{Back(), "Back"},
+              {Policy("http://moved/"), "refuse · Timer 0"},
+              {Timer(), "Back"},
+              {Policy("back"), "allow"},
+              {Commit("back"), "Report"},
+              {Forward(), "Forward"}},
+             true},
+        Case{"APortTheEngineWillNotFetchShowsItsProblem",
+             {{Load("http://127.0.0.1:9/x"), "Load http://127.0.0.1:9/x"},
+              {Policy("http://127.0.0.1:9/x"), "allow"},
+              {Commit("about:blank"),
+               problem(Problem::NotAllowed, "http://127.0.0.1:9/x", "http://127.0.0.1:9/x")},
+              {Commit("http://127.0.0.1:9/x"), "Report"},
+              {Refresh("http://127.0.0.1:9/x"), "Load http://127.0.0.1:9/x"}},
+             true},
+        Case{"ARefreshReloadsThePageOrNothing",
+             {{Refresh(""), ""}, {Commit("http://a/"), "Report"}, {Refresh("http://a/"), "Reload"}},
+             true},
+        Case{"StopEndsTheRequestAndItsRetry",
+             {{Load("http://a/"), "Load http://a/"},
+              {Fail("http://a/", End::Dropped), "Timer 300"},
+              {Stop(), "NoTimer · Stop"},
+              {Timer(), ""},
+              {Policy("http://moved/"), "allow"}}},
+        Case{"AMoveWithinThePageAnswersARequestForIt",
+             {{Load("http://a/#f"), "Load http://a/#f"},
+              {Within("http://a/#f"), "Report"},
+              {Within("http://a/#f"), ""},
+              {Policy("http://moved/"), "allow"}}},
+        Case{"ADownloadLeavesThePageAsItWas",
+             {{Load("http://a/f.zip"), "Load http://a/f.zip"},
+              {Policy("http://a/f.zip"), "allow"},
+              {Fail("http://a/f.zip", End::BecameDownload), ""}}},
+        Case{"AnEmptyAddressShowsItsProblemAndEndsTheRequest",
+             {{Load("http://a/"), "Load http://a/"},
+              {Refuse(Problem::EmptyAddress, "about:blank", ""), problem(Problem::EmptyAddress, "about:blank", "")},
+              {Commit("about:blank"), "Report"}}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// --- A random walk -------------------------------------------------------------
+
+// An engine as the tracker meets it: one main-frame load at a time, answers
+// that come later and out of turn, pages that move, crash and hang, and a
+// user who clicks anything. After each event the tracker's promises are
+// checked; at the end the engine turns kind and every pane must settle and
+// load a fresh page.
+class Walk {
+ public:
+  explicit Walk(unsigned seed) : random_(seed) {}
+
+  void run(int steps) {
+    for (int i = 0; i < steps && !testing::Test::HasFailure(); ++i) {
+      history_ = "step " + std::to_string(i);
+      random_event();
+    }
+  }
+
+  // With a kind engine, every request ends and a fresh one loads.
+  void settle() {
+    hostile_ = false;
+    answer_process(true);
+    for (int i = 0; i < 100000 && (tracker_.outstanding() || timer_ || !queue_.empty()); ++i) {
+      if (!queue_.empty()) {
+        auto next = std::move(queue_.front());
+        queue_.pop_front();
+        next();
+      } else if (timer_) {
+        fire_timer();
+      } else {
+        break;
+      }
+    }
+    ASSERT_FALSE(tracker_.outstanding()) << "a request never ended";
+    ASSERT_FALSE(timer_) << "a timer outlived its request";
+    ASSERT_TRUE(queue_.empty()) << "the engine never came to rest";
+    auto reports = reports_;
+    carry_out(tracker_.load("http://fresh/", ""));
+    for (int i = 0; i < 100 && !queue_.empty(); ++i) {
+      auto next = std::move(queue_.front());
+      queue_.pop_front();
+      next();
+    }
+    EXPECT_EQ(location_, "http://fresh/");
+    EXPECT_EQ(reports_, reports + 1) << "one report for one page";
+    EXPECT_FALSE(tracker_.outstanding());
+  }
+
+ private:
+  std::string some_address() {
+    static const char* const kAddresses[] = {"http://a/", "http://b/", "https://c/", "http://127.0.0.1:9/x", "http://d/#f"};
+    return kAddresses[pick(std::size(kAddresses))];
+  }
+  size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+  bool chance(int percent) { return pick(100) < static_cast<size_t>(percent); }
+
+  void random_event() {
+    switch (pick(hostile_ ? 16 : 10)) {
+      case 0: carry_out(tracker_.load(some_address(), chance(50) ? "http://fallback/" : "")); break;
+      case 1: dead_or_alive(tracker_.go_back(chance(50))); break;
+      case 2: dead_or_alive(tracker_.go_forward(chance(50))); break;
+      case 3: dead_or_alive(tracker_.reload(location_)); break;
+      case 4: carry_out(tracker_.stop()); break;
+      case 5:
+      case 6:
+      case 7:
+        if (!queue_.empty()) {
+          // The engine's answers come in order, but not always at once.
+          auto next = std::move(queue_.front());
+          queue_.pop_front();
+          next();
+        }
+        break;
+      case 8: if (timer_) fire_timer(); break;
+      case 9: page_moves(/*gesture=*/true); break;
+      case 10: page_moves(false); break;
+      case 11:
+        // A new process takes the crashed one's place.
+        answers_ = true;
+        carry_out(tracker_.process_ended(chance(20), location_));
+        break;
+      case 12:
+        // The engine takes seconds to find a process stuck, a new one
+        // starts in milliseconds.
+        if (ending_ == 0) answer_process(!chance(70));
+        break;
+      case 13: within_page(); break;
+      case 14:
+        // A load that ends late, of an address asked for long ago.
+        carry_out(tracker_.failed(some_address(), static_cast<End>(pick(4)), static_cast<Problem>(pick(12))));
+        break;
+      case 15: if (inflight_) fail_inflight(); break;
+    }
+    check();
+  }
+
+  void dead_or_alive(const Steps& steps) {
+    auto before = tracker_.state();
+    if (steps.empty()) {
+      EXPECT_EQ(tracker_.state(), before) << history_ << ": a request that was no request changed the pane";
+      return;
+    }
+    carry_out(steps);
+  }
+
+  void answer_process(bool answers) {
+    answers_ = answers;
+    carry_out(tracker_.process_answers(answers));
+  }
+
+  void page_moves(bool gesture) {
+    auto target = some_address();
+    Steps steps;
+    bool allowed = tracker_.allow(target, gesture, false, steps);
+    if (allowed) {
+      start(target);
+    } else if (inflight_) {
+      // A refused move still cancels the load under way.
+      cancel_inflight();
+    }
+    carry_out(steps);
+  }
+
+  void within_page() {
+    if (location_.empty()) return;
+    location_ = location_.substr(0, location_.find('#')) + "#" + std::to_string(pick(3));
+    carry_out(tracker_.moved_within_page(location_, inflight_.has_value()));
+  }
+
+  void fire_timer() {
+    timer_ = false;
+    carry_out(tracker_.timer_fired());
+  }
+
+  // The page goes somewhere of its own, or where the user clicked.
+  void start(const std::string& target) {
+    cancel_inflight();
+    inflight_ = target;
+    outcome(target);
+  }
+
+  void outcome(const std::string& target) {
+    queue_.push_back([this, target] {
+      if (inflight_ != target) return;
+      if (hostile_ && chance(30)) return fail_inflight();
+      // The engine puts a blank page in place of a port it will not fetch.
+      commit(target.find(":9/") != std::string::npos ? "about:blank" : target);
+    });
+  }
+
+  void request(const std::string& target, bool loading) {
+    tracker_.made(target, loading);
+    if (!loading) {
+      EXPECT_FALSE(tracker_.outstanding()) << history_ << ": waits on a request the engine never took";
+      return;
+    }
+    cancel_inflight();
+    inflight_ = target;
+    queue_.push_back([this, target] {
+      if (inflight_ != target) return;
+      Steps steps;
+      bool allowed = tracker_.allow(target, false, false, steps);
+      if (allowed)
+        outcome(target);
+      else
+        inflight_.reset();
+      carry_out(steps);
+    });
+  }
+
+  void commit(const std::string& location) {
+    inflight_.reset();
+    location_ = location;
+    auto steps = tracker_.committed(location);
+    int answers = 0;
+    for (const auto& step : steps) answers += step.kind == Kind::Report || step.kind == Kind::ShowProblem;
+    EXPECT_EQ(answers, 1) << history_ << ": a commit answered with " << describe(steps);
+    carry_out(steps);
+  }
+
+  void cancel_inflight() {
+    if (!inflight_) return;
+    auto uri = *inflight_;
+    inflight_.reset();
+    queue_.push_back([this, uri] { carry_out(tracker_.failed(uri, End::Cancelled)); });
+  }
+
+  void fail_inflight() {
+    auto uri = *inflight_;
+    inflight_.reset();
+    carry_out(tracker_.failed(uri, chance(50) ? End::Dropped : End::Failed, static_cast<Problem>(pick(9))));
+  }
+
+  void carry_out(const Steps& steps) {
+    for (const auto& step : steps) {
+      // A request made while the process hangs would never get through.
+      if (target_of(step)) {
+        EXPECT_TRUE(answers_) << history_ << ": a request sent to a process that no longer answers";
+      }
+      switch (step.kind) {
+        case Kind::Load:
+          request(step.uri, true);
+          break;
+        case Kind::GoBack:
+        case Kind::GoForward:
+        case Kind::Reload:
+          // Now and then the engine takes a step it has nothing for.
+          request(*target_of(step), !chance(10));
+          break;
+        case Kind::StopLoading:
+          cancel_inflight();
+          break;
+        case Kind::ReplaceProcess:
+          answers_ = true;
+          ++ending_;
+          queue_.push_back([this] {
+            --ending_;
+            carry_out(tracker_.process_ended(false, location_));
+          });
+          break;
+        case Kind::ShowProblem:
+          cancel_inflight();
+          inflight_ = step.uri;
+          queue_.push_back([this, at = step.uri] {
+            if (inflight_ == at) commit(at);
+          });
+          break;
+        case Kind::Report:
+          ++reports_;
+          break;
+        case Kind::StartTimer:
+          timer_ = true;
+          break;
+        case Kind::StopTimer:
+          timer_ = false;
+          break;
+      }
+    }
+  }
+
+  void check() {
+    using State = NavigationTracker::State;
+    bool waiting = tracker_.state() == State::AskingAgain || tracker_.state() == State::Retrying;
+    EXPECT_EQ(timer_, waiting) << history_ << ": the timer does not match the state";
+    if (tracker_.state() == State::Idle) {
+      EXPECT_TRUE(tracker_.target().empty()) << history_;
+    }
+  }
+
+  std::mt19937 random_;
+  NavigationTracker tracker_;
+  std::deque<std::function<void()>> queue_;
+  std::optional<std::string> inflight_;
+  std::string location_;
+  std::string history_;
+  bool hostile_ = true;
+  bool timer_ = false;
+  bool answers_ = true;
+  int ending_ = 0;  // processes ended for a request, not yet reported
+  int reports_ = 0;
+};
+
+TEST(TrackerWalk, EveryRequestEndsAndThePaneGoesOnWorking) {
+  for (unsigned seed = 1; seed <= 300 && !testing::Test::HasFailure(); ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Walk walk(seed);
+    walk.run(400);
+    walk.settle();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The main window's panes on the real engine, driven as a user drives them,
+// where their requests used to get stuck: a forward with nowhere to go, an
+// address the engine will not fetch, and a long random walk of both panes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/engine/webkit_engine.h"
+#include "app/form1.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+#include "tests/web_view_support.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+
+// A link over the whole page, so any point of the pane is on it.
+std::string whole_page_link(const std::string& title, const std::string& href) {
+  return "<title>" + title + "</title><a href='" + href +
+         "' style='position:fixed;left:0;top:0;right:0;bottom:0'>enlace</a>";
+}
+
+class PaneRequestsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server.page("/inicio.html", "<title>Inicio</title>");
+    server.page("/enlace.html", whole_page_link("Enlace", "/mueve.html"));
+    server.page("/segunda.html", "<title>Segunda</title>");
+    // A page that sends itself on, as a page's timer does.
+    server.page("/mueve.html", "<title>Mueve</title><script>setTimeout(() => location.href = '/fin.html', 1000)</script>");
+    server.page("/fin.html", "<title>Fin</title>");
+    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/inicio.html"));
+    form->set_title(title);
+    form->present();
+    run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Inicio" && !loading(*form->WebBrowser1); },
+                        kWait);
+  }
+  void TearDown() override { form.reset(); }
+
+  // What the user types into the box, then "Ir".
+  void ir(Gtk::Entry& box, Gtk::Button& go, const std::string& text) {
+    box.set_text(text);
+    click(go);
+  }
+  bool box_shows(Gtk::Entry& box, const std::string& location) {
+    run_main_loop_until([&] { return box.get_text().raw() == location; }, kWait);
+    return box.get_text().raw() == location;
+  }
+  bool pane_shows(engine::Browser& browser, const std::string& page_title) {
+    run_main_loop_until([&] { return title_of(browser) == page_title && !loading(browser); }, kWait);
+    return title_of(browser) == page_title;
+  }
+
+  // Pane 1 lies at the left of the client area in both layouts.
+  void click_in_pane1() { click_window_at(title, 1, 200, 400); }
+
+  const std::string title = "Norvex paneles " + std::to_string(getpid());
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  std::unique_ptr<Form1> form;
+};
+
+TEST_F(PaneRequestsTest, AForwardWithNowhereToGoLeavesThePaneWorking) {
+  ir(form->Text1, form->Command1, server.url("/enlace.html"));
+  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Enlace"));
+  ir(form->Text1, form->Command1, server.url("/segunda.html"));
+  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Segunda"));
+  click(form->Command3);
+  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Enlace"));
+  run_main_loop_for(200);
+  // Following the link leaves nothing ahead, though the button stays on.
+  click_in_pane1();
+  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Mueve"));
+  ASSERT_TRUE(form->Command4.get_sensitive());
+  click(form->Command4);
+
+  // The page's own move still happens, and the box follows it.
+  EXPECT_TRUE(pane_shows(*form->WebBrowser1, "Fin")) << title_of(*form->WebBrowser1);
+  EXPECT_TRUE(box_shows(form->Text1, server.url("/fin.html"))) << form->Text1.get_text();
+  ir(form->Text1, form->Command1, server.url("/segunda.html"));
+  EXPECT_TRUE(pane_shows(*form->WebBrowser1, "Segunda"));
+  EXPECT_TRUE(box_shows(form->Text1, server.url("/segunda.html")));
+}
+
+TEST_F(PaneRequestsTest, AnAddressTheEngineWillNotFetchShowsItsProblemWhereTheUserAsked) {
+  ir(form->Text2, form->Command2, "127.0.0.1:9/x");
+  ASSERT_TRUE(pane_shows(*form->WebBrowser2, "Dirección no permitida")) << title_of(*form->WebBrowser2);
+  EXPECT_TRUE(box_shows(form->Text2, "http://127.0.0.1:9/x")) << form->Text2.get_text();
+  auto text = script(*form->WebBrowser2, "document.body.innerText", kWait);
+  EXPECT_NE(text.find("http://127.0.0.1:9/x"), std::string::npos) << text;
+  // Trying again gives the same answer, and the pane goes on working.
+  click(form->Command9);
+  run_main_loop_for(500);
+  EXPECT_TRUE(pane_shows(*form->WebBrowser2, "Dirección no permitida"));
+  ir(form->Text2, form->Command2, server.url("/segunda.html"));
+  EXPECT_TRUE(pane_shows(*form->WebBrowser2, "Segunda"));
+  EXPECT_TRUE(box_shows(form->Text2, server.url("/segunda.html")));
+}
+
+// A few hundred of a user's actions in both panes, at a user's pace and
+// faster, with good and failing addresses, dead buttons, links, pages that
+// move themselves and layout switches; afterwards each pane still loads.
+TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
+  server.page("/a.html", "<title>A</title>");
+  server.page("/b.html", "<title>B</title>");
+  server.hang("/lenta.html");
+  const std::vector<std::string> addresses = {
+      server.url("/a.html"), server.url("/b.html"), server.url("/enlace.html"), server.url("/mueve.html"),
+      server.url("/lenta.html"), server.host() + "/segunda.html", "127.0.0.1:9/x", "http://127.0.0.1:1/",
+      "", "http://[::1", server.url("/a.html#abajo")};
+  struct Controls {
+    Gtk::Entry& box;
+    Gtk::Button &go, &back, &forward, &refresh, &stop;
+  };
+  std::vector<Controls> panes = {
+      {form->Text1, form->Command1, form->Command3, form->Command4, form->Command5, form->Command6},
+      {form->Text2, form->Command2, form->Command7, form->Command8, form->Command9, form->Command10}};
+  std::mt19937 random(20261213);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+  for (int step = 0; step < 300 && !HasFailure(); ++step) {
+    auto& pane = panes[pick(2)];
+    switch (pick(9)) {
+      case 0:
+      case 1: ir(pane.box, pane.go, addresses[pick(addresses.size())]); break;
+      case 2: if (pane.back.get_sensitive()) click(pane.back); break;
+      case 3: if (pane.forward.get_sensitive()) click(pane.forward); break;
+      case 4: click(pane.refresh); break;
+      case 5: click(pane.stop); break;
+      case 6: click_in_pane1(); break;
+      case 7: form->menu(pick(2) ? "MENU_DOS" : "MENU_NORMAL")->activate(); break;
+      case 8: break;
+    }
+    run_main_loop_for(static_cast<int>(pick(4) * pick(200)));
+  }
+  form->menu("MENU_DOS")->activate();
+  for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()}) {
+    auto& pane = browser == form->WebBrowser1.get() ? panes[0] : panes[1];
+    ir(pane.box, pane.go, server.url("/fin.html"));
+    EXPECT_TRUE(pane_shows(*browser, "Fin")) << title_of(*browser) << " at " << browser->LocationURL();
+    EXPECT_TRUE(box_shows(pane.box, server.url("/fin.html"))) << pane.box.get_text();
+  }
+}
+
+}  // namespace
