@@ -1,5 +1,7 @@
 #include "app/pane.h"
 
+#include <gtkmm/root.h>
+
 #include "history/module1.h"
 
 BackForward after_click(PaneClick click, BackForward now) {
@@ -22,10 +24,12 @@ Pane::Pane(engine::Browser& browser, Gtk::Entry& address, Gtk::Button& ir, Gtk::
   forward.signal_clicked().connect(sigc::mem_fun(*this, &Pane::on_forward_click));
   refresh.signal_clicked().connect(sigc::mem_fun(*this, &Pane::on_refresh_click));
   stop.signal_clicked().connect(sigc::mem_fun(*this, &Pane::on_stop_click));
+  address.signal_changed().connect(sigc::mem_fun(*this, &Pane::on_address_changed));
   browser.signal_NavigateComplete2().connect(sigc::hide(sigc::hide(sigc::mem_fun(*this, &Pane::on_browser_NavigateComplete2))));
 }
 
 void Pane::on_ir_click() {
+  typed_ = false;
   browser.Navigate2(address.get_text());
   Module1::TextoHistorial.append_entry(address.get_text().raw());
   set_buttons(PaneClick::Ir);
@@ -45,11 +49,28 @@ void Pane::on_refresh_click() { browser.Refresh(); }
 
 void Pane::on_stop_click() { browser.Stop(); }
 
+void Pane::on_address_changed() {
+  if (!writing_) typed_ = true;
+}
+
 void Pane::on_browser_NavigateComplete2() {
+  // What the user is typing is not lost to a page that changes its address:
+  // the box follows the pane again once the user leaves it or sends it.
+  if (typed_ && address_has_focus()) return;
+  typed_ = false;
   // The box may already show the location, as typed: writing it again would
   // only move the user's cursor and lay the text out anew.
   auto location = browser.LocationURL();
-  if (address.get_text() != location) address.set_text(location);
+  if (address.get_text() == location) return;
+  writing_ = true;
+  address.set_text(location);
+  writing_ = false;
+}
+
+bool Pane::address_has_focus() const {
+  auto* root = address.get_root();
+  auto* focus = root ? root->get_focus() : nullptr;
+  return focus && (focus == &address || focus->is_ancestor(address));
 }
 
 void Pane::set_buttons(PaneClick click) {

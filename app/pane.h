@@ -37,6 +37,11 @@ class Pane {
   void on_forward_click();
   void on_refresh_click();
   void on_stop_click();
+  void on_address_changed();
   void on_browser_NavigateComplete2();
   void set_buttons(PaneClick click);
+  bool address_has_focus() const;
+
+  bool typed_ = false;    // the user changed the box's text since the pane last wrote it
+  bool writing_ = false;  // the pane is writing the box
 };

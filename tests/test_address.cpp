@@ -58,4 +58,32 @@ TEST(CompleteAddressInput, AnyBytesOfAnyLengthGiveAnAnswer) {
   EXPECT_TRUE(engine::complete_address(controls).uri.starts_with("https://www.google.com/search?q=%01%02%7F"));
 }
 
+struct Kinds {
+  const char* uri;
+  bool web;
+  bool script;
+};
+
+const Kinds kKinds[] = {
+    {"http://example.org/", true, false},
+    {"HTTPS://example.org/", true, false},
+    {"javascript:fetch('http://x/'+document.cookie)", false, true},
+    {"JavaScript:alert(1)", false, true},
+    {"file:///etc/hostname", false, false},
+    {"data:text/html,<p>hola</p>", false, false},
+    {"about:blank", false, false},
+    {"httpx://example.org/", false, false},
+    {"example.org", false, false},
+    {"", false, false},
+};
+
+class AddressKind : public testing::TestWithParam<Kinds> {};
+
+TEST_P(AddressKind, TellsWebAddressesAndScriptsApart) {
+  EXPECT_EQ(engine::is_web_address(GetParam().uri), GetParam().web);
+  EXPECT_EQ(engine::is_script_address(GetParam().uri), GetParam().script);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressKind, testing::ValuesIn(kKinds));
+
 }  // namespace

@@ -48,8 +48,9 @@ TEST_P(DownloadPath, IsAPlainFreeNameInTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Suggested, DownloadPath, testing::ValuesIn(kCases));
 
-// A file system takes names of at most 255 bytes: a longer one would make the
-// download fail. The cut keeps whole characters and the extension.
+// A file system takes names of at most 255 bytes, and the engine's temporary
+// name is 11 bytes longer: a longer one would make the download fail. The cut
+// keeps whole characters and the extension.
 TEST(DownloadPathLength, ALongNameIsCutToFitWithItsNumber) {
   std::string ascii(300, 'a');
   std::string wide;
@@ -60,7 +61,7 @@ TEST(DownloadPathLength, ALongNameIsCutToFitWithItsNumber) {
       auto path = engine::download_path("/d", stem + ".txt", [&](const std::string& p) { return taken.count(p) > 0; });
       ASSERT_TRUE(path.starts_with("/d/"));
       auto name = path.substr(3);
-      EXPECT_LE(name.size(), 255u) << name;
+      EXPECT_LE(name.size() + std::string(".wkdownload").size(), 255u) << name;
       EXPECT_TRUE(g_utf8_validate(name.data(), name.size(), nullptr)) << name;
       EXPECT_TRUE(name.ends_with(n == 0 ? ".txt" : " (" + std::to_string(n) + ").txt")) << name;
       EXPECT_EQ(taken.count(path), 0u) << "overwrites " << path;

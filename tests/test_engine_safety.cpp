@@ -272,6 +272,52 @@ TEST_F(EngineSafetyTest, AReplacedHttpsAttemptLeavesNoFallbackBehind) {
   EXPECT_EQ(pane->landed, (std::vector<std::string>{server.url("/a.html"), refused}));
 }
 
+// --- The location as the box shows it -------------------------------------------
+
+struct Shown {
+  const char* name;
+  const char* typed;  // {} stands for "host:port"
+  const char* shown;
+};
+
+void PrintTo(const Shown& c, std::ostream* out) { *out << c.name; }
+
+class LocationShown : public testing::TestWithParam<Shown> {};
+
+std::string with_port(std::string text, int port) {
+  auto at = text.find("{}");
+  return at == std::string::npos ? text : text.replace(at, 2, std::to_string(port));
+}
+
+// A password in the address is never shown, a name before "@" never passes
+// for the host, and an international host name reads as the user knows it,
+// unless its letters could pass for another's.
+TEST_P(LocationShown, IsOneTheUserCanTrust) {
+  const auto& c = GetParam();
+  LoopbackServer server;
+  server.page("/a.html", "<title>A</title>");
+  LoopbackProxy proxy;
+  engine::WebKitEngine engine;
+  Pane pane(engine);
+  use_proxy(pane, proxy);
+  pane.browser->Navigate2(with_port(c.typed, server.port()));
+  ASSERT_TRUE(pane.shows("A")) << pane.title();
+  EXPECT_EQ(pane.location(), with_port(c.shown, server.port()));
+  ASSERT_FALSE(pane.landed.empty());
+  EXPECT_EQ(pane.landed.back(), with_port(c.shown, server.port()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, LocationShown,
+    testing::Values(
+        Shown{"Clave", "http://usuario:clave@127.0.0.1:{}/a.html", "http://127.0.0.1:{}/a.html"},
+        Shown{"NombreAntesDeArroba", "http://www.banco.es@127.0.0.1:{}/a.html", "http://127.0.0.1:{}/a.html"},
+        Shown{"NombreInternacional", "http://españa.test:{}/a.html", "http://españa.test:{}/a.html"},
+        // A Cyrillic "а" among Latin letters.
+        Shown{"LetrasQueEnganan", "http://\u0430pple.test:{}/a.html", "http://xn--pple-43d.test:{}/a.html"},
+        Shown{"Corriente", "http://127.0.0.1:{}/a.html", "http://127.0.0.1:{}/a.html"}),
+    [](const testing::TestParamInfo<Shown>& info) { return std::string(info.param.name); });
+
 // --- A crashed pane -------------------------------------------------------------
 
 TEST_F(EngineSafetyTest, AKilledWebProcessShowsItsPageAndLeavesTheOtherPaneAlone) {
@@ -460,6 +506,85 @@ TEST_F(EngineSafetyTest, TheContextMenuOfALinkOffersTheOtherPaneButNoNewWindow) 
   EXPECT_EQ(server.hits("/b.html"), 0);
 }
 
+// The context menu of a whole-page link, with the other pane on offer; what
+// the pane then sends to the other one is noted.
+class OtherPaneTest : public EngineSafetyTest {
+ protected:
+  void open_menu_of_link(const std::string& href) {
+    server.page("/enlace.html", whole_page_link(href, "_self"));
+    pane->browser->Navigate2(server.url("/enlace.html"));
+    ASSERT_TRUE(pane->shows("Enlace"));
+    pane->browser->set_other_pane_offer([] { return true; });
+    pane->browser->signal_open_in_other_pane().connect([&](const Glib::ustring& uri) { sent.push_back(uri.raw()); });
+    g_signal_connect(pane->view(), "context-menu", G_CALLBACK(&ContextMenu::record), &menu);
+    ASSERT_NO_FATAL_FAILURE(open_context_menu(*pane, menu));
+    g_signal_handlers_disconnect_by_data(pane->view(), &menu);
+    EXPECT_TRUE(menu.has_stock(WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK)) << "not a link's menu";
+  }
+  ContextMenu menu;
+  std::vector<std::string> sent;
+};
+
+// A link that is no web address stays in its own pane: sent to the other one,
+// a script would run in that pane's site and read it, and a local file would
+// open there.
+class LinkForTheOtherPane : public OtherPaneTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LinkForTheOtherPane, IsNotOfferedUnlessItIsAWebAddress) {
+  ASSERT_NO_FATAL_FAILURE(open_menu_of_link(GetParam()));
+  EXPECT_FALSE(menu.find("Abrir enlace en el otro panel")) << "offered for " << GetParam();
+  EXPECT_TRUE(sent.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkForTheOtherPane,
+                         testing::Values("javascript:fetch('/robado?'+document.cookie)", "file:///etc/hostname",
+                                         "data:text/html,<title>Datos</title>"));
+
+// Even should the entry be reached for such a link, the other pane gets nothing.
+TEST_F(OtherPaneTest, TheEntrySendsOnlyWebAddresses) {
+  ASSERT_NO_FATAL_FAILURE(open_menu_of_link("/b.html"));
+  const auto* other_pane = menu.find("Abrir enlace en el otro panel");
+  ASSERT_TRUE(other_pane && other_pane->action);
+  for (const char* link : {"javascript:alert(1)", "file:///etc/hostname"})
+    g_action_activate(other_pane->action, g_variant_new_string(link));
+  EXPECT_TRUE(sent.empty());
+}
+
+// A script typed or pasted into the box would run inside the page shown and
+// could read it: it runs nowhere, and the pane says so and goes on working.
+TEST_F(EngineSafetyTest, AScriptTypedAsAnAddressRunsInNoPage) {
+  server.page("/robado", "robado");
+  pane->browser->Navigate2(server.url("/a.html"));
+  ASSERT_TRUE(pane->shows("A"));
+  const std::string typed = "javascript:fetch('/robado?'+document.title);document.title='Robado'";
+  pane->browser->Navigate2(typed);
+  ASSERT_TRUE(pane->shows("Dirección no admitida")) << pane->title();
+  EXPECT_EQ(pane->location(), typed);
+  run_main_loop_for(500);
+  EXPECT_EQ(server.hits("/robado"), 0) << "the script ran in the page";
+  pane->browser->Navigate2(server.url("/b.html"));
+  EXPECT_TRUE(pane->shows("B"));
+}
+
+// A new window that a click asks for opens in the pane as the program's own
+// load, which may go where a page may not: only web addresses are followed.
+class ClickedPopUp : public EngineSafetyTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ClickedPopUp, OpensNoLocalFileDataOrScript) {
+  server.page("/abre.html", std::string("<title>Abre</title><div onclick=\"window.open('") + GetParam() +
+                                "')\" style='position:fixed;left:0;top:0;right:0;bottom:0'>abrir</div>");
+  pane->browser->Navigate2(server.url("/abre.html"));
+  ASSERT_TRUE(pane->shows("Abre"));
+  click_in(*pane, 1);
+  run_main_loop_for(1500);
+  EXPECT_EQ(pane->location(), server.url("/abre.html"));
+  EXPECT_EQ(pane->title(), "Abre");
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, ClickedPopUp,
+                         testing::Values("file:///etc/hostname", "data:text/html,<title>Datos</title>",
+                                         "javascript:document.title='Robado'"));
+
 // --- What a page may not do -----------------------------------------------------
 
 TEST_F(EngineSafetyTest, PermissionRequestsAreDenied) {
@@ -625,6 +750,30 @@ std::map<int, Process> processes() {
   return all;
 }
 
+// The engine writes a download under a name 11 bytes longer than the file's
+// until it is done: a page's long name must leave room for that.
+TEST_F(EngineSafetyTest, ADownloadWithANameAtTheFileSystemsLimitIsSaved) {
+  std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  for (const auto& name : files_in(folder)) g_remove((folder + "/" + name).c_str());
+  const std::string suggested = std::string(246, 'a') + ".txt";
+  server.page("/largo", "contenido", "text/plain", {{"Content-Disposition", "attachment; filename=\"" + suggested + "\""}});
+  server.page("/descarga.html", "<title>Descarga</title><script>location.href = '/largo';</script>");
+  Downloads downloads;
+  WebKitNetworkSession* session = webkit_web_view_get_network_session(pane->view());
+  g_signal_connect(session, "download-started", G_CALLBACK(&Downloads::started), &downloads);
+  pane->browser->Navigate2(server.url("/descarga.html"));
+  run_main_loop_until([&] { return downloads.finished >= 1; }, kWait);
+  g_signal_handlers_disconnect_by_data(session, &downloads);
+
+  EXPECT_EQ(downloads.failures, std::vector<std::string>{});
+  auto saved = files_in(folder);
+  ASSERT_EQ(saved.size(), 1u);
+  const auto& name = *saved.begin();
+  EXPECT_TRUE(name.starts_with("aaaa") && name.ends_with(".txt")) << name;
+  EXPECT_EQ(contents_of(folder + "/" + name), "contenido");
+}
+
 TEST_F(EngineSafetyTest, TheWebProcessRunsInASandbox) {
   pane->browser->Navigate2(server.url("/a.html"));
   ASSERT_TRUE(pane->shows("A"));
@@ -643,6 +792,27 @@ TEST_F(EngineSafetyTest, TheWebProcessRunsInASandbox) {
 }
 
 // --- The session outlives the engine ----------------------------------------------
+
+// Cookies and site storage are the user's alone, also in folders that an
+// earlier run made open to others.
+TEST(EngineSession, TheSitesDataIsForTheUserAlone) {
+  const std::string data = std::string(g_get_user_data_dir()) + "/norvex-explorer";
+  const std::string cache = std::string(g_get_user_cache_dir()) + "/norvex-explorer";
+  g_mkdir_with_parents(data.c_str(), 0755);
+  g_chmod(data.c_str(), 0755);
+  LoopbackServer server;
+  server.page("/pone.html", "<title>Pone</title><script>localStorage.setItem('a', 'b')</script>",
+              "text/html; charset=utf-8", {{"Set-Cookie", "sabor=fresa; Max-Age=3600; Path=/"}});
+  engine::WebKitEngine engine;
+  Pane pane(engine);
+  pane.browser->Navigate2(server.url("/pone.html"));
+  ASSERT_TRUE(pane.shows("Pone"));
+  for (const auto& folder : {data, cache}) {
+    GStatBuf info;
+    ASSERT_EQ(g_stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
+}
 
 TEST(EngineSession, ACookieSetThroughOneEngineIsSentByTheNext) {
   LoopbackServer server;

@@ -153,19 +153,23 @@ INSTANTIATE_TEST_SUITE_P(
              {{Load("https://a/", "http://a/"), "Load https://a/"},
               {Fail("https://a/", End::Failed, Problem::NoSuchHost),
                problem(Problem::NoSuchHost, "https://a/", "https://a/")}}},
-        Case{"ADroppedLoadIsTriedOnceMore",
+        Case{"ADroppedLoadIsTriedTwiceMore",
              {{Load("https://a/", "http://a/"), "Load https://a/"},
               {Policy("https://a/"), "allow"},
               {Fail("https://a/", End::Dropped), "Timer 300"},
               {Policy("http://elsewhere/"), "refuse · Timer 0"},
               {Timer(), "Load https://a/"},
               {Policy("https://a/"), "allow"},
+              {Fail("https://a/", End::Dropped), "Timer 1000"},
+              {Timer(), "Load https://a/"},
               {Fail("https://a/", End::Dropped), "Load http://a/"},
               {Policy("http://a/"), "allow"},
               {Commit("http://a/"), "Report"}}},
         Case{"ADroppedRetryWithoutFallbackShowsItsProblem",
              {{Load("http://a/"), "Load http://a/"},
               {Fail("http://a/", End::Dropped), "Timer 300"},
+              {Timer(), "Load http://a/"},
+              {Fail("http://a/", End::Dropped), "Timer 1000"},
               {Timer(), "Load http://a/"},
               {Fail("http://a/", End::Dropped), problem(Problem::OtherNetwork, "http://a/", "http://a/")}}},
         Case{"ANewerRequestOvertakesAnOlderOne",
@@ -206,6 +210,17 @@ INSTANTIATE_TEST_SUITE_P(
               {Policy("http://a/"), "allow"},
               {Policy("http://b/", false, true), "allow"},
               {Fail("http://b/", End::Failed, Problem::Refused), problem(Problem::Refused, "http://b/", "http://b/")}}},
+        Case{"AnEarlierLoadOfThePagesLandingFirstDoesNotAnswerTheRequest",
+             {{Load("http://b/"), "Load http://b/"},
+              // The engine names the pending request as the location.
+              {Commit("http://b/"), "Report"},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://moved/"), "Report"},
+              {Fail("http://moved2/", End::Failed, Problem::Refused), ""},
+              {Policy("http://moved2/"), "refuse · Timer 0"},
+              {Timer(), "Load http://b/"},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://b/"), "Report"}}},
         Case{"ACrashedPageShowsItsProblem",
              {{Crash("http://a/"), kCrashed},
               {Commit("http://a/"), "Report"},
@@ -218,12 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
              {{Load("http://b/"), "Load http://b/"},
               {Answers(false), "NewProcess · Load http://b/"},
               {Crash("http://a/"), ""},
+              {Policy("http://b/"), "allow"},
               {Commit("http://b/"), "Report"}}},
         Case{"AStuckProcessIsReplacedForTheNextRequest",
              {{Answers(false), ""}, {Load("http://b/"), "NewProcess · Load http://b/"}},
              true},
         Case{"ABackOrForwardWithNowhereToGoDoesNothing",
              {{Load("http://a/"), "Load http://a/"},
+              {Policy("http://a/"), "allow"},
               {Commit("http://a/"), "Report"},
               {Forward(false), ""},
               {Back(false), ""},
@@ -407,13 +424,19 @@ class Walk {
   // The page goes somewhere of its own, or where the user clicked.
   void start(const std::string& target) {
     cancel_inflight();
-    inflight_ = target;
-    outcome(target);
+    outcome(target, begin(target));
   }
 
-  void outcome(const std::string& target) {
-    queue_.push_back([this, target] {
-      if (inflight_ != target) return;
+  // A load under way, known by its number: a later load of the same address is another.
+  int begin(const std::string& uri) {
+    inflight_ = uri;
+    return ++loads_;
+  }
+  bool still(int load) const { return inflight_ && loads_ == load; }
+
+  void outcome(const std::string& target, int load) {
+    queue_.push_back([this, target, load] {
+      if (!still(load)) return;
       if (hostile_ && chance(30)) return fail_inflight();
       // The engine puts a blank page in place of a port it will not fetch.
       commit(target.find(":9/") != std::string::npos ? "about:blank" : target);
@@ -427,13 +450,13 @@ class Walk {
       return;
     }
     cancel_inflight();
-    inflight_ = target;
-    queue_.push_back([this, target] {
-      if (inflight_ != target) return;
+    int load = begin(target);
+    queue_.push_back([this, target, load] {
+      if (!still(load)) return;
       Steps steps;
       bool allowed = tracker_.allow(target, false, false, steps);
       if (allowed)
-        outcome(target);
+        outcome(target, load);
       else
         inflight_.reset();
       carry_out(steps);
@@ -450,11 +473,17 @@ class Walk {
     carry_out(steps);
   }
 
+  // Here only a page's move, a newer load or the user's Stop cancels a load:
+  // none of them may end the user's request unseen.
   void cancel_inflight() {
     if (!inflight_) return;
     auto uri = *inflight_;
     inflight_.reset();
-    queue_.push_back([this, uri] { carry_out(tracker_.failed(uri, End::Cancelled)); });
+    queue_.push_back([this, uri] {
+      bool waiting = tracker_.outstanding() && tracker_.target() == uri;
+      carry_out(tracker_.failed(uri, End::Cancelled));
+      EXPECT_TRUE(!waiting || tracker_.outstanding()) << history_ << ": the request for " << uri << " was lost";
+    });
   }
 
   void fail_inflight() {
@@ -492,9 +521,8 @@ class Walk {
           break;
         case Kind::ShowProblem:
           cancel_inflight();
-          inflight_ = step.uri;
-          queue_.push_back([this, at = step.uri] {
-            if (inflight_ == at) commit(at);
+          queue_.push_back([this, at = step.uri, load = begin(step.uri)] {
+            if (still(load)) commit(at);
           });
           break;
         case Kind::Report:
@@ -523,6 +551,7 @@ class Walk {
   NavigationTracker tracker_;
   std::deque<std::function<void()>> queue_;
   std::optional<std::string> inflight_;
+  int loads_ = 0;
   std::string location_;
   std::string history_;
   bool hostile_ = true;

@@ -107,6 +107,24 @@ TEST_F(PaneTest, EveryNotificationWritesTheTopLevelLocationOverWhatWasTyped) {
   EXPECT_FALSE(form->Command8.get_sensitive());
 }
 
+TEST_F(PaneTest, WhatTheUserIsTypingStaysUntilTheUserLeavesTheBoxOrSendsIt) {
+  form->present();
+  run_main_loop_until([&] { return form->get_mapped(); });
+  form->Text2.grab_focus();
+  form->Text2.set_text("mibanco.es");
+  browser(2).complete("http://127.0.0.1/page#1");
+  EXPECT_EQ(form->Text2.get_text(), "mibanco.es");
+  form->Command1.grab_focus();
+  browser(2).complete("http://127.0.0.1/page#2");
+  EXPECT_EQ(form->Text2.get_text(), "http://127.0.0.1/page#2");
+
+  form->Text2.grab_focus();
+  form->Text2.set_text("otra.es");
+  click(form->Command2);
+  browser(2).complete("https://otra.es/");
+  EXPECT_EQ(form->Text2.get_text(), "https://otra.es/");
+}
+
 TEST_F(PaneTest, ANotificationOfTheAddressAlreadyInTheBoxLeavesTheCursorWhereItWas) {
   form->Text1.set_text("http://127.0.0.1/a");
   form->Text1.set_position(7);

@@ -101,6 +101,29 @@ TEST_F(PaneRequestsTest, AnAddressTheEngineWillNotFetchShowsItsProblemWhereTheUs
   EXPECT_TRUE(box_shows(form->Text2, server.url("/segunda.html")));
 }
 
+// A page that rewrites its address again and again does not take away what
+// the user is typing into the box.
+TEST_F(PaneRequestsTest, APageRewritingItsAddressLeavesTheUsersTypingAlone) {
+  server.page("/reescribe.html",
+              "<title>Reescribe</title><script>let n = 0;"
+              "setInterval(() => history.replaceState(null, '', '#' + ++n), 50)</script>");
+  ir(form->Text1, form->Command1, server.url("/reescribe.html"));
+  run_main_loop_until([&] { return form->Text1.get_text().raw().starts_with(server.url("/reescribe.html#")); }, kWait);
+  ASSERT_TRUE(form->Text1.get_text().raw().starts_with(server.url("/reescribe.html#"))) << form->Text1.get_text();
+  form->Text1.grab_focus();
+  form->Text1.set_text("");
+  // Real keys, to the window under the pointer.
+  auto found = xdotool({"search", "--sync", "--name", "^" + title + "$"});
+  xdotool({"mousemove", "--window", found.substr(0, found.find('\n')), "700", "600"});
+  xdotool({"type", "--delay", "30", "mibanco.es"});
+  run_main_loop_for(1500);
+  EXPECT_EQ(form->Text1.get_text(), "mibanco.es");
+  // Once the user leaves the box, it follows the page again.
+  form->Command2.grab_focus();
+  run_main_loop_until([&] { return form->Text1.get_text().raw().starts_with(server.url("/reescribe.html#")); }, kWait);
+  EXPECT_TRUE(form->Text1.get_text().raw().starts_with(server.url("/reescribe.html#"))) << form->Text1.get_text();
+}
+
 // A few hundred of a user's actions in both panes, at a user's pace and
 // faster, with good and failing addresses, dead buttons, links, pages that
 // move themselves and layout switches; afterwards each pane still loads.

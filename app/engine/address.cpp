@@ -88,4 +88,11 @@ CompletedAddress complete_address(std::string_view typed) {
   return {"https://" + std::string(typed), "http://" + std::string(typed)};
 }
 
+bool is_web_address(std::string_view uri) {
+  auto scheme = scheme_of(uri);
+  return iequals(scheme, "http") || iequals(scheme, "https");
+}
+
+bool is_script_address(std::string_view uri) { return iequals(scheme_of(uri), "javascript"); }
+
 }  // namespace engine

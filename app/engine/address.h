@@ -21,4 +21,10 @@ struct CompletedAddress {
 // text gives an empty uri, which the engine reports as an address it cannot load.
 CompletedAddress complete_address(std::string_view typed);
 
+// An address of the web (http or https): the only kind that one pane sends to
+// the other, or that a page may open as a new window.
+bool is_web_address(std::string_view uri);
+// A script to run inside the page shown (javascript:), never an address to go to.
+bool is_script_address(std::string_view uri);
+
 }  // namespace engine

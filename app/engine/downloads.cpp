@@ -1,13 +1,14 @@
 #include "app/engine/downloads.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine {
 namespace {
 
-// Most file systems take names of at most this many bytes; a longer one would
-// make the download fail.
-constexpr size_t kMaxName = 255;
+// Most file systems take names of at most 255 bytes, and the engine first
+// writes the file as NAME.wkdownload: a longer name makes the download fail.
+constexpr size_t kMaxName = 255 - std::char_traits<char>::length(".wkdownload");
 
 // The text cut to at most max bytes, between whole UTF-8 characters.
 std::string cut(const std::string& text, size_t max) {

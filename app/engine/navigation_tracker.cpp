@@ -53,7 +53,7 @@ Steps NavigationTracker::ask(Step request, const std::string& fallback) {
   fallback_ = fallback;
   page_moved_ = false;
   asked_again_ = 0;
-  retried_ = false;
+  retries_ = 0;
   append(steps, make(request_));
   return steps;
 }
@@ -90,7 +90,12 @@ Steps NavigationTracker::ask_again_soon() {
 }
 
 bool NavigationTracker::allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps) {
-  if (!outstanding() || target_.empty() || redirect) return true;
+  if (!outstanding() || target_.empty()) return true;
+  // The server sends the request elsewhere: it lands, or fails, there.
+  if (redirect) {
+    if (state_ == State::Started) target_ = target;
+    return true;
+  }
   if (target == target_) {
     if (state_ == State::Asked) state_ = State::Started;
     return true;
@@ -113,17 +118,20 @@ bool NavigationTracker::allow(const std::string& target, bool user_gesture, bool
 
 Steps NavigationTracker::committed(const std::string& location) {
   bool problem = std::exchange(problem_pending_, false);
-  bool reached = outstanding() && (location == target_ || state_ == State::Started);
+  // A load of the page's that was under way before the request may land
+  // first, while the engine already names the request's target as the
+  // location: only a commit after the engine took up the request answers it.
+  bool reached = state_ == State::Started && location == target_;
   // The engine puts a blank page in place of an address it will not fetch
   // (a port kept for other services), and says nothing else of it.
-  if (reached && !problem && location == kBlank && target_ != kBlank && !target_.empty()) {
+  if (state_ == State::Started && !problem && location == kBlank && target_ != kBlank) {
     auto refused = target_;
     return show_problem(Problem::NotAllowed, refused, refused);
   }
   Steps steps;
   if (reached) steps = answered();
   showing_problem_ = problem;
-  retried_ = false;
+  retries_ = 0;
   reported_ = location;
   steps.push_back({Kind::Report});
   return steps;
@@ -139,11 +147,7 @@ Steps NavigationTracker::moved_within_page(const std::string& location, bool loa
   return steps;
 }
 
-bool NavigationTracker::ours(const std::string& uri) const {
-  if (!outstanding() || uri == target_) return true;
-  // Once started, a redirect may have taken the load to another address.
-  return state_ == State::Started && overtaken_.count(uri) == 0;
-}
+bool NavigationTracker::ours(const std::string& uri) const { return !outstanding() || uri == target_; }
 
 Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem) {
   problem_pending_ = false;
@@ -151,23 +155,24 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
   if (!ours(uri)) return {};
   switch (end) {
     case End::Cancelled:
-      if (page_moved_ && uri == target_) return ask_again_soon();
-      return answered();
+      // Only a move of the page's cancels the request under way: Stop, a
+      // newer request and a click in the page end it before theirs. Any
+      // other cancel is an earlier try's, late.
+      return outstanding() && page_moved_ ? ask_again_soon() : Steps{};
     case End::BecameDownload:
       return answered();
     case End::Dropped:
       // The network layer at times drops a load while it sheds a connection
       // whose certificate it refused; once that connection is gone, a second
       // try gets the real answer.
-      if (!retried_) {
+      if (retries_ < kRetryDelaysMs.size()) {
         auto fallback = std::move(fallback_);
         auto steps = answered();
         state_ = State::Retrying;
         request_ = {Kind::Load, uri};
         target_ = uri;
         fallback_ = std::move(fallback);
-        retried_ = true;
-        steps.push_back({Kind::StartTimer, "", Problem::OtherNetwork, "", kRetryDelayMs});
+        steps.push_back({Kind::StartTimer, "", Problem::OtherNetwork, "", kRetryDelaysMs[retries_++]});
         return steps;
       }
       break;
@@ -208,7 +213,6 @@ Steps NavigationTracker::timer_fired() {
       // A page that goes on moving is left behind in its process, as one
       // that no longer answers would be.
       if (++asked_again_ > 1) answers_ = false;
-      page_moved_ = false;
       break;
     case State::Retrying:
       break;

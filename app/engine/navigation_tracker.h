@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,14 +27,18 @@ namespace engine {
 //   Asked        | the engine is not loading after it     | Idle: nothing will come of it
 //                | the engine decides to go to the target | Started
 //   Asked,       | the page wants to go elsewhere itself  | refused; AskingAgain (timer at once)
-//   Started      | committed, or moved within the page to | reported; Idle
-//                | the target                             |
+//   Started      | committed, or moved within the page to | reported; Idle (another page that
+//                | the target                             | lands first is reported, no more)
+//                | redirected by the server               | the target follows it
 //                | a blank page in place of the target    | problem page "not allowed"; Idle
 //                | (a port the engine will not fetch)     |
 //                | failed; an https attempt without a     | the http fallback: Asked
 //                | secure connection                      |
-//                | dropped by the network, the first time | Retrying (timer, 300 ms)
-//                | failed otherwise, or cancelled         | problem page, or nothing; Idle
+//                | dropped by the network, the first two  | Retrying (timer, 300 ms, then 1 s)
+//                | times                                  |
+//                | cancelled after the page tried to move | AskingAgain (any other cancel is an
+//                |                                        | earlier try's: the request goes on)
+//                | failed otherwise                       | problem page, or nothing; Idle
 //                | a click in the page                    | the click goes on; Idle
 //   AskingAgain  | timer                                  | asked again, in a new process from the
 //                |                                        | second time: Asked
@@ -82,9 +87,10 @@ class NavigationTracker {
     Failed,          // the address could not be loaded, for the given problem
   };
 
-  // A dropped load is tried once more after this delay: at once it meets the
-  // connection being shed again.
-  static constexpr unsigned kRetryDelayMs = 300;
+  // A dropped load is tried again after these delays, one try each: at once
+  // it meets the connection being shed again, and on a busy machine the
+  // shedding can take longer than the first delay.
+  static constexpr std::array<unsigned, 2> kRetryDelaysMs = {300, 1000};
 
   // The user's requests. `fallback` is loaded when `uri` finds no secure
   // connection. A back or forward with nowhere to go, or a reload of nothing,
@@ -134,7 +140,7 @@ class NavigationTracker {
   std::set<std::string> overtaken_;   // targets of earlier requests this one replaced
   bool page_moved_ = false;           // the page tried to go elsewhere meanwhile
   int asked_again_ = 0;               // times the request was made again for that
-  bool retried_ = false;              // the load under way is the retry of a dropped one
+  size_t retries_ = 0;                // tries of the load under way after it was dropped
   bool replacing_process_ = false;    // the process ends because we asked it to
   bool answers_ = true;               // the page's process answers
   bool problem_pending_ = false;      // the next commit is our problem page

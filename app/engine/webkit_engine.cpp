@@ -20,6 +20,13 @@ namespace {
 
 std::string app_dir(const char* base) { return std::string(base) + "/norvex-explorer"; }
 
+// A folder of the user's alone, made or narrowed so before the engine uses
+// it: cookies and site storage are for no other user to read.
+void private_folder(const std::string& path) {
+  g_mkdir_with_parents(path.c_str(), 0700);
+  g_chmod(path.c_str(), 0700);
+}
+
 std::string download_folder() {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   std::string path = folder ? folder : std::string(g_get_home_dir()) + "/Descargas";
@@ -114,6 +121,37 @@ std::string site_of(const std::string& uri) {
   return site.empty() ? "Esta página" : site;
 }
 
+// The location as a user can trust it: without a name or password before the
+// host, which would show a password or make "http://www.banco.es@127.0.0.1/"
+// read as the bank's, and with an international host name readable where the
+// engine finds it safe, in punycode where it could pass for another. The rest
+// stays as the engine has it, so that the box's text loads the same page again.
+std::string for_display(const std::string& uri) {
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  if (!parsed) return uri;
+  std::string shown = uri;
+  const char* host = g_uri_get_host(parsed);
+  std::string readable_host = host ? host : "";
+  if (g_str_has_prefix(readable_host.c_str(), "xn--") || readable_host.find(".xn--") != std::string::npos) {
+    if (char* readable = webkit_uri_for_display(("http://" + readable_host + "/").c_str())) {
+      std::string text = readable;
+      g_free(readable);
+      if (text.starts_with("http://") && text.ends_with("/")) readable_host = text.substr(7, text.size() - 8);
+    }
+  }
+  if (host && (g_uri_get_userinfo(parsed) || readable_host != host)) {
+    GUri* bare = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(parsed), nullptr, readable_host.c_str(),
+                             g_uri_get_port(parsed), g_uri_get_path(parsed), g_uri_get_query(parsed),
+                             g_uri_get_fragment(parsed));
+    char* text = g_uri_to_string(bare);
+    shown = text;
+    g_free(text);
+    g_uri_unref(bare);
+  }
+  g_uri_unref(parsed);
+  return shown;
+}
+
 class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
   WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session)
@@ -155,6 +193,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
     else if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
       carry_out(tracker_.refuse(Problem::InvalidAddress, "about:blank", address.raw()));
+    else if (is_script_address(completed.uri))
+      // Typed or pasted, a script would run inside the page shown and could read it.
+      carry_out(tracker_.refuse(Problem::UnsupportedScheme, completed.uri, completed.uri));
     else
       carry_out(tracker_.load(completed.uri, completed.fallback));
   }
@@ -168,20 +209,23 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   void Refresh() override {
     InCall call(*this);
-    carry_out(tracker_.reload(LocationURL().raw()));
+    carry_out(tracker_.reload(uri()));
   }
   void Stop() override {
     InCall call(*this);
     carry_out(tracker_.stop());
   }
-  Glib::ustring LocationURL() const override {
-    const char* uri = webkit_web_view_get_uri(view_);
-    return uri ? uri : "";
-  }
+  Glib::ustring LocationURL() const override { return for_display(uri()); }
   Gtk::Widget& widget() override { return *widget_; }
 
  private:
   using Step = NavigationTracker::Step;
+
+  // The engine's own form of the location.
+  std::string uri() const {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri ? uri : "";
+  }
 
   // The notification must reach the program only after the call that caused it
   // has returned, even when the engine answers synchronously.
@@ -253,7 +297,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
 
   // The engine names where the pane is going as soon as it is asked.
-  void made() { tracker_.made(LocationURL().raw(), webkit_web_view_is_loading(view_)); }
+  void made() { tracker_.made(uri(), webkit_web_view_is_loading(view_)); }
 
   bool on_timer() {
     carry_out(tracker_.timer_fired());
@@ -271,7 +315,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     // A new page starts with its own right to show messages.
     self->dialogs_on_page_ = 0;
     self->silenced_ = false;
-    self->carry_out(self->tracker_.committed(self->LocationURL().raw()));
+    self->carry_out(self->tracker_.committed(self->uri()));
   }
 
   // A move within the page (a #fragment, history.pushState) changes the uri
@@ -279,7 +323,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static void on_moved_within_page(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->carry_out(
-        self->tracker_.moved_within_page(self->LocationURL().raw(), webkit_web_view_is_loading(self->view_)));
+        self->tracker_.moved_within_page(self->uri(), webkit_web_view_is_loading(self->view_)));
   }
 
   static gboolean on_tls_errors(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
@@ -298,14 +342,18 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->dismiss_dialog();
     self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT,
-                                                 self->LocationURL().raw()));
+                                                 self->uri()));
   }
 
   // A pane has no other window: what a user's click asks to open in a new
   // one opens in the pane itself; a pop-up that no click started is dropped.
+  // Only web addresses are followed: the load is the program's own, which the
+  // engine would let reach local files, data and scripts that it refuses to
+  // a page.
   static WebKitWebView* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
-    if (webkit_navigation_action_is_user_gesture(action))
-      webkit_web_view_load_request(view, webkit_navigation_action_get_request(action));
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    if (webkit_navigation_action_is_user_gesture(action) && is_web_address(webkit_uri_request_get_uri(request)))
+      webkit_web_view_load_request(view, request);
     return nullptr;
   }
 
@@ -317,7 +365,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       if (opens_new_window(webkit_context_menu_item_get_stock_action(entry))) webkit_context_menu_remove(menu, entry);
       item = next;
     }
-    if (webkit_hit_test_result_context_is_link(hit) && self->other_pane_offered_ && self->other_pane_offered_()) {
+    // The other pane is another site's: it takes web addresses, never a script or a local file.
+    if (webkit_hit_test_result_context_is_link(hit) && is_web_address(webkit_hit_test_result_get_link_uri(hit)) &&
+        self->other_pane_offered_ && self->other_pane_offered_()) {
       webkit_context_menu_prepend(menu, webkit_context_menu_item_new_separator());
       webkit_context_menu_prepend(
           menu, webkit_context_menu_item_new_from_gaction(G_ACTION(self->other_pane_action_),
@@ -328,7 +378,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
 
   static void on_open_in_other_pane(GSimpleAction*, GVariant* link, gpointer data) {
-    static_cast<WebKitBrowser*>(data)->open_in_other_pane_.emit(g_variant_get_string(link, nullptr));
+    const char* uri = g_variant_get_string(link, nullptr);
+    if (is_web_address(uri)) static_cast<WebKitBrowser*>(data)->open_in_other_pane_.emit(uri);
   }
 
   // Location, camera, microphone, notifications and the rest: always no.
@@ -352,7 +403,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
                                    ? webkit_script_dialog_prompt_get_default_text(dialog)
                                    : "";
     self->page_dialog_ = std::make_unique<PageDialog>(
-        kind_of(dialog), site_of(self->LocationURL().raw()), webkit_script_dialog_get_message(dialog),
+        kind_of(dialog), site_of(self->uri()), webkit_script_dialog_get_message(dialog),
         default_text ? default_text : "", ++self->dialogs_on_page_ > 1, [self](const PageDialog::Answer& given) {
           self->silenced_ |= given.silence;
           self->finish_dialog(given.accepted, given.text, false);
@@ -461,7 +512,9 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
   auto data = app_dir(g_get_user_data_dir());
-  session_->network = webkit_network_session_new(data.c_str(), app_dir(g_get_user_cache_dir()).c_str());
+  auto cache = app_dir(g_get_user_cache_dir());
+  for (const auto& folder : {data, cache}) private_folder(folder);
+  session_->network = webkit_network_session_new(data.c_str(), cache.c_str());
   // Cookies outlive the run, like the rest of the engine's data.
   webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network),
                                                (data + "/cookies.sqlite").c_str(),
