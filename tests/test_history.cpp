@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/form1.h"
 #include "history/form4.h"
 #include "history/module1.h"
@@ -102,6 +105,36 @@ TEST_F(HistoryDialogTest, ALongHistoryShowsItsBeginningAndLaysOutOnlyThat) {
   EXPECT_TRUE(Module1::TextoHistorial.str().starts_with(shown));
   EXPECT_TRUE(shown.starts_with("  http://example.org/0    http://example.org/1  "));
   EXPECT_LT(shown.size(), 20000u);
+}
+
+TEST_F(HistoryDialogTest, ALongHistoryWrapsBetweenEntriesKeepingEachAddressWholeAndCutsOffTheRest) {
+  auto* dialog = open_dialog();
+  std::vector<std::string> sent;
+  for (int i = 0; i < 60; ++i) {
+    sent.push_back("http://example.org/" + std::string(i % 7 * 3, 'a') + "-b/c-d/" + std::to_string(i));
+    ir(form->Text1, form->Command1, sent.back());
+  }
+  run_main_loop_for(20);
+  auto layout = dialog->Label1.layout();
+  std::string drawn = layout->get_text();
+  ASSERT_TRUE(drawn.starts_with("  " + sent[0] + "    " + sent[1]));
+  // Every line but the last, which may end inside the part laid out, holds whole entries.
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = drawn.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(drawn.substr(start, end - start));
+  ASSERT_GT(lines.size(), 3u);
+  size_t next = 0;
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line);
+    std::string expected = next == 0 ? "  " : "";
+    for (size_t first = next; expected.size() < line.size() && next < sent.size(); ++next)
+      expected += (next == first ? "" : "    ") + sent[next];
+    EXPECT_EQ(line, expected);
+  }
+  int width, height;
+  layout->get_pixel_size(width, height);
+  EXPECT_LE(width, dialog->Label1.get_width());
+  EXPECT_GT(height, dialog->Label1.get_height());
 }
 
 TEST_F(HistoryDialogTest, AnAddressWithoutSpacesDoesNotWidenTheDialog) {
