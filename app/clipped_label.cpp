@@ -62,19 +62,20 @@ std::string ClippedLabel::broken_into_lines(std::string_view text) {
   // order: the layout visits right-to-left runs from their right end.
   struct Cluster {
     size_t index;
-    int left, right;
+    int width;
+    int left = 0, right = 0;
   };
   std::vector<Cluster> clusters;
   auto iter = one_line_->get_iter();
   do {
     Pango::Rectangle ink, logical;
     iter.get_cluster_extents(ink, logical);
-    if (size_t(iter.get_index()) < text.size()) clusters.push_back({size_t(iter.get_index()), 0, logical.get_width()});
+    if (size_t(iter.get_index()) < text.size()) clusters.push_back({size_t(iter.get_index()), logical.get_width()});
   } while (iter.next_cluster());
   std::ranges::sort(clusters, {}, &Cluster::index);
   for (int left = 0; auto& cluster : clusters) {
     cluster.left = left;
-    cluster.right = left += cluster.right;
+    cluster.right = left += cluster.width;
   }
 
   auto at = [&](size_t k) { return g_utf8_get_char(text.data() + clusters[k].index); };

@@ -8,7 +8,9 @@
 #include <gtkmm/snapshot.h>
 #include <gtkmm/widgetpaintable.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -508,6 +510,13 @@ TEST_F(DialogTest, TitleDialogOpensOnAceptarAndOnlyClosesLeavingTheLastBanner) {
 
 // ---- Captions ----
 
+// The largest difference of one colour channel between two 0xRRGGBB values.
+int contrast(std::uint32_t a, std::uint32_t b) {
+  int most = 0;
+  for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return most;
+}
+
 TEST_F(DialogTest, EveryCaptionReadsWholeInItsTitleBar) {
   std::vector<std::pair<const char*, Gtk::Window*>> windows{{"Form1", form.get()}};
   form->menu("MENU_VER")->activate();
@@ -529,6 +538,24 @@ TEST_F(DialogTest, EveryCaptionReadsWholeInItsTitleBar) {
     int text_width, text_height;
     caption->get_layout()->get_pixel_size(text_width, text_height);
     EXPECT_LE(text_width, caption->get_width());
+
+    // As drawn: the caption's ink spans as wide as the whole caption's would.
+    Pango::Rectangle ink, logical;
+    caption->create_pango_layout(window->get_title())->get_pixel_extents(ink, logical);
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(caption->gobj()), GTK_WIDGET(title_bar->gobj()), &bounds));
+    Rendering drawn(*title_bar);
+    const int left = int(bounds.origin.x), top = int(bounds.origin.y);
+    const std::uint32_t ground = drawn.at(left, top);
+    int first = -1, last = -1;
+    for (int x = left; x < int(bounds.origin.x + bounds.size.width); ++x)
+      for (int y = top; y < int(bounds.origin.y + bounds.size.height); ++y)
+        if (contrast(drawn.at(x, y), ground) > 48) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    // Less two pixels at each end, where the glyphs' boxes reach past their faint edges.
+    EXPECT_GE(last - first + 1, ink.get_width() - 4);
   }
 }
 
@@ -592,10 +619,10 @@ TEST_F(DialogTest, AboutAndCreditsShowEveryWordInTheirFontWhereTheLabelIsSeen) {
   // The runs of spaces put the name and the group on lines of their own.
   EXPECT_EQ(credits->Label1.layout()->get_text(), "Navegador web creado por:\nIrene Soler Castañeda\n2º B Bachillerato");
 
-  for (auto [label, client, font, points] :
-       {std::tuple<ClippedLabel*, TwipCanvas*, const char*, double>{&about->Label1, &about->client(), Form6::kFont,
-                                                                   14.25},
-        {&credits->Label1, &credits->client(), Form7::kFont, 15.75}}) {
+  for (auto [dialog, label, client, font, points] :
+       {std::tuple<Gtk::Window*, ClippedLabel*, TwipCanvas*, const char*, double>{
+            about, &about->Label1, &about->client(), Form6::kFont, 14.25},
+        {credits, &credits->Label1, &credits->client(), Form7::kFont, 15.75}}) {
     SCOPED_TRACE(font);
     const Pango::FontDescription described(font);
     EXPECT_EQ(described.get_family(), "Maiandra GD,Gillius ADF");
@@ -610,6 +637,27 @@ TEST_F(DialogTest, AboutAndCreditsShowEveryWordInTheirFontWhereTheLabelIsSeen) {
                                                                          client->get_height() - seen.get_y()));
     EXPECT_EQ(hidden, std::vector<std::string>{});
     EXPECT_EQ(families, std::set<std::string>{family});
+
+    // As drawn: every line has ink on the client area within its own rows.
+    Rendering drawn(*dialog);
+    graphene_point_t origin{0, 0}, client_at;
+    ASSERT_TRUE(gtk_widget_compute_point(GTK_WIDGET(client->gobj()), GTK_WIDGET(dialog->gobj()), &origin, &client_at));
+    auto at = [&](int x, int y) { return drawn.at(int(client_at.x) + x, int(client_at.y) + y); };
+    const std::uint32_t ground = at(1, 1);
+    auto lines = const_cast<Pango::Layout&>(*label->layout()).get_iter();
+    int line = 0;
+    do {
+      Pango::Rectangle ink, logical;
+      lines.get_line_extents(ink, logical);
+      const int top = seen.get_y() + logical.get_y() / PANGO_SCALE;
+      const int bottom = seen.get_y() + (logical.get_y() + logical.get_height()) / PANGO_SCALE;
+      SCOPED_TRACE(testing::Message() << "line " << line++ << " rows " << top << " to " << bottom);
+      ASSERT_LE(bottom, client->get_height());
+      int inked = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = seen.get_x(); x < seen.get_x() + seen.get_width(); ++x) inked += contrast(at(x, y), ground) > 96;
+      EXPECT_GT(inked, 0);
+    } while (lines.next_line());
   }
 }
 
