@@ -18,6 +18,8 @@ class ClippedLabel : public Gtk::Widget {
   // The beginning of the text that the label lays out; the rest cannot be seen.
   const std::string& shown_text() const { return shown_; }
   void set_font(const Pango::FontDescription& font);
+  // The lines as drawn, one paragraph each.
+  Glib::RefPtr<const Pango::Layout> layout() const { return layout_; }
 
  protected:
   void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,
@@ -25,11 +27,12 @@ class ClippedLabel : public Gtk::Widget {
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 
  private:
-  void drop_spaces_at_wraps();
+  std::string broken_into_lines(std::string_view text);
 
   int width_;
   int height_;
   std::string shown_;
   bool cut_ = false;  // the text goes on past what the label can show
   Glib::RefPtr<Pango::Layout> layout_;
+  Glib::RefPtr<Pango::Layout> one_line_;  // the text unbroken, to measure where it can break
 };

@@ -32,6 +32,21 @@ constexpr const char* kStyle = R"css(
 .twip-canvas button.black-face {
   background: black;
 }
+/* A tool window's small caption: the longest, "Acerca de Norvex explorer",
+   then reads whole above a client area 312 pixels wide. */
+headerbar {
+  min-height: 0;
+  padding: 2px 4px;
+}
+headerbar .title {
+  font-size: 9pt;
+  padding: 0 4px;
+}
+headerbar windowcontrols > button {
+  min-width: 16px;
+  min-height: 16px;
+  padding: 2px;
+}
 )css";
 }  // namespace
 

@@ -13,7 +13,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 # The libraries come from dpkg-shlibdeps, which reads them off the program.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The about and credits dialogs draw in Comic Neue, which the program asks
-# fontconfig for at run time: no linked library shows it, so it is named here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-comic-neue)
+# The about and credits dialogs draw in Gillius ADF where Maiandra GD is not
+# installed, which the program asks fontconfig for at run time: no linked
+# library shows it, so it is named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-adf-gillius)
 include(CPack)

@@ -12,8 +12,9 @@ class Form7 : public Gtk::Window {
   Form7();
   ~Form7() override;
 
-  // The label's font; the family ships in a package of its own.
-  static constexpr const char* kFont = "Comic Neue Bold Italic 15.75";
+  // The label's font, Maiandra GD where it is installed; elsewhere Gillius
+  // ADF, whose widths break the text at the same words.
+  static constexpr const char* kFont = "Maiandra GD,Gillius ADF Bold Italic 15.75";
 
   ClippedLabel Label1{4575, 1575};
 

@@ -3,12 +3,17 @@
 #include <gtk/gtk.h>
 #include <gdkmm/frameclock.h>
 #include <gtkmm/headerbar.h>
+#include <gtkmm/label.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/snapshot.h>
 #include <gtkmm/widgetpaintable.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -20,6 +25,7 @@
 #include "dialogs/form5.h"
 #include "dialogs/form6.h"
 #include "dialogs/form7.h"
+#include "history/form4.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
 
@@ -237,6 +243,27 @@ TEST_F(DialogTest, PictureAceptarWithNothingChosenStaysOpen) {
   EXPECT_EQ(backgrounds(*form), "Image4");
 }
 
+TEST_F(DialogTest, PictureCloseBoxAfterSeveralPreviewsLeavesTheBackgroundAsItWas) {
+  // Once with the picture of start-up, once with a colour and no picture.
+  for (bool coloured : {false, true}) {
+    SCOPED_TRACE(coloured ? "coloured" : "picture");
+    if (coloured) {
+      auto* colour = open_colour();
+      colour->Combo1.set_active(8);
+      aceptar(colour->Command1);
+    }
+    const auto pictures = backgrounds(*form);
+    const auto colour = form->client().background();
+    auto* dialog = open_picture();
+    for (const auto& c : kPictureChoices) click_option(dialog->*c.option);
+    click_option(dialog->Option2);
+    close_box(*dialog);
+    EXPECT_EQ(form->picture_dialog(), nullptr);
+    EXPECT_EQ(backgrounds(*form), pictures);
+    EXPECT_EQ(form->client().background(), colour);
+  }
+}
+
 TEST_F(DialogTest, PictureDialogKeepsItsStateWhenBroughtForwardAndStartsAfreshAfterTheCloseBox) {
   auto* dialog = open_picture();
   click_option(dialog->Option5);
@@ -314,6 +341,20 @@ TEST_F(DialogTest, ColourTypedTextSelectsNothingAndIsNeverApplied) {
   aceptar(dialog->Command1);
   EXPECT_EQ(form->client().background(), std::nullopt);
   EXPECT_EQ(backgrounds(*form), "");
+}
+
+TEST_F(DialogTest, ColourAceptarWithNothingChosenOrTypedHidesThePicturesAndKeepsTheColour) {
+  // Once on the colour of start-up, once on a colour applied before.
+  for (std::optional<Gdk::RGBA> before : {std::optional<Gdk::RGBA>{}, std::optional{rgb(0x80FF80)}}) {
+    SCOPED_TRACE(before ? "applied colour" : "colour of start-up");
+    if (before) form->client().set_background(*before);
+    form->Image3.set_visible(true);
+    auto* dialog = open_colour();
+    aceptar(dialog->Command1);
+    EXPECT_EQ(form->colour_dialog(), nullptr);
+    EXPECT_EQ(form->client().background(), before);
+    EXPECT_EQ(backgrounds(*form), "");
+  }
 }
 
 TEST_F(DialogTest, ColourCloseBoxAppliesNothingAndTheNextOpeningStartsAfresh) {
@@ -467,9 +508,103 @@ TEST_F(DialogTest, TitleDialogOpensOnAceptarAndOnlyClosesLeavingTheLastBanner) {
   EXPECT_EQ(banners(*form), "Image5");
 }
 
+// ---- Captions ----
+
+// The largest difference of one colour channel between two 0xRRGGBB values.
+int contrast(std::uint32_t a, std::uint32_t b) {
+  int most = 0;
+  for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return most;
+}
+
+TEST_F(DialogTest, EveryCaptionReadsWholeInItsTitleBar) {
+  std::vector<std::pair<const char*, Gtk::Window*>> windows{{"Form1", form.get()}};
+  form->menu("MENU_VER")->activate();
+  windows.emplace_back("MENU_VER", form->history_dialog());
+  for (const auto& d : kDialogs) {
+    form->menu(d.menu)->activate();
+    windows.emplace_back(d.menu, d.dialog_of(*form));
+  }
+  for (auto [name, window] : windows) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(window, nullptr);
+    auto* title_bar = dynamic_cast<Gtk::HeaderBar*>(window->get_titlebar());
+    ASSERT_NE(title_bar, nullptr);
+    auto* caption = dynamic_cast<Gtk::Label*>(title_bar->get_title_widget());
+    ASSERT_NE(caption, nullptr);
+    run_main_loop_until([&] { return caption->get_width() > 0; });
+    EXPECT_EQ(caption->get_text(), window->get_title());
+    EXPECT_FALSE(pango_layout_is_ellipsized(caption->get_layout()->gobj()));
+    int text_width, text_height;
+    caption->get_layout()->get_pixel_size(text_width, text_height);
+    EXPECT_LE(text_width, caption->get_width());
+
+    // As drawn: the caption's ink spans as wide as the whole caption's would.
+    Pango::Rectangle ink, logical;
+    caption->create_pango_layout(window->get_title())->get_pixel_extents(ink, logical);
+    graphene_rect_t bounds;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(caption->gobj()), GTK_WIDGET(title_bar->gobj()), &bounds));
+    Rendering drawn(*title_bar);
+    const int left = int(bounds.origin.x), top = int(bounds.origin.y);
+    const std::uint32_t ground = drawn.at(left, top);
+    int first = -1, last = -1;
+    for (int x = left; x < int(bounds.origin.x + bounds.size.width); ++x)
+      for (int y = top; y < int(bounds.origin.y + bounds.size.height); ++y)
+        if (contrast(drawn.at(x, y), ground) > 48) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    // Less two pixels at each end, where the glyphs' boxes reach past their faint edges.
+    EXPECT_GE(last - first + 1, ink.get_width() - 4);
+  }
+}
+
 // ---- About and credits ----
 
-TEST_F(DialogTest, AboutAndCreditsShowTheirTextsInTheirFont) {
+// The family that the label's font comes out as: the first of its list that
+// is installed.
+std::string family_drawn(ClippedLabel& label, const char* font) {
+  auto loaded = label.get_pango_context()->load_font(Pango::FontDescription(font));
+  return loaded ? loaded->describe().get_family().raw() : "";
+}
+
+bool installed(ClippedLabel& label, const char* family) {
+  for (const auto& installed : label.get_pango_context()->list_families())
+    if (installed->get_name() == family) return true;
+  return false;
+}
+
+// The words of the label's text that do not lie whole inside the label above
+// the given height, and the families its runs are drawn in.
+std::pair<std::vector<std::string>, std::set<std::string>> hidden_words_and_families(const ClippedLabel& label,
+                                                                                     int visible_height) {
+  std::vector<std::string> hidden;
+  auto layout = label.layout();
+  std::string text = layout->get_text();
+  for (size_t start = 0; (start = text.find_first_not_of(" \n", start)) != std::string::npos;) {
+    size_t end = std::min(text.find_first_of(" \n", start), text.size());
+    auto first = layout->index_to_pos(int(start));
+    auto last = layout->index_to_pos(g_utf8_find_prev_char(text.data(), text.data() + end) - text.data());
+    if (first.get_y() != last.get_y() || first.get_x() < 0 ||
+        last.get_x() + last.get_width() > label.get_width() * PANGO_SCALE ||
+        last.get_y() + last.get_height() > visible_height * PANGO_SCALE)
+      hidden.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  std::set<std::string> families;
+  PangoLayoutIter* iter = pango_layout_get_iter(const_cast<PangoLayout*>(layout->gobj()));
+  do {
+    if (PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter)) {
+      PangoFontDescription* described = pango_font_describe(run->item->analysis.font);
+      families.insert(pango_font_description_get_family(described));
+      pango_font_description_free(described);
+    }
+  } while (pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  return {hidden, families};
+}
+
+TEST_F(DialogTest, AboutAndCreditsShowEveryWordInTheirFontWhereTheLabelIsSeen) {
   auto* about = open("MENU_ACERCA", &Form1::about_dialog);
   EXPECT_EQ(about->Label1.shown_text(),
             "Norvex explorer es un navegador de internet con el que podrás buscar las páginas de internet que "
@@ -481,17 +616,48 @@ TEST_F(DialogTest, AboutAndCreditsShowTheirTextsInTheirFont) {
   auto* credits = open("MENU_CREADO", &Form1::credits_dialog);
   EXPECT_EQ(credits->Label1.shown_text(), "Navegador web creado por:" + std::string(42, ' ') + "Irene Soler Castañeda" +
                                               std::string(17, ' ') + "2º B Bachillerato");
+  // The runs of spaces put the name and the group on lines of their own.
+  EXPECT_EQ(credits->Label1.layout()->get_text(), "Navegador web creado por:\nIrene Soler Castañeda\n2º B Bachillerato");
 
-  for (auto [label, font, points] : {std::tuple<ClippedLabel*, const char*, double>{&about->Label1, Form6::kFont, 14.25},
-                                     {&credits->Label1, Form7::kFont, 15.75}}) {
+  for (auto [dialog, label, client, font, points] :
+       {std::tuple<Gtk::Window*, ClippedLabel*, TwipCanvas*, const char*, double>{
+            about, &about->Label1, &about->client(), Form6::kFont, 14.25},
+        {credits, &credits->Label1, &credits->client(), Form7::kFont, 15.75}}) {
     SCOPED_TRACE(font);
-    auto loaded = label->get_pango_context()->load_font(Pango::FontDescription(font));
-    ASSERT_TRUE(loaded);
-    auto description = loaded->describe();
-    EXPECT_EQ(description.get_family(), "Comic Neue");
-    EXPECT_EQ(description.get_weight(), Pango::Weight::BOLD);
-    EXPECT_EQ(description.get_style(), Pango::Style::ITALIC);
-    EXPECT_EQ(Pango::FontDescription(font).get_size(), int(points * PANGO_SCALE));
+    const Pango::FontDescription described(font);
+    EXPECT_EQ(described.get_family(), "Maiandra GD,Gillius ADF");
+    EXPECT_EQ(described.get_weight(), Pango::Weight::BOLD);
+    EXPECT_EQ(described.get_style(), Pango::Style::ITALIC);
+    EXPECT_EQ(described.get_size(), int(points * PANGO_SCALE));
+    const std::string family = installed(*label, "Maiandra GD") ? "Maiandra GD" : "Gillius ADF";
+    EXPECT_EQ(family_drawn(*label, font), family);
+
+    auto seen = label->get_allocation();
+    auto [hidden, families] = hidden_words_and_families(*label, std::min(seen.get_height(),
+                                                                         client->get_height() - seen.get_y()));
+    EXPECT_EQ(hidden, std::vector<std::string>{});
+    EXPECT_EQ(families, std::set<std::string>{family});
+
+    // As drawn: every line has ink on the client area within its own rows.
+    Rendering drawn(*dialog);
+    graphene_point_t origin{0, 0}, client_at;
+    ASSERT_TRUE(gtk_widget_compute_point(GTK_WIDGET(client->gobj()), GTK_WIDGET(dialog->gobj()), &origin, &client_at));
+    auto at = [&](int x, int y) { return drawn.at(int(client_at.x) + x, int(client_at.y) + y); };
+    const std::uint32_t ground = at(1, 1);
+    auto lines = const_cast<Pango::Layout&>(*label->layout()).get_iter();
+    int line = 0;
+    do {
+      Pango::Rectangle ink, logical;
+      lines.get_line_extents(ink, logical);
+      const int top = seen.get_y() + logical.get_y() / PANGO_SCALE;
+      const int bottom = seen.get_y() + (logical.get_y() + logical.get_height()) / PANGO_SCALE;
+      SCOPED_TRACE(testing::Message() << "line " << line++ << " rows " << top << " to " << bottom);
+      ASSERT_LE(bottom, client->get_height());
+      int inked = 0;
+      for (int y = top; y < bottom; ++y)
+        for (int x = seen.get_x(); x < seen.get_x() + seen.get_width(); ++x) inked += contrast(at(x, y), ground) > 96;
+      EXPECT_GT(inked, 0);
+    } while (lines.next_line());
   }
 }
 

@@ -5,6 +5,7 @@
 #include "history/module1.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
+#include "tests/web_view_support.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ class EndToEndTest : public testing::Test {
     server.page("/b.html", "<title>B</title><p>B</p>");
     server.page("/c.html", "<title>C</title><p>C</p>");
     server.page("/start.html", "<title>Inicio</title>");
+    // A page that moves on by itself once loaded.
+    server.page("/moving.html",
+                "<title>M</title><script>onload = () => setTimeout(() => location.href = '/c.html', 500)</script>");
     form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/start.html"));
     form->present();
   }
@@ -53,6 +57,20 @@ TEST_F(EndToEndTest, BackAndForwardMoveTheRealPage) {
   click(form->Command8);
   run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/b.html"); }, 20000);
   EXPECT_EQ(form->Text2.get_text().raw(), server.url("/b.html"));
+}
+
+TEST_F(EndToEndTest, PaneTwoGoesOnLoadingWhileCovered) {
+  form->menu("MENU_NORMAL")->activate();
+  run_main_loop_for(100);
+  auto centre = form->WebBrowser2->widget().get_allocation();
+  auto* seen = form->client().pick(centre.get_x() + centre.get_width() / 2.0, centre.get_y() + centre.get_height() / 2.0);
+  ASSERT_TRUE(seen && !seen->is_ancestor(form->WebBrowser2->widget()) && seen != &form->WebBrowser2->widget());
+  ir(form->Text2, form->Command2, server.url("/moving.html"), "/moving.html");
+  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/c.html"); }, 20000);
+  EXPECT_EQ(form->Text2.get_text().raw(), server.url("/c.html"));
+  EXPECT_EQ(server.hits("/c.html"), 1);
+  run_main_loop_until([&] { return title_of(*form->WebBrowser2) == "C"; }, 20000);
+  EXPECT_EQ(title_of(*form->WebBrowser2), "C");
 }
 
 TEST_F(EndToEndTest, ALayoutSwitchKeepsBothPagesWithoutReloading) {

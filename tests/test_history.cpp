@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "history/form4.h"
@@ -7,6 +11,26 @@
 #include "tests/gtk_test_support.h"
 
 namespace {
+
+// Runs xdotool on the test's display, the user's mouse and keyboard; gives what it prints.
+std::string xdotool(const std::string& arguments) {
+  gchar* out = nullptr;
+  GError* error = nullptr;
+  if (!g_spawn_command_line_sync(("xdotool " + arguments).c_str(), &out, nullptr, nullptr, &error)) {
+    ADD_FAILURE() << "xdotool: " << error->message;
+    g_error_free(error);
+    return {};
+  }
+  std::string printed = out ? out : "";
+  g_free(out);
+  return printed;
+}
+
+// The X window with the caption.
+std::string window_named(const std::string& caption) {
+  auto found = xdotool("search --sync --name '^" + caption + "$'");
+  return found.substr(0, found.find('\n'));
+}
 
 TEST(HistoryText, FramesEachEntryInTwoSpaces) {
   HistoryText history;
@@ -102,6 +126,68 @@ TEST_F(HistoryDialogTest, ALongHistoryShowsItsBeginningAndLaysOutOnlyThat) {
   EXPECT_TRUE(Module1::TextoHistorial.str().starts_with(shown));
   EXPECT_TRUE(shown.starts_with("  http://example.org/0    http://example.org/1  "));
   EXPECT_LT(shown.size(), 20000u);
+}
+
+TEST_F(HistoryDialogTest, ALongHistoryWrapsBetweenEntriesKeepingEachAddressWholeAndCutsOffTheRest) {
+  auto* dialog = open_dialog();
+  std::vector<std::string> sent;
+  for (int i = 0; i < 60; ++i) {
+    sent.push_back("http://example.org/" + std::string(i % 7 * 3, 'a') + "-b/c-d/" + std::to_string(i));
+    ir(form->Text1, form->Command1, sent.back());
+  }
+  run_main_loop_for(20);
+  auto layout = dialog->Label1.layout();
+  std::string drawn = layout->get_text();
+  ASSERT_TRUE(drawn.starts_with("  " + sent[0] + "    " + sent[1]));
+  // Every line but the last, which may end inside the part laid out, holds whole entries.
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = drawn.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(drawn.substr(start, end - start));
+  ASSERT_GT(lines.size(), 3u);
+  size_t next = 0;
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line);
+    std::string expected = next == 0 ? "  " : "";
+    for (size_t first = next; expected.size() < line.size() && next < sent.size(); ++next)
+      expected += (next == first ? "" : "    ") + sent[next];
+    EXPECT_EQ(line, expected);
+  }
+  int width, height;
+  layout->get_pixel_size(width, height);
+  EXPECT_LE(width, dialog->Label1.get_width());
+  EXPECT_GT(height, dialog->Label1.get_height());
+}
+
+TEST_F(HistoryDialogTest, AddressesTypedAndSentWithEnterWrapWholeAtTheSpacesBetweenThem) {
+  auto* dialog = open_dialog();
+  // The second fits the label's width, yet not on the first line beside the first.
+  const std::string first = "http://example.org/uno-dos/tres-cuatro";
+  const std::string second = "http://example.org/nueve-diez/once-doce/trece-catorce";
+  // Out of the way of the main window's address row.
+  xdotool("windowmove --sync " + window_named("Historial") + " 600 500");
+  run_main_loop_for(100);
+  const std::string main = window_named("Norvex Explorer");
+  ASSERT_FALSE(main.empty());
+  graphene_point_t centre{float(form->Text1.get_width()) / 2, float(form->Text1.get_height()) / 2}, in_window;
+  ASSERT_TRUE(gtk_widget_compute_point(GTK_WIDGET(form->Text1.gobj()), GTK_WIDGET(form->gobj()), &centre, &in_window));
+  double surface_x, surface_y;
+  gtk_native_get_surface_transform(GTK_NATIVE(form->gobj()), &surface_x, &surface_y);
+  // xdotool counts the screen's pixels, the scale factor to a window's one.
+  const int scale = form->get_scale_factor();
+  const std::string at = std::to_string(int((in_window.x + surface_x) * scale)) + " " +
+                         std::to_string(int((in_window.y + surface_y) * scale));
+  for (const auto& address : {first, second}) {
+    // Without a window manager the keyboard goes to the window last given it.
+    xdotool("windowfocus --sync " + main + " mousemove --window " + main + " " + at + " click 1");
+    run_main_loop_for(100);
+    xdotool("key ctrl+a");
+    xdotool("type --delay 5 '" + address + "'");
+    xdotool("key Return");
+    run_main_loop_until([&] { return Module1::TextoHistorial.str().ends_with("  " + address + "  "); });
+    ASSERT_EQ(form->history_dialog(), dialog);
+  }
+  EXPECT_EQ(Module1::TextoHistorial.str(), "  " + first + "    " + second + "  ");
+  EXPECT_EQ(dialog->Label1.layout()->get_text().raw(), "  " + first + "\n" + second);
 }
 
 TEST_F(HistoryDialogTest, AnAddressWithoutSpacesDoesNotWidenTheDialog) {

@@ -120,4 +120,28 @@ TEST_F(LayoutTest, SplitPanesShowBothPagesAndLeaveTheBannerUncovered) {
   EXPECT_EQ(picked(500, 40), "Image7");
 }
 
+TEST_F(LayoutTest, SplitPanesLeaveEveryBannerUncoveredToBothEnds) {
+  form->menu("MENU_DOS")->activate();
+  run_main_loop_for(30);
+  ImageControl* banners[] = {&form->Image5, &form->Image6, &form->Image7};
+  for (auto* banner : banners) {
+    for (auto* other : banners) other->set_visible(other == banner);
+    run_main_loop_for(30);
+    auto name = banner->get_name().raw();
+    SCOPED_TRACE(name);
+    auto a = banner->get_allocation();
+    ASSERT_GT(a.get_width(), 0);
+    // Its corners, and both ends at the height of the address rows.
+    const int row = control("Text1").get_allocation().get_y() + 2;
+    for (auto [x, y] : {std::pair{a.get_x(), a.get_y()}, {a.get_x(), a.get_y() + a.get_height() - 1},
+                        {a.get_x() + a.get_width() - 1, a.get_y()},
+                        {a.get_x() + a.get_width() - 1, a.get_y() + a.get_height() - 1},
+                        {a.get_x(), row}, {a.get_x() + a.get_width() - 1, row}}) {
+      auto* w = form->client().pick(x + 0.5, y + 0.5);
+      while (w && w->get_parent() != &form->client()) w = w->get_parent();
+      EXPECT_EQ(w ? w->get_name().raw() : "(none)", name) << "at " << x << "," << y;
+    }
+  }
+}
+
 }  // namespace

@@ -78,6 +78,25 @@ TEST_F(PaneTest, AnyTextReachesTheEngineAndTheHistoryUnchanged) {
   EXPECT_EQ(Module1::TextoHistorial.str(), expected);
 }
 
+TEST_F(PaneTest, IrInPaneTwoLeavesPaneOnesButtonsInEveryState) {
+  // Pane 1's own clicks that bring its back and forward buttons to each next state.
+  Gtk::Button* const to_next_state[] = {nullptr, &form->Command1, &form->Command3, &form->Command1};
+  for (auto* button : to_next_state) {
+    if (button) click(*button);
+    const BackForward before{form->Command3.get_sensitive(), form->Command4.get_sensitive()};
+    SCOPED_TRACE(testing::Message() << "back=" << before.back << " forward=" << before.forward);
+    form->Text2.set_text("b");
+    click(form->Command2);
+    EXPECT_EQ((BackForward{form->Command3.get_sensitive(), form->Command4.get_sensitive()}), before);
+    EXPECT_TRUE(form->Command1.get_sensitive());
+    EXPECT_TRUE(form->Command5.get_sensitive());
+    EXPECT_TRUE(form->Command6.get_sensitive());
+    EXPECT_TRUE(form->Command7.get_sensitive());
+  }
+  EXPECT_EQ(browser(1).navigated.size(), 2u);
+  EXPECT_EQ(browser(2).navigated, std::vector<std::string>(4, "b"));
+}
+
 TEST_F(PaneTest, BackAndForwardAlternateAndActOnTheirOwnPane) {
   click(form->Command1);
   click(form->Command3);
