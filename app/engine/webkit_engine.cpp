@@ -108,8 +108,7 @@ std::string site_of(const std::string& uri) {
 
 // How both panes draw their pages. Where the display's GL is a software
 // rasteriser, compositing pages with GL would run on the CPU as well and cost
-// far more memory and idle CPU than drawing them without it; the engine then
-// offers no WebGL.
+// far more memory and idle CPU than painting them without it, which looks the same.
 WebKitSettings* new_page_settings() {
   WebKitSettings* settings = webkit_settings_new();
   if (pages_without_gl_compositing())
