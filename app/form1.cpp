@@ -125,6 +125,7 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
     browser->set_Height(rect.Height);
     browser->signal_placement_changed().connect(
         [this, browser] { client_.move(browser->widget(), browser->placement()); });
+    client_.set_opaque(browser->widget());
   }
   Command6.add_css_class("black-face");
   Command10.add_css_class("black-face");

@@ -27,10 +27,21 @@ std::optional<std::string> display_gl_renderer() {
   return name;
 }
 
+bool display_gl_is_software() {
+  // Costs one GL context, about 30 ms and 2 MiB with a software rasteriser.
+  static const bool software = [] {
+    auto gl_renderer = display_gl_renderer();
+    return gl_renderer && is_software_gl(*gl_renderer);
+  }();
+  return software;
+}
+
 void choose_renderer() {
   const char* user_choice = g_getenv("GSK_RENDERER");
   if (user_choice && *user_choice) return;
-  // Costs one GL context, about 30 ms and 2 MiB with a software rasteriser.
-  auto gl_renderer = display_gl_renderer();
-  if (gl_renderer && is_software_gl(*gl_renderer)) g_setenv("GSK_RENDERER", "cairo", TRUE);
+  if (display_gl_is_software()) g_setenv("GSK_RENDERER", "cairo", TRUE);
+}
+
+bool pages_without_gl_compositing() {
+  return !g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE") && display_gl_is_software();
 }

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-// GTK draws its windows with GL where it can. Where the only GL is a software
-// rasteriser running on the CPU (no graphics card, a virtual or remote
-// display), GTK's cairo renderer draws the same windows with a fraction of the
-// memory and start-up time (bench/RESULTS.md has the figures).
+// GTK draws its windows with GL where it can, and the web engine composites
+// its pages with GL as well. Where the only GL is a software rasteriser running
+// on the CPU (no graphics card, a virtual or remote display), GTK's cairo
+// renderer draws the same windows, and the engine the same pages without GL
+// compositing, with a fraction of the memory, start-up time and idle CPU
+// (bench/RESULTS.md has the figures).
 
 // Whether a GL_RENDERER string names a software rasteriser.
 bool is_software_gl(std::string_view gl_renderer);
@@ -15,7 +17,18 @@ bool is_software_gl(std::string_view gl_renderer);
 // The GL_RENDERER of the default display, or none where it has no GL.
 std::optional<std::string> display_gl_renderer();
 
+// Whether the default display's GL is a software rasteriser. The display is
+// asked once per process; both choices below rest on this one answer.
+bool display_gl_is_software();
+
 // Asks GTK for cairo where the display's GL is software, and leaves GTK its
 // own choice elsewhere; a renderer the user named in GSK_RENDERER wins. Call
 // before the first window is shown: GTK reads GSK_RENDERER once.
 void choose_renderer();
+
+// Whether the engine is to draw pages without GL compositing: where the
+// display's GL is software. When the user set the engine's own
+// WEBKIT_DISABLE_COMPOSITING_MODE, to anything, the engine follows that alone:
+// "0" keeps GL compositing even on a software rasteriser, any other value
+// turns it off even with a graphics card.
+bool pages_without_gl_compositing();

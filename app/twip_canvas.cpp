@@ -72,6 +72,25 @@ void TwipCanvas::set_tab_order(std::vector<Gtk::Widget*> order) {
   for (auto* control : order) tab_order_.push_back(control->gobj());
 }
 
+void TwipCanvas::set_opaque(Gtk::Widget& control) {
+  opaque_.insert(control.gobj());
+  queue_draw();
+}
+
+bool TwipCanvas::covered(Gtk::Widget& control) const {
+  auto below = control.get_allocation();
+  // Siblings that come later are drawn later, so they lie above.
+  for (auto* above = control.get_next_sibling(); above; above = above->get_next_sibling()) {
+    if (!above->get_visible() || !opaque_.count(above->gobj())) continue;
+    auto top = above->get_allocation();
+    if (top.get_x() <= below.get_x() && top.get_y() <= below.get_y() &&
+        top.get_x() + top.get_width() >= below.get_x() + below.get_width() &&
+        top.get_y() + top.get_height() >= below.get_y() + below.get_height())
+      return true;
+  }
+  return false;
+}
+
 void TwipCanvas::set_background(std::optional<Gdk::RGBA> colour) {
   background_ = colour;
   queue_draw();
@@ -101,7 +120,8 @@ void TwipCanvas::size_allocate_vfunc(int width, int height, int) {
 
 void TwipCanvas::snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) {
   if (background_) snapshot->append_color(*background_, Gdk::Rectangle(0, 0, get_width(), get_height()));
-  for (auto* w = get_first_child(); w; w = w->get_next_sibling()) snapshot_child(*w, snapshot);
+  for (auto* w = get_first_child(); w; w = w->get_next_sibling())
+    if (!covered(*w)) snapshot_child(*w, snapshot);
 }
 
 bool TwipCanvas::move_focus(Gtk::DirectionType direction) {

@@ -5,6 +5,7 @@
 #include <gtkmm/widget.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/twips.h"
@@ -25,6 +26,11 @@ class TwipCanvas : public Glib::ExtraClassInit, public Gtk::Widget {
 
   void set_tab_order(std::vector<Gtk::Widget*> order);
 
+  // The control paints every pixel of its rectangle (a web page does), so
+  // controls wholly beneath it are not drawn: in "Normal" the covered pane's
+  // page would otherwise be drawn again, unseen, whenever either page changes.
+  void set_opaque(Gtk::Widget& control);
+
   // Without a colour of its own the canvas shows the theme's window face.
   void set_background(std::optional<Gdk::RGBA> colour);
   std::optional<Gdk::RGBA> background() const { return background_; }
@@ -41,6 +47,7 @@ class TwipCanvas : public Glib::ExtraClassInit, public Gtk::Widget {
  private:
   static void class_init(void* g_class, void* class_data);
   bool move_focus(Gtk::DirectionType direction);
+  bool covered(Gtk::Widget& control) const;
 
   double width_twips_;
   double height_twips_;
@@ -49,6 +56,7 @@ class TwipCanvas : public Glib::ExtraClassInit, public Gtk::Widget {
   // leaves nothing behind that the canvas would touch.
   std::map<const GtkWidget*, TwipRect> placements_;
   std::vector<GtkWidget*> tab_order_;
+  std::set<const GtkWidget*> opaque_;
   std::optional<Gdk::RGBA> background_;
 };
 

@@ -162,6 +162,13 @@ CpuSnapshot cpu_snapshot() {
   return snapshot;
 }
 
+std::string thread_name(int pid, int tid) {
+  auto base = "/proc/" + std::to_string(pid);
+  auto strip = [](std::string name) { return name.substr(0, name.find('\n')); };
+  return strip(read_all(base + "/comm")) + "[" + std::to_string(pid) + "]/" +
+         strip(read_all(base + "/task/" + std::to_string(tid) + "/comm")) + "[" + std::to_string(tid) + "]";
+}
+
 double cpu_ms_between(const CpuSnapshot& before, const CpuSnapshot& after) {
   // Per thread, schedstat counts nanoseconds, but a thread that ended takes
   // its count with it; the process's own total keeps it, in 10 ms ticks.

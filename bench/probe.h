@@ -38,6 +38,8 @@ struct ProcessCpu {
 };
 using CpuSnapshot = std::map<int, ProcessCpu>;
 CpuSnapshot cpu_snapshot();
+// "process[pid]/thread[tid]", from their /proc names.
+std::string thread_name(int pid, int tid);
 // CPU time of the tree between the two snapshots, in milliseconds.
 double cpu_ms_between(const CpuSnapshot& before, const CpuSnapshot& after);
 

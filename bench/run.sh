@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, runs every figure for our program and for
-# the baseline under both of GTK's renderers, prints the table and writes it to
-# bench/RESULTS.md. Takes about a quarter of an hour.
+# the baseline, both drawing the same way, prints the table and writes it to
+# bench/RESULTS.md. Takes about half an hour.
 #
-#   bench/run.sh [--runs=N] [--renderers=default,cairo]
+#   bench/run.sh [--runs=N] [--drawings=cpu,engine,own] [--figures=start,full,idle,rewrite,many,history]
 #
 # BENCH_BUILD_DIR chooses the build folder (default: build-bench/ in the
 # repository). Needs the packages of tools/setup.sh.

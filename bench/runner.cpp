@@ -50,6 +50,11 @@ class Server {
     pages_["/scroll-b.html"] = page("Larga B", "#e0f0ff", 400);
     pages_["/nav-a.html"] = page("Destino A", "#f0fff0", 3);
     pages_["/nav-b.html"] = page("Destino B", "#fff0f0", 3);
+    // Rewrites its address (the part after #) as fast as the page can run.
+    pages_["/rewrite.html"] = page("Inquieta", "#f8f8f8", 3) +
+                              "<script>let n = 0; const c = new MessageChannel();"
+                              "c.port1.onmessage = () => { location.hash = String(++n); c.port2.postMessage(0); };"
+                              "c.port2.postMessage(0);</script>";
     std::promise<int> port;
     auto listening = port.get_future();
     thread_ = std::thread([this, &port] { serve(port); });
@@ -92,6 +97,15 @@ class Server {
     auto* self = static_cast<Server*>(data);
     // Every run fetches every page from here, never from the engine's disk cache.
     soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
+    // "/page/N.html": as many different pages as a run asks for.
+    int number = 0;
+    char end = 0;
+    if (std::sscanf(path, "/page/%d.htm%c", &number, &end) == 2 && end == 'l') {
+      auto text = page("Página " + std::to_string(number), number % 2 ? "#fff8e0" : "#e0f0ff", 20);
+      soup_server_message_set_status(message, 200, nullptr);
+      soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY, text.data(), text.size());
+      return;
+    }
     auto it = self->pages_.find(path);
     if (it == self->pages_.end()) {
       soup_server_message_set_status(message, 404, nullptr);
@@ -143,6 +157,31 @@ void note_load() {
   load_max = std::max(load_max, load);
 }
 
+// How both programs are asked to draw: GTK's renderer (GSK_RENDERER) and the
+// engine's compositing (WEBKIT_DISABLE_COMPOSITING_MODE), each unset when empty.
+struct Drawing {
+  std::string name;
+  std::string renderer;
+  std::string disable_compositing;
+  bool targets;  // whether the targets apply: the drawing our program picks
+  std::string description;
+};
+
+const std::vector<Drawing> kDrawings = {
+    {"cpu", "cairo", "1", true,
+     "GTK's cairo renderer and pages without the engine's GL compositing for both: what our program picks itself "
+     "where the display's GL is software"},
+    {"engine", "cairo", "0", false, "GTK's cairo renderer and the engine's default, pages composited with GL, for both"},
+    {"own", "", "", true, "nothing set: each program draws the way it picks itself"},
+};
+
+void set_or_unset(const char* name, const std::string& value) {
+  if (value.empty())
+    unsetenv(name);
+  else
+    setenv(name, value.c_str(), 1);
+}
+
 struct Subject {
   std::string name;
   std::string program;
@@ -152,8 +191,8 @@ struct Subject {
 
 // Starts the program, reads its "key value" lines until it ends, and gives
 // them back with "spawn_us", the moment just before the process was created.
-Results run_process_once(const Subject& subject, const std::vector<std::string>& arguments, const std::string& renderer,
-                    const std::string& log_path) {
+Results run_process_once(const Subject& subject, const std::vector<std::string>& arguments, const Drawing& drawing,
+                         const std::string& log_path) {
   note_load();
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -166,10 +205,8 @@ Results run_process_once(const Subject& subject, const std::vector<std::string>&
     dup2(out[1], 1);
     int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) dup2(log, 2);
-    if (renderer.empty())
-      unsetenv("GSK_RENDERER");
-    else
-      setenv("GSK_RENDERER", renderer.c_str(), 1);
+    set_or_unset("GSK_RENDERER", drawing.renderer);
+    set_or_unset("WEBKIT_DISABLE_COMPOSITING_MODE", drawing.disable_compositing);
     setenv("XDG_DATA_HOME", (subject.home + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (subject.home + "/cache").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (subject.home + "/config").c_str(), 1);
@@ -184,7 +221,6 @@ Results run_process_once(const Subject& subject, const std::vector<std::string>&
   }
   close(out[1]);
   Results results;
-  results["spawn_us"] = std::to_string(spawn);
   results["spawn_us"] = std::to_string(spawn);
   std::string pending;
   gint64 deadline = bench::now_us() + 240'000'000;
@@ -225,10 +261,10 @@ Results run_process_once(const Subject& subject, const std::vector<std::string>&
 
 // A run that failed is tried once more, so that one stray failure on a busy
 // machine costs a sample at most.
-Results run_process(const Subject& subject, const std::vector<std::string>& arguments, const std::string& renderer,
+Results run_process(const Subject& subject, const std::vector<std::string>& arguments, const Drawing& drawing,
                     const std::string& log_path) {
-  auto results = run_process_once(subject, arguments, renderer, log_path);
-  if (results.count("error")) results = run_process_once(subject, arguments, renderer, log_path);
+  auto results = run_process_once(subject, arguments, drawing, log_path);
+  if (results.count("error")) results = run_process_once(subject, arguments, drawing, log_path);
   return results;
 }
 
@@ -249,10 +285,10 @@ Stats stats_of(const std::vector<double>& values) {
   return s;
 }
 
-// Samples by renderer, subject and figure.
+// Samples by drawing, subject and figure.
 using Samples = std::map<std::string, std::vector<double>>;
-std::string sample_key(const std::string& renderer, const std::string& subject, const std::string& figure) {
-  return renderer + "|" + subject + "|" + figure;
+std::string sample_key(const std::string& drawing, const std::string& subject, const std::string& figure) {
+  return drawing + "|" + subject + "|" + figure;
 }
 
 double number(const Results& r, const std::string& key) {
@@ -260,12 +296,12 @@ double number(const Results& r, const std::string& key) {
   return it == r.end() ? NAN : std::atof(it->second.c_str());
 }
 
-void collect(Samples& samples, const std::string& renderer, const std::string& subject, const Results& r,
+void collect(Samples& samples, const std::string& drawing, const std::string& subject, const Results& r,
              const std::vector<std::pair<std::string, std::function<double(const Results&)>>>& figures) {
   if (r.count("error")) return;
   for (const auto& [figure, value] : figures) {
     double v = value(r);
-    if (!std::isnan(v)) samples[sample_key(renderer, subject, figure)].push_back(v);
+    if (!std::isnan(v)) samples[sample_key(drawing, subject, figure)].push_back(v);
   }
 }
 
@@ -282,7 +318,7 @@ std::string cell(const Stats& s, int decimals) {
 
 struct Row {
   std::string figure;
-  std::string renderer;
+  std::string drawing;
   std::string unit;
   Stats baseline;
   Stats ours;
@@ -327,12 +363,24 @@ int main(int argc, char** argv) {
   bench::Options options(argc, argv);
   const int runs = options.get_int("runs", 5);
   const std::string results_path = options.get("results");
-  std::vector<std::string> renderers;  // "" is the toolkit's default
-  {
-    std::stringstream list(options.get("renderers", "default,cairo"));
-    for (std::string r; std::getline(list, r, ',');) renderers.push_back(r == "default" ? "" : r);
+  auto list_of = [&](const std::string& option, const std::string& fallback) {
+    std::vector<std::string> items;
+    std::stringstream list(options.get(option, fallback));
+    for (std::string item; std::getline(list, item, ',');) items.push_back(item);
+    return items;
+  };
+  std::vector<Drawing> drawings;
+  for (const auto& name : list_of("drawings", "cpu,engine")) {
+    auto known = std::find_if(kDrawings.begin(), kDrawings.end(), [&](const Drawing& d) { return d.name == name; });
+    if (known == kDrawings.end()) {
+      std::cerr << "unknown drawing: " << name << "\n";
+      return 2;
+    }
+    drawings.push_back(*known);
   }
-  auto renderer_name = [](const std::string& r) { return r.empty() ? std::string("default") : r; };
+  // Groups of figures, to run only some of them while trying a change out.
+  const auto groups = list_of("figures", "start,full,idle,rewrite,many,history");
+  auto wanted = [&](const std::string& group) { return std::find(groups.begin(), groups.end(), group) != groups.end(); };
 
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::string work = g_dir_make_tmp("norvex-bench-XXXXXX", nullptr);
@@ -350,7 +398,7 @@ int main(int argc, char** argv) {
   }
   gint64 began = bench::now_us();
 
-  Results describe = run_process(baseline, {"--mode=describe"}, "", log);
+  Results describe = run_process(baseline, {"--mode=describe"}, kDrawings.back(), log);
   std::string machine = machine_description(describe) + "- Display: " + options.get("display", "?") + "\n" +
                         "- Program measured: " + options.get("revision", "unknown") + "\n";
   std::cout << machine << std::flush;
@@ -381,22 +429,28 @@ int main(int argc, char** argv) {
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> start_figures = {
       {"start2", since_spawn_ms},
       {"first_frame", [](const Results& r) { return (number(r, "first_frame_us") - number(r, "spawn_us")) / 1000; }}};
+  const std::vector<std::pair<std::string, std::function<double(const Results&)>>> idle_figures = {
+      {"idle_after_load", value("idle_after_load_ms", 1e-3)}};
+  const std::vector<std::pair<std::string, std::function<double(const Results&)>>> rewrite_figures = {
+      {"rewrite_stall", value("rewrite_stall_us", 1e-3)}, {"rewrite_moves", value("rewrite_moves", 1)}};
+  const std::vector<std::pair<std::string, std::function<double(const Results&)>>> many_figures = {
+      {"pss50", value("pss50_total", 1.0 / 1024)}, {"pss50_web", value("pss50_web", 1.0 / 1024)}};
   std::vector<std::pair<std::string, std::function<double(const Results&)>>> history_figures;
   for (const char* n : {"10", "100000", "1000000"}) {
     history_figures.push_back({std::string("hist_ir_") + n, value(std::string("hist_ir_") + n + "_us", 1e-3)});
     history_figures.push_back({std::string("hist_click_") + n, value(std::string("hist_click_") + n + "_us", 1e-3)});
   }
 
-  std::map<std::string, std::map<std::string, std::string>> drawn_with;  // by renderer and subject
-  for (const auto& renderer : renderers) {
-    auto name = renderer_name(renderer);
-    std::cout << "\n== renderer: " << name << "\n" << std::flush;
+  std::map<std::string, std::map<std::string, std::string>> drawn_with;  // by drawing and subject
+  for (const auto& drawing : drawings) {
+    const auto& name = drawing.name;
+    std::cout << "\n== drawing: " << name << "\n" << std::flush;
     auto both = [&](int i, const std::vector<std::string>& args, const auto& figures, bool keep) {
       // Alternate who goes first, so a drift in the machine's load hits both alike.
       const Subject* order[2] = {&baseline, &norvex};
       if (i % 2) std::swap(order[0], order[1]);
       for (const Subject* s : order) {
-        auto r = run_process(*s, args, renderer, log);
+        auto r = run_process(*s, args, drawing, log);
         if (keep) collect(samples, name, s->name, r, figures);
         if (r.count("drawn_with")) drawn_with[name][s->name] = r.at("drawn_with");
         std::cout << "  " << format(number(r, "elapsed_s"), 1) << " s  " << s->name << " " << args.front();
@@ -406,11 +460,22 @@ int main(int argc, char** argv) {
       }
     };
     both(0, {"--mode=start", at}, start_figures, false);  // warm-up
-    for (int i = 0; i < runs; ++i) both(i, {"--mode=full", at}, full_figures, true);
+    if (wanted("full"))
+      for (int i = 0; i < runs; ++i) both(i, {"--mode=full", at}, full_figures, true);
     // More starts, as start-up varies most; the programs are warm from here on.
-    for (int i = 0; i < runs; ++i) both(i + 1, {"--mode=start", at}, start_figures, true);
+    if (wanted("start"))
+      for (int i = 0; i < runs; ++i) both(i + 1, {"--mode=start", at}, start_figures, true);
+    if (wanted("idle"))
+      for (int i = 0; i < runs; ++i)
+        both(i, {"--mode=idle", at, "--first=/scroll-a.html", "--second=/scroll-b.html"}, idle_figures, true);
+    if (wanted("rewrite"))
+      for (int i = 0; i < runs; ++i) both(i + 1, {"--mode=rewrite", at}, rewrite_figures, true);
+    if (wanted("many"))
+      for (int i = 0; i < runs; ++i) both(i, {"--mode=many", at}, many_figures, true);
+    // The history is the window's own work, drawn the same way whatever the pages do.
+    if (!wanted("history") || &drawing != &drawings.front()) continue;
     for (int i = 0; i < runs; ++i) {
-      auto r = run_process(norvex, {"--mode=history", at}, renderer, log);
+      auto r = run_process(norvex, {"--mode=history", at}, drawing, log);
       collect(samples, name, "norvex", r, history_figures);
       std::cout << "  " << format(number(r, "elapsed_s"), 1) << " s  norvex --mode=history";
       for (const auto& [figure, get] : history_figures) std::cout << " " << figure << "=" << format(get(r), 2);
@@ -420,21 +485,27 @@ int main(int argc, char** argv) {
 
   // ------------------------------------------------------------ table
   std::vector<Row> rows;
-  for (const auto& renderer : renderers) {
-    auto name = renderer_name(renderer);
+  for (const auto& drawing : drawings) {
+    const auto& name = drawing.name;
     auto get = [&](const std::string& subject, const std::string& figure) {
       return stats_of(samples[sample_key(name, subject, figure)]);
     };
-    auto pair = [&](const std::string& figure) { return std::pair{get("baseline", figure), get("norvex", figure)}; };
+    auto add_row = [&](const std::string& title, const std::string& unit, const Stats& b, const Stats& o, int decimals,
+                       const std::string& target, double ratio_limit, double absolute_limit = 0) {
+      if (!b.count && !o.count) return;  // not measured in this run
+      if (drawing.targets)
+        rows.push_back({title, name, unit, b, o, decimals, target, ratio_limit, absolute_limit});
+      else
+        rows.push_back({title, name, unit, b, o, decimals, "", 0, 0});
+    };
     auto add = [&](const std::string& title, const std::string& unit, const std::string& figure, int decimals,
                    const std::string& target, double ratio_limit, double absolute_limit = 0) {
-      auto [b, o] = pair(figure);
-      rows.push_back({title, name, unit, b, o, decimals, target, ratio_limit, absolute_limit});
+      add_row(title, unit, get("baseline", figure), get("norvex", figure), decimals, target, ratio_limit, absolute_limit);
     };
-    add("1. Cold start, two pages", "ms", "start2", 0, "≤ 1.10 ×", 1.10);
+    add("1. Cold start, two pages", "ms", "start2", 0, "≤ 1.05 ×", 1.05);
     add("1b. … of which until the window's first frame", "ms", "first_frame", 0, "", 0);
     add("2. Navigation, Ir to NavigateComplete2", "ms", "nav", 2, "≤ 1.05 ×", 1.05);
-    add("3. Memory, PSS of the process tree", "MiB", "pss", 1, "≤ 1.10 ×", 1.10);
+    add("3. Memory, PSS of the process tree", "MiB", "pss", 1, "≤ 0.95 ×", 0.95);
     add("3a. … UI process", "MiB", "pss_ui", 1, "", 0);
     add("3b. … web processes", "MiB", "pss_web", 1, "", 0);
     add("3c. … network process", "MiB", "pss_network", 1, "", 0);
@@ -443,22 +514,26 @@ int main(int argc, char** argv) {
     add("5b. Idle CPU, scrolling pages, colour dialog open", "% of a core", "idle_scroll", 2, "", 0);
     add("6. Layout switch to \"Dividir en dos\"", "ms", "layout_split", 1, "", 0);
     add("6b. Layout switch to \"Normal\"", "ms", "layout_normal", 1, "", 0);
+    add("7. Idle CPU of the tree, 10 s from 3 s after both scrolling pages loaded", "s", "idle_after_load", 2,
+        "≤ 1 × and < 0.5 s", 1.0, 0.5);
+    add("8. Worst main-loop stall while a page rewrites its address", "ms", "rewrite_stall", 1, "", 0);
+    add("8b. … address rewrites the window was told of in 5 s", "", "rewrite_moves", 0, "", 0);
+    add("9. Memory, PSS of the tree after 50 \"Ir\" in each pane", "MiB", "pss50", 1, "≤ 0.95 ×", 0.95);
+    add("9a. … web processes", "MiB", "pss50_web", 1, "", 0);
     // The history's baseline is our program with 10 entries.
     auto h10 = get("norvex", "hist_ir_10");
-    rows.push_back({"4. Ir with history open, 100 000 entries", name, "ms", h10, get("norvex", "hist_ir_100000"), 2, "", 0});
-    rows.push_back({"4. Ir with history open, 1 000 000 entries", name, "ms", h10, get("norvex", "hist_ir_1000000"), 2,
-                    "≤ 2 ×", 2.0});
+    add_row("4. Ir with history open, 100 000 entries", "ms", h10, get("norvex", "hist_ir_100000"), 2, "", 0);
+    add_row("4. Ir with history open, 1 000 000 entries", "ms", h10, get("norvex", "hist_ir_1000000"), 2, "≤ 2 ×", 2.0);
     auto c10 = get("norvex", "hist_click_10");
-    rows.push_back({"4b. … the click handler alone, 1 000 000 entries", name, "ms", c10,
-                    get("norvex", "hist_click_1000000"), 3, "", 0});
+    add_row("4b. … the click handler alone, 1 000 000 entries", "ms", c10, get("norvex", "hist_click_1000000"), 3, "", 0);
   }
 
-  // Figure by figure, each under every renderer.
+  // Figure by figure, each under every drawing.
   auto number_of = [](const Row& row) { return row.figure.substr(0, row.figure.find(' ')); };
   std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return number_of(a) < number_of(b); });
 
   std::ostringstream table;
-  table << "| Figure | Renderer | Unit | Baseline: median (min–max) | Norvex: median (min–max) | Ratio | Target | Met |\n"
+  table << "| Figure | Drawing | Unit | Baseline: median (min–max) | Norvex: median (min–max) | Ratio | Target | Met |\n"
         << "|---|---|---|---|---|---|---|---|\n";
   int missed = 0;
   for (const auto& row : rows) {
@@ -471,7 +546,7 @@ int main(int argc, char** argv) {
       met = ok ? "yes" : "**no**";
       missed += !ok;
     }
-    table << "| " << row.figure << " | " << row.renderer << " | " << row.unit << " | " << cell(row.baseline, row.decimals)
+    table << "| " << row.figure << " | " << row.drawing << " | " << row.unit << " | " << cell(row.baseline, row.decimals)
           << " | " << cell(row.ours, row.decimals) << " | " << (std::isnan(ratio) ? "–" : format(ratio, 2) + " ×")
           << " | " << (row.target.empty() ? "–" : row.target) << " | " << (met.empty() ? "–" : met) << " |\n";
   }
@@ -489,11 +564,12 @@ int main(int argc, char** argv) {
       << "the ratio is Norvex's median over "
       << "the baseline's. The baseline is `bench/baseline.cpp`: one GTK window of the same size as ours with two web "
       << "views side by side, loading the same pages, and nothing else; for the history rows it is our program "
-      << "with 10 entries. \"default\" leaves GSK_RENDERER unset, so each program draws with the renderer it "
-      << "picks itself (GTK's choice for the baseline; ours where the display's GL is software is cairo); "
-      << "\"cairo\" sets GSK_RENDERER=cairo for both. The web processes render alike under both.";
-  for (const auto& [renderer, subjects] : drawn_with) {
-    out << " Under \"" << renderer << "\" the windows were drawn by";
+      << "with 10 entries, under the first drawing only. The drawings: ";
+  for (const auto& drawing : drawings)
+    out << "\"" << drawing.name << "\", " << drawing.description << "; ";
+  out << "targets apply under \"cpu\" and \"own\"; \"engine\" is there for comparison.";
+  for (const auto& [drawing, subjects] : drawn_with) {
+    out << " Under \"" << drawing << "\" the windows were drawn by";
     const char* separator = " ";
     for (const auto& [subject, drawn] : subjects) {
       out << separator << drawn << " (" << subject << ")";
@@ -504,7 +580,7 @@ int main(int argc, char** argv) {
   out << "\n\n"
       << table.str() << "\n## How each figure is taken\n\n"
       << "- Both programs get the same environment and data folders of their own, kept across runs. One warm-up "
-         "start of each program per renderer comes first; runs of the two alternate, the first of each pair "
+         "start of each program per drawing comes first; runs of the two alternate, the first of each pair "
          "alternating too. Pages come from a loopback server in the runner that forbids caching, so every load "
          "fetches.\n"
       << "- Idle means settled: after a load, measuring waits for a second in which the process tree used under "
@@ -529,7 +605,14 @@ int main(int argc, char** argv) {
          "thread ended) over 10 s of idle, as a share of one core, with the colour dialog open in our program "
          "(the baseline has none); 5b the same once both panes show pages taller than the pane.\n"
       << "- 6: from the menu command to the end of the window's next drawn frame (its frame clock's after-paint); "
-         "the baseline hides and shows its second view. Median of 5 per run after a warm-up.\n\n"
+         "the baseline hides and shows its second view. Median of 5 per run after a warm-up.\n"
+      << "- 7: each program started afresh on two pages taller than their pane; the CPU time of the whole tree, as "
+         "in 5, over the 10 s that start 3 s after both pages finished loading, with nothing settled first.\n"
+      << "- 8: pane 1 goes to a page that sets its address's fragment again and again from a message loop, as fast "
+         "as it runs; over 5 s from 1 s after, a timer due every millisecond on the window's main loop notes the "
+         "longest time between two of its turns. 8b: how many address changes the web view reported meanwhile.\n"
+      << "- 9: after both pages loaded, 50 \"Ir\" in each pane, alternating, each to a different page of 20 "
+         "paragraphs (each once the previous load has finished), then settled; PSS as in 3.\n\n"
       << "Targets missed in this run: " << missed << ".\n";
 
   std::cout << "\n" << table.str() << "\nTargets missed: " << missed << "\n";

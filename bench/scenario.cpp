@@ -1,5 +1,6 @@
 #include "bench/scenario.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -165,6 +166,87 @@ void full(Run& run) {
   layout_switch(run);
 }
 
+// Started on two pages taller than their pane: the CPU of the whole tree over
+// 10 s from 3 s after both have loaded, with nothing else asked of it.
+void idle_after_load(Run& run) {
+  wait_ready(run);
+  run_for(3000);
+  // The window's frames meanwhile: how many, and when the last one came.
+  struct Frames {
+    gint64 start = now_us();
+    int count = 0;
+    gint64 last = 0;
+  } frames;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(run.subject.window());
+  gulong counting = g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](Frames* f) {
+                                               ++f->count;
+                                               f->last = now_us() - f->start;
+                                             }),
+                                             &frames);
+  auto before = cpu_snapshot();
+  run_for(10000);
+  auto after = cpu_snapshot();
+  g_signal_handler_disconnect(clock, counting);
+  report("idle_after_load_ms", cpu_ms_between(before, after));
+  report("idle_after_load_frames", frames.count);
+  report("idle_after_load_last_frame_ms", double(frames.last) / 1e3);
+  // Where the time went, thread by thread, for finding what keeps working.
+  if (run.options.get("threads") != "1") return;
+  for (const auto& [pid, process] : after)
+    for (const auto& [tid, ns] : process.threads) {
+      long long earlier = 0;
+      if (auto was = before.find(pid); was != before.end())
+        if (auto t = was->second.threads.find(tid); t != was->second.threads.end()) earlier = t->second;
+      if (ns - earlier < 5'000'000) continue;
+      report("thread_ms " + thread_name(pid, tid), double(ns - earlier) / 1e6);
+    }
+}
+
+// The longest the window's main loop went without turning, while the page in
+// pane 1 rewrites its address as fast as it can; a timer due every
+// millisecond notes the gaps. Also how many rewrites the window was told of.
+void rewriting_page(Run& run) {
+  wait_ready(run);
+  settle();
+  int moves = 0;
+  gulong counting = g_signal_connect_swapped(run.subject.view(1), "notify::uri",
+                                             G_CALLBACK(+[](int* count) { ++*count; }), &moves);
+  // Its address changes at once, so the load is watched, not the address.
+  int loaded = run.loads[0].finished_count;
+  run.subject.type_address(1, run.pages.rewriting);
+  run.subject.go(1, run.pages.rewriting, [] {});
+  require(run_until([&] { return run.loads[0].finished_count > loaded; }, 20000), "the rewriting page did not load");
+  run_for(1000);
+  struct Gaps {
+    gint64 last = now_us();
+    gint64 worst = 0;
+  } gaps;
+  guint ticking = g_timeout_add(1, +[](gpointer data) -> gboolean {
+    auto* g = static_cast<Gaps*>(data);
+    gint64 now = now_us();
+    g->worst = std::max(g->worst, now - g->last);
+    g->last = now;
+    return G_SOURCE_CONTINUE;
+  }, &gaps);
+  int before = moves;
+  run_for(5000);
+  g_source_remove(ticking);
+  g_signal_handler_disconnect(run.subject.view(1), counting);
+  report("rewrite_stall_us", double(gaps.worst));
+  report("rewrite_moves", moves - before);
+}
+
+// Memory of the tree after 50 "Ir" in each pane, each to a page of its own,
+// once all has settled: what the pages left behind.
+void many_pages(Run& run) {
+  wait_ready(run);
+  settle();
+  for (int i = 0; i < 50; ++i)
+    for (int pane : {1, 2}) go_and_time(run, pane, run.pages.numbered(pane * 100 + i));
+  settle();
+  report_tree_pss("pss50");
+}
+
 void history(Run& run) {
   require(run.subject.has_history(), "this program keeps no history");
   wait_ready(run);
@@ -209,8 +291,8 @@ Pages pages_from(const Options& options) {
   auto server = "http://" + options.get("server");
   auto first = options.get("first", "/a.html");
   auto second = options.get("second", "/b.html");
-  return {server + first, server + second, server + "/scroll-a.html", server + "/scroll-b.html",
-          server + "/nav-a.html", server + "/nav-b.html"};
+  return {server + first,          server + second,         server + "/scroll-a.html", server + "/scroll-b.html",
+          server + "/nav-a.html", server + "/nav-b.html", server + "/rewrite.html",  server};
 }
 
 void begin_scenario(Subject& subject, const Options& options) {
@@ -235,6 +317,12 @@ void begin_scenario(Subject& subject, const Options& options) {
           full(*run);
         else if (mode == "history")
           history(*run);
+        else if (mode == "idle")
+          idle_after_load(*run);
+        else if (mode == "rewrite")
+          rewriting_page(*run);
+        else if (mode == "many")
+          many_pages(*run);
         else if (mode == "navigation") {
           // One figure alone, for profiling.
           wait_ready(*run);

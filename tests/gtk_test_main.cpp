@@ -6,6 +6,9 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/init.h>
+#include <gtkmm/native.h>
+#include <gtkmm/snapshot.h>
+#include <gtkmm/widgetpaintable.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +59,20 @@ void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"
 
 void press_enter(Gtk::Entry& entry) {
   g_signal_emit_by_name(gtk_editable_get_delegate(GTK_EDITABLE(entry.gobj())), "activate");
+}
+
+Rendering::Rendering(Gtk::Widget& widget) : width_(widget.get_width()), height_(widget.get_height()) {
+  auto snapshot = Gtk::Snapshot::create();
+  Gtk::WidgetPaintable::create(widget)->snapshot(snapshot, width_, height_);
+  GskRenderNode* node = gtk_snapshot_to_node(snapshot->gobj());
+  pixels_.assign(size_t(width_) * height_, 0);
+  if (!node) return;  // nothing drawn yet: all black
+  graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(width_), float(height_));
+  GdkTexture* texture =
+      gsk_renderer_render_texture(gtk_native_get_renderer(widget.get_native()->gobj()), node, &viewport);
+  gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels_.data()), width_ * 4);
+  g_object_unref(texture);
+  gsk_render_node_unref(node);
 }
 
 int main(int argc, char** argv) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <gtkmm/drawingarea.h>
+
+#include <array>
+#include <memory>
 
 #include "app/form1.h"
 #include "tests/fake_browser.h"
@@ -141,6 +145,28 @@ TEST_F(LayoutTest, SplitPanesLeaveEveryBannerUncoveredToBothEnds) {
       while (w && w->get_parent() != &form->client()) w = w->get_parent();
       EXPECT_EQ(w ? w->get_name().raw() : "(none)", name) << "at " << x << "," << y;
     }
+  }
+}
+
+// A page wholly under the other pane's is not drawn: no one would see it, and
+// drawing it again whenever a page changes costs the window its idle time.
+TEST_F(LayoutTest, OnlyThePagesInSightAreDrawn) {
+  struct Case {
+    const char* command;
+    bool pane2_drawn;
+  };
+  auto draws = std::make_shared<std::array<int, 2>>();
+  for (const auto& c : {Case{"MENU_DOS", true}, Case{"MENU_NORMAL", false}, Case{"MENU_DOS", true}}) {
+    form->menu(c.command)->activate();
+    run_main_loop_for(30);
+    *draws = {0, 0};
+    for (int pane : {0, 1})
+      dynamic_cast<Gtk::DrawingArea&>(fakes.made[pane]->widget())
+          .set_draw_func([draws, pane](const Cairo::RefPtr<Cairo::Context>&, int, int) { ++(*draws)[pane]; });
+    run_main_loop_until([&] { return (*draws)[0] > 0; });
+    run_main_loop_for(50);
+    EXPECT_GT((*draws)[0], 0) << c.command;
+    EXPECT_EQ((*draws)[1] > 0, c.pane2_drawn) << c.command;
   }
 }
 

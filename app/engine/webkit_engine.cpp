@@ -14,6 +14,7 @@
 #include "app/engine/navigation_tracker.h"
 #include "app/engine/page_dialog.h"
 #include "app/engine/problem_page.h"
+#include "app/renderer.h"
 
 namespace engine {
 namespace {
@@ -152,11 +153,22 @@ std::string for_display(const std::string& uri) {
   return shown;
 }
 
+// How both panes draw their pages. Where the display's GL is a software
+// rasteriser, compositing pages with GL would run on the CPU as well and cost
+// far more memory and idle CPU than painting them without it, which looks the same.
+WebKitSettings* new_page_settings() {
+  WebKitSettings* settings = webkit_settings_new();
+  if (pages_without_gl_compositing())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return settings;
+}
+
 class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
-  WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session)
-      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(
-            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session, nullptr)))),
+  WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session, WebKitSettings* settings)
+      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                                             "network-session", session, "settings", settings,
+                                                             nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view_))),
         other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
@@ -490,8 +502,10 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 struct WebKitEngine::Session {
   WebKitWebContext* context = nullptr;
   WebKitNetworkSession* network = nullptr;
+  WebKitSettings* settings = new_page_settings();
   ~Session() {
     if (network) g_signal_handlers_disconnect_by_func(network, reinterpret_cast<gpointer>(on_download_started), nullptr);
+    g_clear_object(&settings);
     g_clear_object(&network);
     g_clear_object(&context);
   }
@@ -527,7 +541,7 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
 WebKitEngine::~WebKitEngine() = default;
 
 std::unique_ptr<Browser> WebKitEngine::create_browser() {
-  return std::make_unique<WebKitBrowser>(session_->context, session_->network);
+  return std::make_unique<WebKitBrowser>(session_->context, session_->network, session_->settings);
 }
 
 }  // namespace engine

@@ -1,0 +1,143 @@
+// How the engine draws pages (with GL compositing or without it) must not
+// change what the user sees. CTest runs these once under the program's own
+// choice and once under each choice forced through the engine's variable.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/engine/webkit_engine.h"
+#include "app/form1.h"
+#include "app/renderer.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+#include "tests/web_view_support.h"
+
+namespace {
+
+// Parts that the engine puts in layers of their own when it composites:
+// a transformed box, a half-transparent one, a fixed one and a canvas.
+constexpr const char* kLayeredPage = R"(<!DOCTYPE html><title>Capas</title><style>
+html, body { margin: 0; background: #204080; }
+div, canvas { position: absolute; width: 60px; height: 60px; }
+#moved { left: 10px; top: 10px; background: #ff0000; will-change: transform; transform: translateX(100px); }
+#faded { left: 10px; top: 100px; background: #00ff00; opacity: 0.5; }
+#fixed { position: fixed; left: 200px; top: 100px; background: #ffffff; }
+canvas { left: 10px; top: 200px; }
+</style>
+<div id="moved"></div><div id="faded"></div><div id="fixed"></div><canvas width="60" height="60"></canvas>
+<script>
+const pen = document.querySelector("canvas").getContext("2d");
+pen.fillStyle = "#ffff00";
+pen.fillRect(0, 0, 60, 60);
+</script>)";
+
+struct Probe {
+  const char* what;
+  int x, y;
+  std::uint32_t colour;
+};
+
+constexpr Probe kProbes[] = {
+    {"background", 300, 300, 0x204080},
+    {"where the transformed box was before its move", 40, 40, 0x204080},
+    {"the transformed box", 140, 40, 0xff0000},
+    {"the half-transparent box over the background", 40, 130, 0x10a040},
+    {"the fixed box", 230, 130, 0xffffff},
+    {"the canvas", 40, 230, 0xffff00},
+};
+
+// Colours blended by the engine may differ by rounding between its two ways of drawing.
+bool near(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 2) return false;
+  return true;
+}
+
+class PageDrawingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server.page("/layers.html", kLayeredPage);
+    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/layers.html"));
+    form->present();
+    run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Capas" && !loading(*form->WebBrowser1); }, 20000);
+    ASSERT_EQ(title_of(*form->WebBrowser1), "Capas");
+  }
+  void TearDown() override { form.reset(); }
+
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  std::unique_ptr<Form1> form;
+};
+
+TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
+  auto all_drawn = [&] {
+    Rendering drawn(form->WebBrowser1->widget());
+    for (const auto& probe : kProbes)
+      if (!near(drawn.at(probe.x, probe.y), probe.colour)) return false;
+    return true;
+  };
+  // The first frames may come after the load has finished.
+  for (int tries = 0; tries < 100 && !all_drawn(); ++tries) run_main_loop_for(100);
+  Rendering drawn(form->WebBrowser1->widget());
+  for (const auto& probe : kProbes)
+    EXPECT_PRED2(near, drawn.at(probe.x, probe.y), probe.colour) << probe.what;
+}
+
+// Whether pages are composited with GL, as the engine decides it: its own
+// variable when the user set it, else the program's choice for the display.
+bool composited_with_gl() {
+  if (const char* user = std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE")) return std::strcmp(user, "0") == 0;
+  return !display_gl_is_software();
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether a web process started by this program has loaded GL ES, which the
+// engine loads only to composite pages with GL.
+bool a_web_process_loaded_gl_es() {
+  std::map<int, int> parent_of;
+  std::map<int, std::string> name_of;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    auto name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    auto stat = read_file(entry.path() / "stat");
+    auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    int parent = 0;
+    char state = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+    parent_of[std::stoi(name)] = parent;
+    name_of[std::stoi(name)] = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
+  }
+  auto ours = [&](int pid) {
+    for (; pid > 1; pid = parent_of.count(pid) ? parent_of[pid] : 0)
+      if (pid == getpid()) return true;
+    return false;
+  };
+  for (const auto& [pid, name] : name_of)
+    if (name.starts_with("WebKitWebProc") && ours(pid) &&
+        read_file("/proc/" + std::to_string(pid) + "/maps").find("libGLESv2") != std::string::npos)
+      return true;
+  return false;
+}
+
+TEST_F(PageDrawingTest, PagesAreCompositedWithGlExactlyWhereChosen) {
+  run_main_loop_for(500);
+  EXPECT_EQ(a_web_process_loaded_gl_es(), composited_with_gl());
+}
+
+}  // namespace
