@@ -4,6 +4,7 @@
 #include <gtkmm/snapshot.h>
 #include <gtkmm/stylecontext.h>
 
+#include "app/accessible.h"
 #include "app/twips.h"
 
 ClippedLabel::ClippedLabel(double width_twips, double height_twips)
@@ -11,6 +12,7 @@ ClippedLabel::ClippedLabel(double width_twips, double height_twips)
   set_overflow(Gtk::Overflow::HIDDEN);
   layout_->set_width(width_ * PANGO_SCALE);
   layout_->set_wrap(Pango::WrapMode::WORD_CHAR);
+  set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_LABEL);
 }
 
 void ClippedLabel::set_font(const Pango::FontDescription& font) {
@@ -41,6 +43,7 @@ void ClippedLabel::set_text(std::string_view text) {
   shown_.assign(text.substr(0, length));
   cut_ = length < text.size();
   drop_spaces_at_wraps();
+  update_accessible_name();
   queue_draw();
 }
 
@@ -55,6 +58,36 @@ void ClippedLabel::drop_spaces_at_wraps() {
     shown.erase(start, first_word - start);
     layout_->set_text(shown);
   }
+}
+
+// A line cut through by the bottom edge still counts: a sighted user reads
+// what shows of it. Runs of spaces read as one.
+std::string ClippedLabel::readable_text() const {
+  std::string text = layout_->get_text();
+  size_t end = 0;
+  auto line = layout_->get_iter();
+  do {
+    Pango::Rectangle ink, logical;
+    line.get_line_extents(ink, logical);
+    if (logical.get_y() / PANGO_SCALE >= height_) break;
+    auto run = line.get_line();
+    end = run->get_start_index() + run->get_length();
+  } while (line.next_line());
+  std::string readable;
+  for (char c : text.substr(0, end)) {
+    bool space = c == ' ' || c == '\n';
+    if (space && (readable.empty() || readable.back() == ' ')) continue;
+    readable += space ? ' ' : c;
+  }
+  if (!readable.empty() && readable.back() == ' ') readable.pop_back();
+  return readable;
+}
+
+void ClippedLabel::update_accessible_name() {
+  auto text = readable_text();
+  set_accessible_name(*this, text);
+  // What a window that this label describes says of it.
+  gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, text.c_str(), -1);
 }
 
 void ClippedLabel::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,

@@ -17,6 +17,8 @@ class ClippedLabel : public Gtk::Widget {
   void set_text(std::string_view text);
   // The beginning of the text that the label lays out; the rest cannot be seen.
   const std::string& shown_text() const { return shown_; }
+  // The text of the lines the label shows, as a screen reader reads it.
+  std::string readable_text() const;
   void set_font(const Pango::FontDescription& font);
 
  protected:
@@ -26,6 +28,7 @@ class ClippedLabel : public Gtk::Widget {
 
  private:
   void drop_spaces_at_wraps();
+  void update_accessible_name();
 
   int width_;
   int height_;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // While it lives, log messages containing the pattern do not fail the test.
 class ExpectedLogMessage {
@@ -24,3 +25,7 @@ class Entry;
 void click(Gtk::Button& button);
 // The Enter key in a text box.
 void press_enter(Gtk::Entry& entry);
+
+// Runs xdotool while the main loop goes on, so that the windows can answer
+// it; gives its output.
+std::string xdotool(const std::vector<std::string>& args, int timeout_ms = 20000);

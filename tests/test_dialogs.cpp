@@ -22,6 +22,7 @@
 #include "dialogs/form7.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
+#include "tests/rendering.h"
 
 namespace {
 
@@ -348,29 +349,6 @@ TEST_F(DialogTest, ColourTickThatFindsNothingChangedRedrawsNothing) {
   settings->reset_property("gtk-cursor-blink");
   settings->reset_property("gtk-enable-animations");
 }
-
-// The widget as drawn, one 0xRRGGBB value per pixel.
-class Rendering {
- public:
-  explicit Rendering(Gtk::Widget& widget) : width_(widget.get_width()), height_(widget.get_height()) {
-    auto snapshot = Gtk::Snapshot::create();
-    Gtk::WidgetPaintable::create(widget)->snapshot(snapshot, width_, height_);
-    GskRenderNode* node = gtk_snapshot_to_node(snapshot->gobj());
-    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(width_), float(height_));
-    GdkTexture* texture = gsk_renderer_render_texture(gtk_native_get_renderer(widget.get_native()->gobj()), node,
-                                                      &viewport);
-    pixels_.resize(size_t(width_) * height_);
-    gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels_.data()), width_ * 4);
-    g_object_unref(texture);
-    gsk_render_node_unref(node);
-  }
-  // Premultiplied ARGB in native order; the background is opaque, so it is plain RGB.
-  std::uint32_t at(int x, int y) const { return pixels_.at(size_t(y) * width_ + x) & 0xFFFFFF; }
-
- private:
-  int width_, height_;
-  std::vector<std::uint32_t> pixels_;
-};
 
 TEST_F(DialogTest, AppliedColourIsPaintedWhereNothingCoversTheWindowAndThroughTheBanner) {
   // A pixel that the banner picture leaves transparent.

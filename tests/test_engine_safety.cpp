@@ -108,41 +108,6 @@ GTlsCertificate* self_signed_certificate(const std::string& name) {
   return certificate;
 }
 
-// Runs xdotool while the main loop goes on, so that the window can answer it;
-// gives its output.
-std::string xdotool(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"xdotool"};
-  for (const auto& arg : args) argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
-  GError* error = nullptr;
-  GSubprocess* process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
-  if (!process) {
-    ADD_FAILURE() << "xdotool: " << error->message;
-    g_error_free(error);
-    return {};
-  }
-  struct Output {
-    bool done = false;
-    std::string text;
-  };
-  auto output = std::make_shared<Output>();
-  g_subprocess_communicate_utf8_async(
-      process, nullptr, nullptr,
-      [](GObject* process, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Output>> output(static_cast<std::shared_ptr<Output>*>(data));
-        char* out = nullptr;
-        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(process), result, &out, nullptr, nullptr) && out)
-          (*output)->text = out;
-        g_free(out);
-        (*output)->done = true;
-      },
-      new std::shared_ptr<Output>(output));
-  run_main_loop_until([&] { return output->done; }, kWait);
-  EXPECT_TRUE(output->done) << "xdotool did not end";
-  g_object_unref(process);
-  return output->text;
-}
-
 // A real click of the mouse button, through the X server, at a point of the pane's window.
 void click_in(Pane& pane, int button, int x = 200, int y = 150) {
   run_main_loop_until([&] { return pane.window.get_mapped(); }, kWait);

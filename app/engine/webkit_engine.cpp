@@ -12,6 +12,7 @@
 #include "app/engine/address.h"
 #include "app/engine/downloads.h"
 #include "app/engine/page_dialog.h"
+#include "app/engine/pane_view.h"
 #include "app/engine/problem_page.h"
 
 namespace engine {
@@ -109,7 +110,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
   WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session)
       : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(
-            g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session, nullptr)))),
+            g_object_new(pane_view_type(), "web-context", context, "network-session", session, nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view_))),
         other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
