@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/accessible.h"
 #include "app/twips.h"
 
 ClippedLabel::ClippedLabel(double width_twips, double height_twips)
@@ -19,6 +20,7 @@ ClippedLabel::ClippedLabel(double width_twips, double height_twips)
   layout_->set_auto_dir(false);
   // A line break in the text is measured as a mark on the one line, then kept as a break.
   one_line_->set_single_paragraph_mode(true);
+  set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_LABEL);
 }
 
 void ClippedLabel::set_font(const Pango::FontDescription& font) {
@@ -49,6 +51,7 @@ void ClippedLabel::set_text(std::string_view text) {
   }
   shown_.assign(text.substr(0, length));
   cut_ = length < text.size();
+  update_accessible_name();
   queue_draw();
 }
 
@@ -119,6 +122,36 @@ std::string ClippedLabel::broken_into_lines(std::string_view text) {
   }
   lines.append(text.substr(byte(line), byte(line_end) - byte(line)));
   return lines;
+}
+
+// A line cut through by the bottom edge still counts: a sighted user reads
+// what shows of it. Runs of spaces read as one.
+std::string ClippedLabel::readable_text() const {
+  std::string text = layout_->get_text();
+  size_t end = 0;
+  auto line = layout_->get_iter();
+  do {
+    Pango::Rectangle ink, logical;
+    line.get_line_extents(ink, logical);
+    if (logical.get_y() / PANGO_SCALE >= height_) break;
+    auto run = line.get_line();
+    end = run->get_start_index() + run->get_length();
+  } while (line.next_line());
+  std::string readable;
+  for (char c : text.substr(0, end)) {
+    bool space = c == ' ' || c == '\n';
+    if (space && (readable.empty() || readable.back() == ' ')) continue;
+    readable += space ? ' ' : c;
+  }
+  if (!readable.empty() && readable.back() == ' ') readable.pop_back();
+  return readable;
+}
+
+void ClippedLabel::update_accessible_name() {
+  auto text = readable_text();
+  set_accessible_name(*this, text);
+  // What a window that this label describes says of it.
+  gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, text.c_str(), -1);
 }
 
 void ClippedLabel::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,

@@ -17,6 +17,8 @@ class ClippedLabel : public Gtk::Widget {
   void set_text(std::string_view text);
   // The beginning of the text that the label lays out; the rest cannot be seen.
   const std::string& shown_text() const { return shown_; }
+  // The text of the lines the label shows, as a screen reader reads it.
+  std::string readable_text() const;
   void set_font(const Pango::FontDescription& font);
   // The lines as drawn, one paragraph each.
   Glib::RefPtr<const Pango::Layout> layout() const { return layout_; }
@@ -28,6 +30,7 @@ class ClippedLabel : public Gtk::Widget {
 
  private:
   std::string broken_into_lines(std::string_view text);
+  void update_accessible_name();
 
   int width_;
   int height_;

@@ -85,6 +85,8 @@ class Form1 : public Gtk::ApplicationWindow {
   void build_menu_bar();
   void apply_layout(const LayoutColumn& column);
   static void name_for_assistive_technologies(Pane& pane, const std::string& number);
+  static void name_menus_for_assistive_technologies(Gtk::Widget& menu_bar);
+  static void name_menu_pages(Gtk::Widget& widget, const std::string& title);
   void set_left_top(Gtk::Widget& control, double left, double top);
   bool on_close_request() override;
 

@@ -9,7 +9,8 @@
 // "titulo1.gif", ...). Every control that shows a picture shares its one texture.
 Glib::RefPtr<Gdk::Texture> picture(const std::string& name);
 
-// An image control: shows its picture at its natural size from its top-left corner.
+// An image control: shows its picture at its natural size from its top-left
+// corner, described to screen readers by what it shows.
 // The picture is decoded when the control is first shown: most of the window's
 // backgrounds and banners stay hidden until the user picks one, and each one
 // decoded costs up to 2.3 MiB.
@@ -19,7 +20,7 @@ class ImageControl : public Gtk::Picture {
 };
 
 // A button whose face shows an icon at its natural size, centred and cropped
-// to the face.
+// to the face; greyed and faded while the button is disabled.
 class PictureButton : public Gtk::Button {
  public:
   explicit PictureButton(const std::string& icon_name);
@@ -33,6 +34,7 @@ class PictureButton : public Gtk::Button {
     void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,
                        int& minimum_baseline, int& natural_baseline) const override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
+    void on_state_flags_changed(Gtk::StateFlags previous) override;
 
    private:
     Glib::RefPtr<Gdk::Texture> icon_;

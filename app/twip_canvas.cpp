@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/accessible.h"
+
 namespace {
 GtkWidgetClass* parent_widget_class(GtkWidget* widget) {
   return GTK_WIDGET_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(widget)));
@@ -19,6 +21,8 @@ TwipCanvas::TwipCanvas(double width_twips, double height_twips)
       height_twips_(height_twips) {
   set_overflow(Gtk::Overflow::HIDDEN);
   add_css_class("twip-canvas");
+  // Only a place for controls: a screen reader goes straight to them.
+  set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_GENERIC);
 }
 
 TwipCanvas::~TwipCanvas() {
@@ -142,4 +146,8 @@ bool TwipCanvas::move_focus(Gtk::DirectionType direction) {
 TwipFrame::TwipFrame(const Glib::ustring& caption, double width_twips, double height_twips)
     : Glib::ObjectBase("NorvexTwipFrame"), TwipCanvas(width_twips, height_twips), border_(caption) {
   set_backdrop(border_);
+  // The frame is read as a group named by its caption; its border is drawing only.
+  set_accessible_role(border_, GTK_ACCESSIBLE_ROLE_GENERIC);
+  set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_GROUP);
+  set_accessible_name(*this, caption);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "app/accessible.h"
 #include "app/window_frame.h"
 
 void lay_out(std::initializer_list<Placement> definition) {
@@ -13,6 +14,7 @@ void lay_out(std::initializer_list<Placement> definition) {
   for (const auto& p : definition) {
     p.container.add_under(p.control, p.rect);
     p.control.set_visible(p.shown);
+    hide_decorations(p.control);
     if (p.tab_index >= 0) by_tab_index.push_back(&p);
   }
   std::stable_sort(by_tab_index.begin(), by_tab_index.end(),

@@ -20,7 +20,8 @@ struct Placement {
 };
 
 // Adds the controls in the listed order, so each container stacks them top
-// first, and gives every container the Tab order of its own controls.
+// first, and gives every container the Tab order of its own controls. Screen
+// readers skip the decorations inside the controls.
 void lay_out(std::initializer_list<Placement> definition);
 
 // An option button's click: it comes when the option becomes selected, never

@@ -1,11 +1,13 @@
 #include "dialogs/form2.h"
 
+#include "app/accessible.h"
 #include "app/form1.h"
 #include "app/window_frame.h"
 #include "dialogs/dialog_layout.h"
 
 Form2::Form2(Form1& form) : form_(form) {
   set_fixed_border(*this, "Imagen", title_bar_, ":close");
+  read_as_dialog(*this);
   lay_out({
       // control  container  left  top   width  height  shown  tab
       {Frame1,    client_,   {120,  240,  7695,  4695},  true,  0},

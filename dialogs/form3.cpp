@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "app/accessible.h"
 #include "app/form1.h"
 #include "app/window_frame.h"
 #include "dialogs/dialog_layout.h"
@@ -45,6 +46,14 @@ Gdk::RGBA rgb(std::uint32_t value) {
   return colour;
 }
 
+// The button inside the combo box that opens its list.
+Gtk::Widget* list_button(Gtk::Widget& widget) {
+  if (GTK_IS_TOGGLE_BUTTON(widget.gobj())) return &widget;
+  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
+    if (auto* found = list_button(*child)) return found;
+  return nullptr;
+}
+
 // The listed colour at the selected position, or nullptr when none is selected.
 const ListedColour* selected(const Gtk::ComboBox& combo) {
   int position = combo.get_active_row_number();
@@ -56,6 +65,7 @@ const ListedColour* selected(const Gtk::ComboBox& combo) {
 
 Form3::Form3(Form1& form) : form_(form) {
   set_fixed_border(*this, "Color", title_bar_, ":close");
+  read_as_dialog(*this);
   lay_out({
       // control  container  left  top   width  height  shown  tab
       {Frame2,    client_,   {120,  240,  7695,  1095},  true,  0},
@@ -65,6 +75,10 @@ Form3::Form3(Form1& form) : form_(form) {
   });
   for (const auto& colour : kColours) Combo1.append(colour.name);
   Combo1.get_entry()->set_text("---Color---");
+  // A screen reader names the list by its frame, and its parts by what they do.
+  set_accessible_name(Combo1, "Color");
+  set_accessible_name(*Combo1.get_entry(), "Nombre del color");
+  if (auto* button = list_button(Combo1)) set_accessible_name(*button, "Mostrar los colores");
   set_child(client_);
 
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::on_Command1_click));

@@ -1,11 +1,13 @@
 #include "dialogs/form5.h"
 
+#include "app/accessible.h"
 #include "app/form1.h"
 #include "app/window_frame.h"
 #include "dialogs/dialog_layout.h"
 
 Form5::Form5(Form1& form) : form_(form) {
   set_fixed_border(*this, "Titulo", title_bar_, ":close");
+  read_as_dialog(*this);
   // Option2 and Option3 lie on the dialog in front of the frame, so the
   // toolkit groups only those two; the click handlers clear the third.
   lay_out({

@@ -1,10 +1,12 @@
 #include "dialogs/form6.h"
 
+#include "app/accessible.h"
 #include "app/window_frame.h"
 #include "dialogs/dialog_layout.h"
 
 Form6::Form6() {
   set_fixed_border(*this, "Acerca de Norvex explorer", title_bar_, ":close");
+  read_as_dialog(*this);
   // The label reaches below the client area, which cuts off what wraps there.
   lay_out({
       // control  container  left  top  width  height  shown  tab
@@ -15,6 +17,7 @@ Form6::Form6() {
       "Norvex explorer es un navegador de internet con el que podrás buscar las páginas de internet que "
       "quieras y además podrás ver dos páginas a la vez.");
   set_child(client_);
+  describe_by(*this, Label1);
 }
 
 Form6::~Form6() { unset_child(); }

@@ -1,10 +1,12 @@
 #include "history/form4.h"
 
+#include "app/accessible.h"
 #include "app/window_frame.h"
 #include "history/module1.h"
 
 Form4::Form4() {
   set_fixed_border(*this, "Historial", title_bar_, ":close");
+  read_as_dialog(*this);
   client_.add_under(Frame1, {120, 120, 7575, 4455});
   Frame1.add_under(Label1, {120, 240, 7335, 3495});
   Frame1.add_under(Command1, {600, 3960, 2775, 375});
@@ -12,6 +14,7 @@ Form4::Form4() {
   client_.set_tab_order({&Frame1});
   Frame1.set_tab_order({&Label1, &Command1, &Command2});
   set_child(client_);
+  describe_by(*this, Label1);
 
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form4::on_Command1_click));
   Command2.signal_clicked().connect(sigc::mem_fun(*this, &Form4::on_Command2_click));

@@ -9,7 +9,8 @@ import pyatspi
 
 def walk(node, depth):
     try:
-        print(f"{depth}\t{node.getRoleName()}\t{node.name}", flush=True)
+        name = node.name.replace("\n", " ").replace("\t", " ")
+        print(f"{depth}\t{node.getRoleName()}\t{name}", flush=True)
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
             if child is not None:

@@ -1,17 +1,16 @@
 // Runs GoogleTest inside an initialised GTK, failing the running test on any
 // GLib or GTK warning or critical that it did not expect.
+#include <gio/gio.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/init.h>
-#include <gtkmm/native.h>
-#include <gtkmm/snapshot.h>
-#include <gtkmm/widgetpaintable.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/spanish.h"
@@ -61,18 +60,37 @@ void press_enter(Gtk::Entry& entry) {
   g_signal_emit_by_name(gtk_editable_get_delegate(GTK_EDITABLE(entry.gobj())), "activate");
 }
 
-Rendering::Rendering(Gtk::Widget& widget) : width_(widget.get_width()), height_(widget.get_height()) {
-  auto snapshot = Gtk::Snapshot::create();
-  Gtk::WidgetPaintable::create(widget)->snapshot(snapshot, width_, height_);
-  GskRenderNode* node = gtk_snapshot_to_node(snapshot->gobj());
-  pixels_.assign(size_t(width_) * height_, 0);
-  if (!node) return;  // nothing drawn yet: all black
-  graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(width_), float(height_));
-  GdkTexture* texture =
-      gsk_renderer_render_texture(gtk_native_get_renderer(widget.get_native()->gobj()), node, &viewport);
-  gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels_.data()), width_ * 4);
-  g_object_unref(texture);
-  gsk_render_node_unref(node);
+std::string xdotool(const std::vector<std::string>& args, int timeout_ms) {
+  std::vector<const char*> argv{"xdotool"};
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  GError* error = nullptr;
+  GSubprocess* process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+  if (!process) {
+    ADD_FAILURE() << "xdotool: " << error->message;
+    g_error_free(error);
+    return {};
+  }
+  struct Output {
+    bool done = false;
+    std::string text;
+  };
+  auto output = std::make_shared<Output>();
+  g_subprocess_communicate_utf8_async(
+      process, nullptr, nullptr,
+      [](GObject* process, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Output>> output(static_cast<std::shared_ptr<Output>*>(data));
+        char* out = nullptr;
+        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(process), result, &out, nullptr, nullptr) && out)
+          (*output)->text = out;
+        g_free(out);
+        (*output)->done = true;
+      },
+      new std::shared_ptr<Output>(output));
+  run_main_loop_until([&] { return output->done; }, timeout_ms);
+  EXPECT_TRUE(output->done) << "xdotool did not end";
+  g_object_unref(process);
+  return output->text;
 }
 
 int main(int argc, char** argv) {

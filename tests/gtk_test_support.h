@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,14 +27,6 @@ void click(Gtk::Button& button);
 // The Enter key in a text box.
 void press_enter(Gtk::Entry& entry);
 
-// The widget as its window's renderer draws it, one 0xRRGGBB value per pixel.
-class Rendering {
- public:
-  explicit Rendering(Gtk::Widget& widget);
-  // Premultiplied ARGB in native order; the background is opaque, so it is plain RGB.
-  std::uint32_t at(int x, int y) const { return pixels_.at(size_t(y) * width_ + x) & 0xFFFFFF; }
-
- private:
-  int width_, height_;
-  std::vector<std::uint32_t> pixels_;
-};
+// Runs xdotool while the main loop goes on, so that the windows can answer
+// it; gives its output.
+std::string xdotool(const std::vector<std::string>& args, int timeout_ms = 20000);

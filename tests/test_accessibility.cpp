@@ -3,12 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+#include "dialogs/form5.h"
+#include "dialogs/form6.h"
+#include "dialogs/form7.h"
 #include "history/form4.h"
+#include "history/module1.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
 
@@ -95,6 +103,108 @@ TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
   EXPECT_TRUE(named("Página del panel 2"));
   EXPECT_TRUE(named("Norvex Explorer"));
   EXPECT_TRUE(named("Historial"));
+}
+
+// The main window with every dialog open at once.
+class AllWindowsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+    form.present();
+    for (auto* menu : {"MENU_VER", "MENU_IMAGEN", "MENU_COLOR", "MENU_TITULO", "MENU_ACERCA", "MENU_CREADO"})
+      form.menu(menu)->activate();
+    run_main_loop_until([&] {
+      for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form.history_dialog(), form.picture_dialog(),
+                                                                     form.colour_dialog(), form.title_dialog(),
+                                                                     form.about_dialog(), form.credits_dialog()})
+        if (!dialog || !dialog->get_mapped()) return false;
+      return true;
+    });
+  }
+
+  FakeBrowsers fakes;
+  Form1 form{fakes.factory()};
+};
+
+// A name a reader would speak that is only the toolkit's name for a type.
+bool is_type_name(const std::string& name) {
+  static const std::regex kTypeName(R"(^(gtkmm__)?(Gtk|Gdk|WebKit|Norvex)[A-Z]\w*$|gtkmm__|CustomObject)");
+  return std::regex_search(name, kTypeName);
+}
+
+TEST_F(AllWindowsTest, NoObjectIsNamedAfterATypeAndEveryAnnouncedOneHasAName) {
+  auto nodes = accessible_tree();
+  ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  // Roles a screen reader announces by the object's name; the toolkit lays
+  // out only what is shown. A label without text has nothing to say.
+  const std::set<std::string> kAnnounced = {
+      "push button", "toggle button", "text",         "combo box", "image",           "menu",
+      "menu item",   "menu bar",      "frame",        "dialog",    "radio button",    "check box",
+      "entry",       "page tab",      "check menu item", "radio menu item",
+  };
+  for (const auto& node : nodes) {
+    EXPECT_FALSE(is_type_name(node.name)) << node.role << " named " << node.name;
+    if (kAnnounced.count(node.role)) {
+      EXPECT_FALSE(node.name.empty()) << "a " << node.role << " has no name";
+    }
+  }
+}
+
+TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
+  auto nodes = accessible_tree();
+  ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  struct Expected {
+    const char* role;
+    const char* name;
+  };
+  const Expected kNamed[] = {
+      {"panel", "Historial"},       {"panel", "Imagen"},           {"panel", "Color"},
+      {"panel", "Título"},          {"combo box", "Color"},        {"text", "Nombre del color"},
+      {"push button", "Mostrar los colores"},                      {"image", "Fondo: Imagen4"},
+      {"image", "Título: Titulo1"}, {"menu bar", "Menú"},
+  };
+  for (const auto& e : kNamed) EXPECT_GE(count(nodes, e.role, e.name), 1) << e.role << " " << e.name;
+}
+
+// Runs of spaces read as one, as a reader speaks them.
+std::string spoken(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST_F(AllWindowsTest, TheLabelsReadTheTextTheyShow) {
+  auto nodes = accessible_tree();
+  ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  EXPECT_EQ(count(nodes, "label",
+                  "Norvex explorer es un navegador de internet con el que podrás buscar las páginas de internet que "
+                  "quieras y además podrás ver dos páginas a la vez."),
+            1);
+  EXPECT_EQ(count(nodes, "label", "Navegador web creado por: Irene Soler Castañeda 2º B Bachillerato"), 1);
+}
+
+TEST_F(AllWindowsTest, TheHistoryLabelReadsAsFarAsItShowsAndFollowsTheText) {
+  for (int i = 0; i < 200; ++i) Module1::TextoHistorial.append_entry("sitio" + std::to_string(i) + ".example");
+  auto history = spoken(Module1::TextoHistorial.str());
+  auto& label = form.history_dialog()->Label1;
+  auto readable = label.readable_text();
+  ASSERT_FALSE(readable.empty());
+  EXPECT_TRUE(history.starts_with(readable)) << readable;
+  EXPECT_LT(readable.size(), history.size()) << "the label cannot show 200 entries";
+  // The last line it reads is one the label shows: the next entry would lie below it.
+  EXPECT_NE(readable.find("sitio20.example"), std::string::npos) << readable;
+  auto nodes = accessible_tree();
+  EXPECT_EQ(count(nodes, "label", readable), 1);
+
+  form.menu("MENU_BORRAR")->activate();
+  Module1::TextoHistorial.append_entry("otra.example");
+  nodes = accessible_tree();
+  EXPECT_EQ(count(nodes, "label", "otra.example"), 1);
+  Module1::TextoHistorial.clear();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "history/form4.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
+#include "tests/rendering.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "history/module1.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
+#include "tests/rendering.h"
 
 namespace {
 
@@ -210,6 +211,55 @@ TEST_F(Form1Test, EveryControlFitsItsRectangleAtTheScreensScale) {
     w.measure(Gtk::Orientation::VERTICAL, e.width, min_height, natural, ignored_baseline, ignored_baseline);
     EXPECT_LE(min_width, e.width);
     EXPECT_LE(min_height, e.height);
+  }
+}
+
+// A picture button's face as drawn and its icon, pixel by pixel: the
+// enabled face is the icon itself, the disabled one the icon in faded greys.
+struct FaceCase {
+  const char* button;
+  const char* icon;
+};
+const FaceCase kFaces[] = {
+    {"Command3", "back.jpg"}, {"Command4", "forward.jpg"}, {"Command7", "back.jpg"}, {"Command8", "forward.jpg"},
+};
+
+TEST_F(Form1Test, ADisabledPictureButtonShowsItsIconGreyedAndFadedAndAnEnabledOneUnchanged) {
+  for (const auto& c : kFaces) {
+    SCOPED_TRACE(c.button);
+    auto& button = dynamic_cast<Gtk::Button&>(control(c.button));
+    auto& face = *button.get_child();
+    auto icon = picture(c.icon);
+    std::vector<std::uint32_t> icon_pixels(size_t(icon->get_width()) * icon->get_height());
+    icon->download(reinterpret_cast<guchar*>(icon_pixels.data()), icon->get_width() * 4);
+    int left = (face.get_width() - icon->get_width()) / 2;
+    int top = (face.get_height() - icon->get_height()) / 2;
+    auto icon_at = [&](int x, int y) { return icon_pixels[size_t(y - top) * icon->get_width() + (x - left)]; };
+
+    ASSERT_FALSE(button.get_sensitive());
+    run_main_loop_for(50);
+    Rendering disabled(face);
+    button.set_sensitive(true);
+    run_main_loop_for(50);
+    Rendering enabled(face);
+    button.set_sensitive(false);
+    ASSERT_GT(face.get_width() * face.get_height(), 1000);
+
+    int unchanged = 0, grey = 0, faded = 0, differing = 0;
+    for (int y = 0; y < face.get_height(); ++y)
+      for (int x = 0; x < face.get_width(); ++x) {
+        unchanged += enabled.argb_at(x, y) == icon_at(x, y);
+        auto d = disabled.argb_at(x, y);
+        int a = d >> 24, r = d >> 16 & 0xFF, g = d >> 8 & 0xFF, b = d & 0xFF;
+        grey += std::abs(r - g) <= 2 && std::abs(g - b) <= 2;
+        faded += a < 0xC0;
+        differing += d != enabled.argb_at(x, y);
+      }
+    int all = face.get_width() * face.get_height();
+    EXPECT_EQ(unchanged, all) << "the enabled face is the icon as it is";
+    EXPECT_EQ(grey, all) << "the disabled face has no colour";
+    EXPECT_EQ(faded, all) << "the disabled face lets the button show through";
+    EXPECT_EQ(differing, all);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "app/form1.h"
 #include "app/renderer.h"
 #include "tests/gtk_test_support.h"
+#include "tests/rendering.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
 

@@ -43,41 +43,6 @@ std::string script(engine::Browser& browser, const std::string& source, int time
   return result->text;
 }
 
-// Runs xdotool while the main loop goes on, so that the window can answer it;
-// gives its output.
-std::string xdotool(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"xdotool"};
-  for (const auto& arg : args) argv.push_back(arg.c_str());
-  argv.push_back(nullptr);
-  GError* error = nullptr;
-  GSubprocess* process = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
-  if (!process) {
-    ADD_FAILURE() << "xdotool: " << error->message;
-    g_error_free(error);
-    return {};
-  }
-  struct Output {
-    bool done = false;
-    std::string text;
-  };
-  auto output = std::make_shared<Output>();
-  g_subprocess_communicate_utf8_async(
-      process, nullptr, nullptr,
-      [](GObject* process, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::shared_ptr<Output>> output(static_cast<std::shared_ptr<Output>*>(data));
-        char* out = nullptr;
-        if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(process), result, &out, nullptr, nullptr) && out)
-          (*output)->text = out;
-        g_free(out);
-        (*output)->done = true;
-      },
-      new std::shared_ptr<Output>(output));
-  run_main_loop_until([&] { return output->done; }, 20000);
-  EXPECT_TRUE(output->done) << "xdotool did not end";
-  g_object_unref(process);
-  return output->text;
-}
-
 void click_window_at(const std::string& window_title, int button, int x, int y) {
   auto found = xdotool({"search", "--sync", "--name", "^" + window_title + "$"});
   auto id = found.substr(0, found.find('\n'));

@@ -5,7 +5,6 @@
 #include <webkit/webkit.h>
 
 #include <string>
-#include <vector>
 
 #include "app/engine/browser.h"
 
@@ -17,9 +16,6 @@ bool loading(engine::Browser& browser);
 // when the script failed; empty when the page does not answer in time.
 std::string script(engine::Browser& browser, const std::string& source, int timeout_ms);
 
-// Runs xdotool while the main loop goes on, so that the window can answer it;
-// gives its output.
-std::string xdotool(const std::vector<std::string>& args);
 // A real click of the mouse button, through the X server, at a point of the
 // window with this title.
 void click_window_at(const std::string& window_title, int button, int x, int y);

@@ -10,7 +10,7 @@ packages=(
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin libepoxy-dev
   fonts-adf-gillius
   libgtest-dev libsoup-3.0-dev xvfb xauth openssl xdotool
-  dbus dbus-x11 at-spi2-core python3-pyatspi
+  dbus dbus-x11 at-spi2-core python3-pyatspi orca
   desktop-file-utils appstream
 )
 

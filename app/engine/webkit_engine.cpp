@@ -13,6 +13,7 @@
 #include "app/engine/downloads.h"
 #include "app/engine/navigation_tracker.h"
 #include "app/engine/page_dialog.h"
+#include "app/engine/pane_view.h"
 #include "app/engine/problem_page.h"
 #include "app/renderer.h"
 
@@ -166,7 +167,7 @@ WebKitSettings* new_page_settings() {
 class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
   WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session, WebKitSettings* settings)
-      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(pane_view_type(), "web-context", context,
                                                              "network-session", session, "settings", settings,
                                                              nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view_))),

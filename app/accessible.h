@@ -1,0 +1,24 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <gtkmm/widget.h>
+
+#include <string>
+
+// What a screen reader says of a control: its name, and its role, which a
+// control takes only while it is being built, before any reader has asked.
+void set_accessible_name(Gtk::Widget& control, const std::string& name);
+void set_accessible_role(Gtk::Widget& control, GtkAccessibleRole role);
+
+// A dialog window is read as a dialog: a screen reader then says its texts
+// along with its name, also those that take no focus.
+void read_as_dialog(Gtk::Widget& window);
+
+// The toolkit's own drawings inside a control (an option's round mark, a
+// list's arrow) and plain drawn shapes have no role of their own, so a reader
+// would name them after their type: readers are told to skip them.
+void hide_decorations(Gtk::Widget& control);
+
+// A window described by the text of one of its labels: readers say it with
+// the window's name, as that label takes no focus of its own.
+void describe_by(Gtk::Widget& window, Gtk::Widget& label);

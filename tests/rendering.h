@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <gtkmm/snapshot.h>
+#include <gtkmm/widget.h>
+#include <gtkmm/widgetpaintable.h>
+
+#include <cstdint>
+#include <vector>
+
+// The widget as drawn, one 0xRRGGBB value per pixel.
+class Rendering {
+ public:
+  explicit Rendering(Gtk::Widget& widget) : width_(widget.get_width()), height_(widget.get_height()) {
+    auto snapshot = Gtk::Snapshot::create();
+    Gtk::WidgetPaintable::create(widget)->snapshot(snapshot, width_, height_);
+    GskRenderNode* node = gtk_snapshot_to_node(snapshot->gobj());
+    pixels_.assign(size_t(width_) * height_, 0);
+    if (!node) return;  // nothing drawn yet: all black
+    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(width_), float(height_));
+    GdkTexture* texture = gsk_renderer_render_texture(gtk_native_get_renderer(widget.get_native()->gobj()), node,
+                                                      &viewport);
+    gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels_.data()), width_ * 4);
+    g_object_unref(texture);
+    gsk_render_node_unref(node);
+  }
+  // Premultiplied ARGB in native order; the background is opaque, so it is plain RGB.
+  std::uint32_t at(int x, int y) const { return pixels_.at(size_t(y) * width_ + x) & 0xFFFFFF; }
+  // With its opacity, for a widget drawn without a background.
+  std::uint32_t argb_at(int x, int y) const { return pixels_.at(size_t(y) * width_ + x); }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  int width_, height_;
+  std::vector<std::uint32_t> pixels_;
+};

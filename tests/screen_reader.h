@@ -1,0 +1,36 @@
+#pragma once
+
+#include <glib.h>
+
+#include <string>
+#include <vector>
+
+// Debian's screen reader, run on the test's display and session bus against
+// this process's windows. What it says is taken from its debug file, where it
+// writes every utterance.
+class ScreenReader {
+ public:
+  ScreenReader();
+  ~ScreenReader();
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+
+  // Whether it started and announced itself.
+  bool running() const { return running_; }
+
+  // Presses the keys with xdotool ("Tab", "shift+Tab", "Right"), then gives
+  // what the reader said until it fell silent.
+  std::vector<std::string> after_keys(const std::string& keys);
+  // What it said since it was last asked, once silent.
+  std::vector<std::string> heard();
+
+ private:
+  std::vector<std::string> read_new();
+
+  std::string folder_;
+  std::string debug_file_;
+  GPid pid_ = 0;
+  bool running_ = false;
+  bool ended_ = false;
+  size_t read_ = 0;
+};

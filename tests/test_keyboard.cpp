@@ -1,0 +1,178 @@
+// The main window on the real engine, driven by real key presses: Tab and
+// Shift+Tab carry the focus out of a page to the window's next control and
+// from the controls into the pages, in both panes and both layouts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/engine/webkit_engine.h"
+#include "app/form1.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+#include "tests/web_view_support.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+
+class KeyboardTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server.page("/campos.html",
+                "<title>Campos</title><p><a id=enlace href='#abajo'>Enlace</a></p><p><input id=campo></p>");
+    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/campos.html"));
+    form->present();
+    for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
+      run_main_loop_until([&] { return title_of(*browser) == "Campos" && !loading(*browser); }, kWait);
+    ASSERT_EQ(title_of(*form->WebBrowser1), "Campos");
+    ASSERT_EQ(title_of(*form->WebBrowser2), "Campos");
+    auto found = xdotool({"search", "--sync", "--pid", std::to_string(getpid()), "--name", "^Norvex Explorer$"});
+    window_ = found.substr(0, found.find('\n'));
+    // The pointer on the window gives it the keys, as a desktop would.
+    xdotool({"mousemove", "--window", window_, "300", "300"});
+    run_main_loop_until([&] { return form->is_active(); }, kWait);
+    ASSERT_TRUE(form->is_active());
+    ASSERT_FALSE(window_.empty()) << "the main window cannot be found";
+  }
+  void TearDown() override { form.reset(); }
+
+  // A real click at a point of the client area, in pixels.
+  void click_at(int x, int y) {
+    double left, top, margin_left, margin_top;
+    ASSERT_TRUE(form->client().translate_coordinates(*form, x, y, left, top));
+    // The window's surface begins with the margin its frame's shadow takes.
+    form->get_surface_transform(margin_left, margin_top);
+    xdotool({"mousemove", "--window", window_, std::to_string(int(left + margin_left)),
+             std::to_string(int(top + margin_top)), "click", "1"});
+  }
+
+  // Real key presses, through the X server; keys apart by spaces ("h o l a").
+  void press(const std::string& keys) {
+    std::vector<std::string> args{"key", "--delay", "100"};
+    std::istringstream each(keys);
+    for (std::string key; each >> key;) args.push_back(key);
+    xdotool(args);
+    run_main_loop_for(300);
+  }
+
+  // The element that has the focus inside a pane's page ("enlace", "campo"),
+  // or "" when the page itself has it.
+  static std::string focused_in(engine::Browser& browser) {
+    return script(browser, "document.activeElement ? document.activeElement.id : ''", kWait);
+  }
+
+  // Waits until the window's focus is on this control or inside it (a text
+  // box holds its text as a part of its own).
+  bool focus_reaches(Gtk::Widget& control) {
+    auto on = [&] {
+      auto* focus = form->get_focus();
+      return focus && (focus == &control || focus->is_ancestor(control));
+    };
+    run_main_loop_until(on, 5000);
+    return on();
+  }
+
+  bool page_focused(engine::Browser& browser, const std::string& element) {
+    run_main_loop_until([&] { return form->get_focus() == &browser.widget() && focused_in(browser) == element; },
+                        5000);
+    return form->get_focus() == &browser.widget() && focused_in(browser) == element;
+  }
+
+  // Where the focus is, for a failure's message.
+  std::string focus_now() {
+    auto* focus = form->get_focus();
+    std::string where = focus ? G_OBJECT_TYPE_NAME(focus->gobj()) + std::string(" ") + focus->get_name().raw() : "none";
+    return where + "; page 1: '" + focused_in(*form->WebBrowser1) + "', page 2: '" + focused_in(*form->WebBrowser2) + "'";
+  }
+
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  std::unique_ptr<Form1> form;
+  std::string window_;
+};
+
+// A click into a pane's page, then Tab through its link and field and out
+// to the next control, and Shift+Tab back into the page and to its field.
+struct PageCase {
+  const char* name;
+  const char* layout;  // a menu entry, or nullptr for the layout at start
+  int x, y;            // where the page is clicked, in client pixels
+  int pane;
+};
+
+const PageCase kPages[] = {
+    {"page 1 at start", nullptr, 700, 400, 1},
+    {"page 1 in Normal", "MENU_NORMAL", 700, 400, 1},
+    {"page 1 side by side", "MENU_DOS", 240, 400, 1},
+    {"page 2 side by side", "MENU_DOS", 760, 400, 2},
+};
+
+TEST_F(KeyboardTest, TabLeavesAPageForTheNextControlAndShiftTabComesBackIn) {
+  for (const auto& c : kPages) {
+    SCOPED_TRACE(c.name);
+    if (c.layout) form->menu(c.layout)->activate();
+    run_main_loop_for(300);
+    auto& browser = c.pane == 1 ? *form->WebBrowser1 : *form->WebBrowser2;
+    // The address box of the same pane follows its page in the tab order.
+    auto& after = c.pane == 1 ? form->Text1 : form->Text2;
+    click_at(c.x, c.y);
+    ASSERT_TRUE(page_focused(browser, "")) << focus_now();
+    press("Tab");
+    EXPECT_TRUE(page_focused(browser, "enlace")) << focus_now();
+    press("Tab");
+    EXPECT_TRUE(page_focused(browser, "campo")) << focus_now();
+    press("Tab");
+    EXPECT_TRUE(focus_reaches(after)) << "the focus stayed in the page: " << focus_now();
+    press("shift+Tab");
+    EXPECT_TRUE(page_focused(browser, "")) << focus_now();
+    press("shift+Tab");
+    EXPECT_TRUE(page_focused(browser, "campo")) << focus_now();
+  }
+}
+
+// From the controls into the pages: Tab after pane 1's "Ir" enters pane 2's
+// page, also where pane 1 covers it, goes through it and leaves it for Text2,
+// which then takes what is typed; Shift+Tab goes back the same way.
+TEST_F(KeyboardTest, TabWalksFromTheControlsThroughTheCoveredPageToText2AndBack) {
+  for (const char* layout : {"MENU_NORMAL", "MENU_DOS"}) {
+    SCOPED_TRACE(layout);
+    form->menu(layout)->activate();
+    run_main_loop_for(300);
+    // Each round starts with no element of either page focused.
+    for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
+      script(*browser, "document.activeElement.blur()", kWait);
+    form->Text1.grab_focus();
+    ASSERT_TRUE(focus_reaches(form->Text1)) << focus_now();
+    press("Tab");
+    EXPECT_TRUE(focus_reaches(form->Command1)) << focus_now();
+    press("Tab");
+    EXPECT_TRUE(page_focused(*form->WebBrowser2, "")) << focus_now();
+    press("Tab");
+    EXPECT_TRUE(page_focused(*form->WebBrowser2, "enlace")) << focus_now();
+    press("Tab");
+    EXPECT_TRUE(page_focused(*form->WebBrowser2, "campo")) << focus_now();
+    press("Tab");
+    ASSERT_TRUE(focus_reaches(form->Text2)) << focus_now();
+    press("h o l a");
+    EXPECT_EQ(form->Text2.get_text(), "hola");
+    press("shift+Tab");
+    EXPECT_TRUE(page_focused(*form->WebBrowser2, "")) << focus_now();
+    press("shift+Tab");
+    EXPECT_TRUE(page_focused(*form->WebBrowser2, "campo")) << focus_now();
+    press("shift+Tab");
+    EXPECT_TRUE(page_focused(*form->WebBrowser2, "enlace")) << focus_now();
+    press("shift+Tab");
+    EXPECT_TRUE(focus_reaches(form->Command1)) << "Shift+Tab stayed in the page: " << focus_now();
+    press("shift+Tab");
+    EXPECT_TRUE(focus_reaches(form->Text1)) << focus_now();
+    press("shift+Tab");
+    EXPECT_TRUE(page_focused(*form->WebBrowser1, "")) << focus_now();
+    press("shift+Tab");
+    EXPECT_TRUE(page_focused(*form->WebBrowser1, "campo")) << "Shift+Tab enters page 1 at its end: " << focus_now();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// What a blind user hears: Debian's screen reader driven through the main
+// window on the real engine and through every dialog by real key presses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/engine/webkit_engine.h"
+#include "app/form1.h"
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+#include "dialogs/form5.h"
+#include "history/form4.h"
+#include "history/module1.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+#include "tests/screen_reader.h"
+#include "tests/web_view_support.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+
+std::string joined(const std::vector<std::string>& said) {
+  std::string all;
+  for (const auto& s : said) all += s + "\n";
+  return all;
+}
+
+// A type's name where a reader would speak a name.
+bool names_a_type(const std::string& said) {
+  static const std::regex kType(R"(gtkmm__|CustomObject|\b(Gtk|Gdk|WebKit)[A-Z][A-Za-z]+)");
+  return std::regex_search(said, kType);
+}
+
+class ScreenReaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+    server.page("/inicio.html", "<title>Inicio</title><p><a href='#abajo'>Enlace</a></p>");
+    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/inicio.html"));
+    form->present();
+    for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
+      run_main_loop_until([&] { return title_of(*browser) == "Inicio" && !loading(*browser); }, kWait);
+    ASSERT_TRUE(reader && reader->running()) << "the screen reader did not start";
+    reader->heard();
+  }
+  void TearDown() override { form.reset(); }
+
+  // The toolkit warns each time a reader asks where an object lies on the screen.
+  ExpectedLogMessage screen_coordinates{"Screen coordinates not supported"};
+
+  // One reader for all the cases: it starts in seconds, and follows windows
+  // as they come and go.
+  static void SetUpTestSuite() {
+    if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) reader = std::make_unique<ScreenReader>();
+  }
+  static void TearDownTestSuite() { reader.reset(); }
+
+  // Puts the pointer on the window with this caption, which then takes the
+  // keys: on the main window's page, away from its menu bar.
+  std::vector<std::string> enter(const std::string& caption) {
+    auto found = xdotool({"search", "--sync", "--pid", std::to_string(getpid()), "--name", "^" + caption + "$"});
+    auto id = found.substr(0, found.find('\n'));
+    EXPECT_FALSE(id.empty()) << "no window " << caption;
+    bool main_window = caption == "Norvex Explorer";
+    xdotool({"mousemove", "--window", id, main_window ? "500" : "100", main_window ? "400" : "80"});
+    return reader->heard();
+  }
+
+  // Every phrase heard at least once. The reader may drop an utterance that a
+  // quicker focus move overtakes, so the order is not checked.
+  static void expect_heard(const std::vector<std::string>& said, const std::vector<std::string>& phrases) {
+    auto all = joined(said);
+    for (const auto& phrase : phrases)
+      EXPECT_NE(all.find(phrase), std::string::npos) << "never heard: " << phrase << "\nheard:\n" << all;
+  }
+
+  static void expect_no_type_names(const std::vector<std::string>& said) {
+    for (const auto& s : said) EXPECT_FALSE(names_a_type(s)) << "heard a type's name: " << s;
+  }
+
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  std::unique_ptr<Form1> form;
+  static std::unique_ptr<ScreenReader> reader;
+};
+
+std::unique_ptr<ScreenReader> ScreenReaderTest::reader;
+
+TEST_F(ScreenReaderTest, TabThroughTheMainWindowNamesEveryControlInSpanish) {
+  auto said = enter("Norvex Explorer");
+  for (int i = 0; i < 14; ++i) {
+    auto now = reader->after_keys("Tab");
+    said.insert(said.end(), now.begin(), now.end());
+  }
+  // Round from the first page to it again, past every control that is enabled.
+  expect_heard(said, {"Dirección del panel 1 text", "Ir push button", "Página del panel 2",
+                         "Dirección del panel 2 text", "Ir push button", "Actualizar push button",
+                         "Detener push button", "Actualizar push button", "Detener push button",
+                         "Página del panel 1"});
+  expect_no_type_names(said);
+}
+
+// Menus opened by the toolkit's own key for the menu bar, reached along it
+// and walked down, with the submenu of "Fondo" opened too.
+struct MenuCase {
+  int rights;                     // presses of Right after opening the menu bar
+  std::vector<const char*> keys;  // inside the open menu
+  std::vector<std::string> heard;
+};
+
+TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
+  const MenuCase kMenus[] = {
+      {0, {}, {"Archivo menu", "Salir"}},
+      {1, {"Down", "Down"}, {"Historial menu", "Ver historial", "Borrar historial"}},
+      {2, {"Right", "Down", "Left", "Down"}, {"Personalizar menu", "Fondo", "Imagen", "Color"}},
+  };
+  enter("Norvex Explorer");
+  std::vector<std::string> said, expected;
+  for (const auto& m : kMenus) {
+    std::vector<std::string> keys(3, "Escape");
+    keys.push_back("F10");
+    keys.insert(keys.end(), m.rights, "Right");
+    keys.insert(keys.end(), m.keys.begin(), m.keys.end());
+    for (const auto& key : keys) {
+      auto now = reader->after_keys(key);
+      said.insert(said.end(), now.begin(), now.end());
+    }
+    expected.insert(expected.end(), m.heard.begin(), m.heard.end());
+  }
+  auto rest = reader->heard();
+  said.insert(said.end(), rest.begin(), rest.end());
+  expect_heard(said, expected);
+  expect_no_type_names(said);
+}
+
+// Each dialog with controls as it opens and under Tab: its name, its text and
+// its controls. (A window with nothing to focus is not announced when the
+// pointer enters it; the accessibility tree test reads those texts.)
+struct DialogCase {
+  const char* menu;
+  const char* caption;
+  int tabs;
+  std::vector<std::string> heard;
+};
+
+TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
+  Module1::TextoHistorial.append_entry("uno.example");
+  const DialogCase kDialogs[] = {
+      {"MENU_VER", "Historial", 2, {"Historial dialog", "uno.example", "Aceptar push button", "Borrar historial push button"}},
+      {"MENU_IMAGEN", "Imagen", 2, {"Imagen dialog", "check box"}},
+      {"MENU_COLOR", "Color", 2, {"Color dialog", "Color combo box", "Mostrar los colores push button"}},
+      {"MENU_TITULO", "Titulo", 2, {"Titulo dialog", "check box"}},
+  };
+  std::vector<std::string> said, expected;
+  for (const auto& d : kDialogs) {
+    form->menu(d.menu)->activate();
+    auto now = enter(d.caption);
+    said.insert(said.end(), now.begin(), now.end());
+    for (int i = 0; i < d.tabs; ++i) {
+      now = reader->after_keys("Tab");
+      said.insert(said.end(), now.begin(), now.end());
+    }
+    expected.insert(expected.end(), d.heard.begin(), d.heard.end());
+    for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->history_dialog(), form->picture_dialog(),
+                                                                   form->colour_dialog(), form->title_dialog()})
+      if (dialog) dialog->close();
+    run_main_loop_for(300);
+  }
+  auto rest = reader->heard();
+  said.insert(said.end(), rest.begin(), rest.end());
+  expect_heard(said, expected);
+  expect_no_type_names(said);
+  Module1::TextoHistorial.clear();
+}
+
+}  // namespace
