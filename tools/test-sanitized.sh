@@ -9,4 +9,7 @@ export NORVEX_CMAKE_OPTIONS=-DNORVEX_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
-exec "$root/tools/test.sh" "$@"
+# Orca hears nothing from a sanitized build after its first start in a test
+# process (each of its later tests then fails, every time, on Debian 12): the
+# screen reader's test runs in the normal suite, this one checks memory.
+exec "$root/tools/test.sh" -E '^screen-reader$' "$@"
