@@ -93,6 +93,11 @@ std::string xdotool(const std::vector<std::string>& args, int timeout_ms) {
   return output->text;
 }
 
+std::string window_named(const std::string& caption) {
+  auto found = xdotool({"search", "--sync", "--name", "^" + caption + "$"});
+  return found.substr(0, found.find('\n'));
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // The tests keep the engine's data in a folder of their own.

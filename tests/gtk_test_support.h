@@ -30,3 +30,5 @@ void press_enter(Gtk::Entry& entry);
 // Runs xdotool while the main loop goes on, so that the windows can answer
 // it; gives its output.
 std::string xdotool(const std::vector<std::string>& args, int timeout_ms = 20000);
+// The X window whose caption is exactly this; empty when there is none.
+std::string window_named(const std::string& caption);

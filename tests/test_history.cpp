@@ -12,26 +12,6 @@
 
 namespace {
 
-// Runs xdotool on the test's display, the user's mouse and keyboard; gives what it prints.
-std::string xdotool(const std::string& arguments) {
-  gchar* out = nullptr;
-  GError* error = nullptr;
-  if (!g_spawn_command_line_sync(("xdotool " + arguments).c_str(), &out, nullptr, nullptr, &error)) {
-    ADD_FAILURE() << "xdotool: " << error->message;
-    g_error_free(error);
-    return {};
-  }
-  std::string printed = out ? out : "";
-  g_free(out);
-  return printed;
-}
-
-// The X window with the caption.
-std::string window_named(const std::string& caption) {
-  auto found = xdotool("search --sync --name '^" + caption + "$'");
-  return found.substr(0, found.find('\n'));
-}
-
 TEST(HistoryText, FramesEachEntryInTwoSpaces) {
   HistoryText history;
   int changes = 0;
@@ -164,7 +144,7 @@ TEST_F(HistoryDialogTest, AddressesTypedAndSentWithEnterWrapWholeAtTheSpacesBetw
   const std::string first = "http://example.org/uno-dos/tres-cuatro";
   const std::string second = "http://example.org/nueve-diez/once-doce/trece-catorce";
   // Out of the way of the main window's address row.
-  xdotool("windowmove --sync " + window_named("Historial") + " 600 500");
+  xdotool({"windowmove", "--sync", window_named("Historial"), "600", "500"});
   run_main_loop_for(100);
   const std::string main = window_named("Norvex Explorer");
   ASSERT_FALSE(main.empty());
@@ -174,15 +154,15 @@ TEST_F(HistoryDialogTest, AddressesTypedAndSentWithEnterWrapWholeAtTheSpacesBetw
   gtk_native_get_surface_transform(GTK_NATIVE(form->gobj()), &surface_x, &surface_y);
   // xdotool counts the screen's pixels, the scale factor to a window's one.
   const int scale = form->get_scale_factor();
-  const std::string at = std::to_string(int((in_window.x + surface_x) * scale)) + " " +
-                         std::to_string(int((in_window.y + surface_y) * scale));
+  const std::string x = std::to_string(int((in_window.x + surface_x) * scale));
+  const std::string y = std::to_string(int((in_window.y + surface_y) * scale));
   for (const auto& address : {first, second}) {
     // Without a window manager the keyboard goes to the window last given it.
-    xdotool("windowfocus --sync " + main + " mousemove --window " + main + " " + at + " click 1");
+    xdotool({"windowfocus", "--sync", main, "mousemove", "--window", main, x, y, "click", "1"});
     run_main_loop_for(100);
-    xdotool("key ctrl+a");
-    xdotool("type --delay 5 '" + address + "'");
-    xdotool("key Return");
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "5", address});
+    xdotool({"key", "Return"});
     run_main_loop_until([&] { return Module1::TextoHistorial.str().ends_with("  " + address + "  "); });
     ASSERT_EQ(form->history_dialog(), dialog);
   }

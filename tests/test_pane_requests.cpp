@@ -113,8 +113,7 @@ TEST_F(PaneRequestsTest, APageRewritingItsAddressLeavesTheUsersTypingAlone) {
   form->Text1.grab_focus();
   form->Text1.set_text("");
   // Real keys, to the window under the pointer.
-  auto found = xdotool({"search", "--sync", "--name", "^" + title + "$"});
-  xdotool({"mousemove", "--window", found.substr(0, found.find('\n')), "700", "600"});
+  xdotool({"mousemove", "--window", window_named(title), "700", "600"});
   xdotool({"type", "--delay", "30", "mibanco.es"});
   run_main_loop_for(1500);
   EXPECT_EQ(form->Text1.get_text(), "mibanco.es");

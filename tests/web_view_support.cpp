@@ -44,8 +44,7 @@ std::string script(engine::Browser& browser, const std::string& source, int time
 }
 
 void click_window_at(const std::string& window_title, int button, int x, int y) {
-  auto found = xdotool({"search", "--sync", "--name", "^" + window_title + "$"});
-  auto id = found.substr(0, found.find('\n'));
+  auto id = window_named(window_title);
   ASSERT_FALSE(id.empty()) << "no window " << window_title;
   xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }

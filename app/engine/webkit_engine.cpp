@@ -262,24 +262,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     for (const auto& step : steps) {
       switch (step.kind) {
         case Step::Kind::Load:
-          dismiss_dialog();
-          webkit_web_view_load_uri(view_, step.uri.c_str());
-          made();
-          break;
         case Step::Kind::GoBack:
-          dismiss_dialog();
-          webkit_web_view_go_back(view_);
-          made();
-          break;
         case Step::Kind::GoForward:
-          dismiss_dialog();
-          webkit_web_view_go_forward(view_);
-          made();
-          break;
         case Step::Kind::Reload:
           dismiss_dialog();
-          webkit_web_view_reload(view_);
-          made();
+          request(step);
           break;
         case Step::Kind::StopLoading:
           webkit_web_view_stop_loading(view_);
@@ -309,8 +296,18 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     }
   }
 
-  // The engine names where the pane is going as soon as it is asked.
-  void made() { tracker_.made(uri(), webkit_web_view_is_loading(view_)); }
+  // Asks the engine to go; it names where the pane is going as soon as it is asked.
+  void request(const Step& step) {
+    if (step.kind == Step::Kind::Load)
+      webkit_web_view_load_uri(view_, step.uri.c_str());
+    else if (step.kind == Step::Kind::GoBack)
+      webkit_web_view_go_back(view_);
+    else if (step.kind == Step::Kind::GoForward)
+      webkit_web_view_go_forward(view_);
+    else
+      webkit_web_view_reload(view_);
+    tracker_.made(uri(), webkit_web_view_is_loading(view_));
+  }
 
   bool on_timer() {
     carry_out(tracker_.timer_fired());
