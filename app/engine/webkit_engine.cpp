@@ -159,6 +159,10 @@ std::string for_display(const std::string& uri) {
 // far more memory and idle CPU than painting them without it, which looks the same.
 WebKitSettings* new_page_settings() {
   WebKitSettings* settings = webkit_settings_new();
+  // No page takes full screen: it would take the whole window from the other
+  // pane and the menus, and a page given full screen inside its pane left the
+  // engine to crash once that pane went away.
+  webkit_settings_set_enable_fullscreen(settings, FALSE);
   if (pages_without_gl_compositing())
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
@@ -182,8 +186,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitBrowser::on_script_dialog), this);
-    g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(&WebKitBrowser::on_fullscreen), this);
-    g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(&WebKitBrowser::on_fullscreen), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBrowser::on_decide_policy), this);
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(&WebKitBrowser::on_responsiveness), this);
     g_signal_connect(other_pane_action_, "activate", G_CALLBACK(&WebKitBrowser::on_open_in_other_pane), this);
@@ -462,10 +464,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
                  webkit_script_dialog_get_dialog_type(pending_dialog_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
     finish_dialog(leave, "", in_destructor_);
   }
-
-  // The page stays inside its pane: full screen would take the whole window
-  // from the other pane and the menus.
-  static gboolean on_fullscreen(WebKitWebView*, gpointer) { return TRUE; }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
