@@ -1,6 +1,5 @@
 #include "app/engine/webkit_engine.h"
 
-#include <glib/gstdio.h>
 #include <glibmm/main.h>
 #include <webkit/webkit.h>
 
@@ -15,19 +14,11 @@
 #include "app/engine/page_dialog.h"
 #include "app/engine/pane_view.h"
 #include "app/engine/problem_page.h"
+#include "app/engine/site_storage.h"
 #include "app/renderer.h"
 
 namespace engine {
 namespace {
-
-std::string app_dir(const char* base) { return std::string(base) + "/norvex-explorer"; }
-
-// A folder of the user's alone, made or narrowed so before the engine uses
-// it: cookies and site storage are for no other user to read.
-void private_folder(const std::string& path) {
-  g_mkdir_with_parents(path.c_str(), 0700);
-  g_chmod(path.c_str(), 0700);
-}
 
 std::string download_folder() {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
@@ -521,14 +512,16 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
   session_->context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
-  auto data = app_dir(g_get_user_data_dir());
-  auto cache = app_dir(g_get_user_cache_dir());
-  for (const auto& folder : {data, cache}) private_folder(folder);
-  session_->network = webkit_network_session_new(data.c_str(), cache.c_str());
-  // Cookies outlive the run, like the rest of the engine's data.
-  webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network),
-                                               (data + "/cookies.sqlite").c_str(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  const auto& storage = site_storage();
+  if (storage.unusable.empty()) {
+    session_->network = webkit_network_session_new(storage.data.c_str(), storage.cache.c_str());
+    // Cookies outlive the run, like the rest of the engine's data.
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network),
+                                                 (storage.data + "/cookies.sqlite").c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  } else {
+    session_->network = webkit_network_session_new_ephemeral();
+  }
   g_signal_connect(session_->network, "download-started", G_CALLBACK(on_download_started), nullptr);
   static const char* const kLanguages[] = {"es-ES", "es", nullptr};
   webkit_web_context_set_preferred_languages(session_->context, kLanguages);
