@@ -521,6 +521,33 @@ TEST_F(HostilePageTest, FullScreenIsRefusedAndTheWindowStaysAsItIs) {
   run_main_loop_for(1000);
 }
 
+// A page rewriting its address as fast as it can must not take the window
+// from the user; once it stops, the box shows exactly where it stopped.
+TEST_F(HostilePageTest, AnAddressRewrittenWithoutEndLeavesTheWindowAnswering) {
+  server.page("/inquieta.html",
+              "<title>Inquieta</title><script>"
+              "const tail = 'x'.repeat(2 * 1024); let n = 0; const end = Date.now() + 4000;"
+              "const c = new MessageChannel();"
+              "c.port1.onmessage = () => {"
+              "  location.hash = ++n + tail;"
+              "  if (Date.now() < end) c.port2.postMessage(0); else document.title = 'Quieta';"
+              "};"
+              "c.port2.postMessage(0);"
+              "</script>");
+  open_hostile("/inquieta.html");
+  ASSERT_TRUE(hostile_shows({"Inquieta"}));
+  // While it rewrites, the menus and the other pane answer.
+  expect_menus_answer();
+  EXPECT_EQ(script(other().browser, "document.body.innerText", kWait), "Una página como otra cualquiera.");
+  EXPECT_EQ(title_of(hostile().browser), "Inquieta") << "the page stopped before the window was tried";
+  ASSERT_TRUE(hostile_shows({"Quieta"}));
+  std::string last = script(hostile().browser, "location.href", kWait);
+  ASSERT_GT(last.size(), 2u * 1024);
+  run_main_loop_until([&] { return hostile().box.get_text().raw() == last; }, kWait);
+  EXPECT_TRUE(hostile().box.get_text().raw() == last) << "the box does not show where the page stopped";
+  expect_program_unharmed();
+}
+
 struct EndlessCase {
   const char* name;
   const char* body;  // null: the page itself never comes
