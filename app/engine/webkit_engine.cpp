@@ -65,6 +65,7 @@ NavigationTracker::End end_of(const GError* error) {
 
 Problem problem_of(const GError* error) {
   if (error->domain == G_RESOLVER_ERROR) return Problem::NoSuchHost;
+  if (error->domain == G_TLS_ERROR) return Problem::HandshakeFailed;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) return Problem::Refused;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return Problem::TimedOut;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
