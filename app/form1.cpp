@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/accessible.h"
-#include "app/address_buffer.h"
-#include "app/window_frame.h"
+#include "controls/accessible.h"
+#include "controls/address_buffer.h"
+#include "controls/window_frame.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form5.h"

@@ -13,13 +13,13 @@
 #include <map>
 #include <memory>
 
-#include "app/engine/address.h"
-#include "app/engine/browser.h"
+#include "engine/address.h"
+#include "engine/browser.h"
 #include "app/layouts.h"
 #include "app/pane.h"
-#include "app/pictures.h"
+#include "controls/pictures.h"
 #include "app/single_instance.h"
-#include "app/twip_canvas.h"
+#include "controls/twip_canvas.h"
 
 class Form2;
 class Form3;

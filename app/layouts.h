@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/twips.h"
+#include "controls/twips.h"
 
 // The two arrangements of the main window's panes, as positions in twips.
 // Sizes of text boxes and buttons never change, nor do the navigation

@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"

@@ -3,7 +3,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 
-#include "app/engine/browser.h"
+#include "engine/browser.h"
 
 // The clicks that change a pane's back and forward buttons.
 enum class PaneClick { Ir, Back, Forward };

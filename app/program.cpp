@@ -6,8 +6,8 @@
 #include <gtkmm/icontheme.h>
 
 #include "app/form1.h"
-#include "app/renderer.h"
-#include "app/style.h"
+#include "controls/renderer.h"
+#include "controls/style.h"
 
 namespace {
 constexpr const char* kApplicationId = "org.norvex.Explorer";

@@ -2,7 +2,7 @@
 // app/main.cpp starts it, on a loopback start address.
 #include <memory>
 
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"

@@ -1,9 +1,9 @@
 #include "dialogs/form2.h"
 
-#include "app/accessible.h"
+#include "controls/accessible.h"
 #include "app/form1.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/window_frame.h"
+#include "controls/dialog_layout.h"
 
 Form2::Form2(Form1& form) : form_(form) {
   set_fixed_border(*this, "Imagen", title_bar_, ":close");

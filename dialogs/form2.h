@@ -5,8 +5,8 @@
 #include <gtkmm/headerbar.h>
 #include <gtkmm/window.h>
 
-#include "app/pictures.h"
-#include "app/twip_canvas.h"
+#include "controls/pictures.h"
+#include "controls/twip_canvas.h"
 
 class Form1;
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <iterator>
 
-#include "app/accessible.h"
+#include "controls/accessible.h"
 #include "app/form1.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/window_frame.h"
+#include "controls/dialog_layout.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
 
-#include "app/twip_canvas.h"
-#include "dialogs/shape.h"
+#include "controls/twip_canvas.h"
+#include "controls/shape.h"
 
 class Form1;
 

@@ -1,9 +1,9 @@
 #include "dialogs/form5.h"
 
-#include "app/accessible.h"
+#include "controls/accessible.h"
 #include "app/form1.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/window_frame.h"
+#include "controls/dialog_layout.h"
 
 Form5::Form5(Form1& form) : form_(form) {
   set_fixed_border(*this, "Titulo", title_bar_, ":close");

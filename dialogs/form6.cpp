@@ -1,8 +1,8 @@
 #include "dialogs/form6.h"
 
-#include "app/accessible.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/accessible.h"
+#include "controls/window_frame.h"
+#include "controls/dialog_layout.h"
 
 Form6::Form6() {
   set_fixed_border(*this, "Acerca de Norvex explorer", title_bar_, ":close");

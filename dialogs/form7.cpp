@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/accessible.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/accessible.h"
+#include "controls/window_frame.h"
+#include "controls/dialog_layout.h"
 
 Form7::Form7() {
   set_fixed_border(*this, "Creado por:", title_bar_, ":close");

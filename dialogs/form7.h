@@ -3,8 +3,8 @@
 #include <gtkmm/headerbar.h>
 #include <gtkmm/window.h>
 
-#include "app/clipped_label.h"
-#include "app/twip_canvas.h"
+#include "controls/clipped_label.h"
+#include "controls/twip_canvas.h"
 
 // The credits box: one label, closed by its close box.
 class Form7 : public Gtk::Window {

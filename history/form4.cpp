@@ -1,7 +1,7 @@
 #include "history/form4.h"
 
-#include "app/accessible.h"
-#include "app/window_frame.h"
+#include "controls/accessible.h"
+#include "controls/window_frame.h"
 #include "history/module1.h"
 
 Form4::Form4() {

@@ -4,8 +4,8 @@
 #include <gtkmm/headerbar.h>
 #include <gtkmm/window.h>
 
-#include "app/clipped_label.h"
-#include "app/twip_canvas.h"
+#include "controls/clipped_label.h"
+#include "controls/twip_canvas.h"
 
 // The history dialog: shows the history text while it is open, and clears it.
 class Form4 : public Gtk::Window {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/browser.h"
+#include "engine/browser.h"
 
 // A browser control without an engine: it records every call in a log shared
 // by all fakes, so tests can see what reached which pane and in what order.

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/spanish.h"
-#include "app/style.h"
+#include "controls/style.h"
 #include "tests/gtk_test_support.h"
 
 namespace {

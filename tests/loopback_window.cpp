@@ -2,7 +2,7 @@
 // "listo" is printed once both have reached it. For tests of whole runs.
 #include <cstdio>
 
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"

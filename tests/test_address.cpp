@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine/address.h"
+#include "engine/address.h"
 
 namespace {
 

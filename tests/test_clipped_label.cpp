@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clipped_label.h"
-#include "app/twips.h"
+#include "controls/clipped_label.h"
+#include "controls/twips.h"
 
 namespace {
 

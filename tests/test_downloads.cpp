@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "app/engine/downloads.h"
+#include "engine/downloads.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 #include "app/form1.h"
 #include "history/module1.h"
 #include "tests/gtk_test_support.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/page_dialog.h"
-#include "app/engine/webkit_engine.h"
+#include "app/page_dialog.h"
+#include "engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/layouts.h"
 #include "history/form4.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/navigation_tracker.h"
+#include "engine/navigation_tracker.h"
 
 namespace {
 

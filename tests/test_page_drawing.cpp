@@ -16,9 +16,9 @@
 
 #include <unistd.h>
 
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 #include "app/form1.h"
-#include "app/renderer.h"
+#include "controls/renderer.h"
 #include "tests/gtk_test_support.h"
 #include "tests/rendering.h"
 #include "tests/loopback_server.h"

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 
-#include "app/renderer.h"
+#include "controls/renderer.h"
 #include "tests/gtk_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 #include "app/form1.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"

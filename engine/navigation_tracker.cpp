@@ -1,4 +1,4 @@
-#include "app/engine/navigation_tracker.h"
+#include "engine/navigation_tracker.h"
 
 #include <utility>
 

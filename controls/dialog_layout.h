@@ -6,7 +6,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "app/twip_canvas.h"
+#include "controls/twip_canvas.h"
 
 // One line of a dialog's definition: a control, the container it sits in, its
 // rectangle in twips relative to that container, whether it shows at opening,

@@ -1,4 +1,4 @@
-#include "app/engine/downloads.h"
+#include "engine/downloads.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "dialogs/dialog_layout.h"
+#include "controls/dialog_layout.h"
 
 #include <gtkmm/label.h>
 
@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "app/accessible.h"
-#include "app/window_frame.h"
+#include "controls/accessible.h"
+#include "controls/window_frame.h"
 
 void lay_out(std::initializer_list<Placement> definition) {
   std::vector<const Placement*> by_tab_index;

@@ -1,4 +1,4 @@
-#include "app/accessible.h"
+#include "controls/accessible.h"
 
 void set_accessible_name(Gtk::Widget& control, const std::string& name) {
   gtk_accessible_update_property(GTK_ACCESSIBLE(control.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);

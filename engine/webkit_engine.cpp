@@ -1,4 +1,4 @@
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 
 #include <glib/gstdio.h>
 #include <glibmm/main.h>
@@ -9,13 +9,13 @@
 #include <set>
 #include <string>
 
-#include "app/engine/address.h"
-#include "app/engine/downloads.h"
-#include "app/engine/navigation_tracker.h"
-#include "app/engine/page_dialog.h"
-#include "app/engine/pane_view.h"
-#include "app/engine/problem_page.h"
-#include "app/renderer.h"
+#include "engine/address.h"
+#include "engine/downloads.h"
+#include "engine/navigation_tracker.h"
+#include "app/page_dialog.h"
+#include "engine/pane_view.h"
+#include "engine/problem_page.h"
+#include "controls/renderer.h"
 
 namespace engine {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/address_buffer.h"
+#include "controls/address_buffer.h"
 
 #include <gtk/gtk.h>
 

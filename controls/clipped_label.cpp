@@ -1,4 +1,4 @@
-#include "app/clipped_label.h"
+#include "controls/clipped_label.h"
 
 #include <glib.h>
 #include <gtkmm/snapshot.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/accessible.h"
-#include "app/twips.h"
+#include "controls/accessible.h"
+#include "controls/twips.h"
 
 ClippedLabel::ClippedLabel(double width_twips, double height_twips)
     : width_(to_pixels(width_twips)),

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/twips.h"
+#include "controls/twips.h"
 
 namespace engine {
 

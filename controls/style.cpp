@@ -1,4 +1,4 @@
-#include "app/style.h"
+#include "controls/style.h"
 
 #include <gdkmm/display.h>
 #include <gtkmm/cssprovider.h>

@@ -1,10 +1,10 @@
-#include "app/pictures.h"
+#include "controls/pictures.h"
 
 #include <gtkmm/snapshot.h>
 
 #include <map>
 
-#include "app/accessible.h"
+#include "controls/accessible.h"
 
 namespace {
 // What a screen reader says of each picture that a control shows on its own;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/problem_page.h"
+#include "engine/problem_page.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "app/engine/page_dialog.h"
+#include "app/page_dialog.h"
 
 #include <glib.h>
 

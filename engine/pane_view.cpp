@@ -1,4 +1,4 @@
-#include "app/engine/pane_view.h"
+#include "engine/pane_view.h"
 
 namespace engine {
 namespace {

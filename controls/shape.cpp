@@ -1,4 +1,4 @@
-#include "dialogs/shape.h"
+#include "controls/shape.h"
 
 #include <gtk/gtk.h>
 #include <gtkmm/snapshot.h>

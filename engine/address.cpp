@@ -1,4 +1,4 @@
-#include "app/engine/address.h"
+#include "engine/address.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "app/window_frame.h"
+#include "controls/window_frame.h"
 
 #include <gtkmm/label.h>
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "app/twips.h"
+#include "controls/twips.h"
 
 // A client area whose controls sit at fixed positions given in twips, the way
 // every window of the program is defined. Controls added later lie under those

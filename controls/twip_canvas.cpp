@@ -1,4 +1,4 @@
-#include "app/twip_canvas.h"
+#include "controls/twip_canvas.h"
 
 #include <gtk/gtk.h>
 #include <gtkmm/snapshot.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/accessible.h"
+#include "controls/accessible.h"
 
 namespace {
 GtkWidgetClass* parent_widget_class(GtkWidget* widget) {

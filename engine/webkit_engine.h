@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/engine/browser.h"
+#include "engine/browser.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "app/renderer.h"
+#include "controls/renderer.h"
 
 #include <epoxy/gl.h>
 #include <gdk/gdk.h>

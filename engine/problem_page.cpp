@@ -1,4 +1,4 @@
-#include "app/engine/problem_page.h"
+#include "engine/problem_page.h"
 
 #include <giomm/resource.h>
 
