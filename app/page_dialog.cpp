@@ -14,7 +14,7 @@ std::string readable(std::string_view text, long max) {
 }  // namespace
 
 PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
-                       bool offer_silence, std::function<void(const Answer&)> answered)
+                       bool offer_silence, Answered answered)
     : answered_(std::move(answered)) {
   set_title("Mensaje de la página");
   set_resizable(false);
@@ -58,6 +58,16 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
 
   Accept.signal_clicked().connect([this] { answer(true); });
   Cancel.signal_clicked().connect([this] { answer(false); });
+}
+
+engine::PageMessage::Show PageDialog::over(Gtk::Window& window) {
+  return [&window](Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
+                   bool offer_silence, Answered answered) -> std::unique_ptr<PageMessage> {
+    auto dialog = std::make_unique<PageDialog>(kind, site, message, default_text, offer_silence, std::move(answered));
+    dialog->set_transient_for(window);
+    dialog->present();
+    return dialog;
+  };
 }
 
 PageDialog::~PageDialog() {

@@ -11,23 +11,24 @@
 #include <string>
 #include <string_view>
 
+#include "engine/browser.h"
+
 // A page's alert, confirm, prompt or "leave this page?" question, in a window
 // of its own that holds nothing else up: the rest of the program stays usable
 // while it waits, and the pane can be sent elsewhere, which answers it.
-class PageDialog : public Gtk::Window {
+class PageDialog : public Gtk::Window, public engine::PageMessage {
  public:
-  enum class Kind { Alert, Confirm, Prompt, LeavePage };
-  struct Answer {
-    bool accepted = false;
-    std::string text;     // what the prompt's box held, when accepted
-    bool silence = false;  // the user wants no more messages from this page
-  };
+  // Shows each message over the given window.
+  static Show over(Gtk::Window& window);
+
   // The message is cut to what a person can read, so a page cannot freeze the
   // program with a huge one. offer_silence shows the box that lets the user
   // stop a page that asks again and again.
   PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
-             bool offer_silence, std::function<void(const Answer&)> answered);
+             bool offer_silence, Answered answered);
   ~PageDialog() override;
+
+  void withdraw() override { set_visible(false); }
 
   // The longest message shown, in characters.
   static constexpr long kMaxMessage = 2000;
@@ -43,7 +44,7 @@ class PageDialog : public Gtk::Window {
   void answer(bool accepted);
   bool on_close_request() override;
 
-  std::function<void(const Answer&)> answered_;
+  Answered answered_;
   Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
   Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
 };

@@ -6,8 +6,6 @@
 #include <iterator>
 
 #include "controls/accessible.h"
-#include "app/form1.h"
-#include "controls/window_frame.h"
 #include "controls/dialog_layout.h"
 
 namespace {
@@ -63,13 +61,11 @@ const ListedColour* selected(const Gtk::ComboBox& combo) {
 
 }  // namespace
 
-Form3::Form3(Form1& form) : form_(form) {
-  set_fixed_border(*this, "Color", title_bar_, ":close");
-  read_as_dialog(*this);
+Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(form) {
   lay_out({
       // control  container  left  top   width  height  shown  tab
-      {Frame2,    client_,   {120,  240,  7695,  1095},  true,  0},
-      {Command1,  client_,   {2520, 1560, 2895,  735},   true,  2},
+      {Frame2,    client(),   {120,  240,  7695,  1095},  true,  0},
+      {Command1,  client(),   {2520, 1560, 2895,  735},   true,  2},
       {Combo1,    Frame2,    {240,  480,  975,   315},   true,  1},
       {Shape1,    Frame2,    {1320, 360,  6135,  495},   true,  -1},
   });
@@ -79,7 +75,6 @@ Form3::Form3(Form1& form) : form_(form) {
   set_accessible_name(Combo1, "Color");
   set_accessible_name(*Combo1.get_entry(), "Nombre del color");
   if (auto* button = list_button(Combo1)) set_accessible_name(*button, "Mostrar los colores");
-  set_child(client_);
 
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::on_Command1_click));
   Timer1 = Glib::signal_timeout().connect(
@@ -91,18 +86,14 @@ Form3::Form3(Form1& form) : form_(form) {
   Combo1.grab_focus();
 }
 
-Form3::~Form3() {
-  Timer1.disconnect();
-  unset_focus();
-  unset_child();
-}
+Form3::~Form3() { Timer1.disconnect(); }
 
 void Form3::on_Timer1_timer() {
   if (auto* colour = selected(Combo1)) Shape1.set_fill_color(rgb(colour->preview));
 }
 
 void Form3::on_Command1_click() {
-  if (auto* colour = selected(Combo1)) form_.client().set_background(rgb(colour->applied));
+  if (auto* colour = selected(Combo1)) form_.client.set_background(rgb(colour->applied));
   form_.Image1.set_visible(false);
   form_.Image2.set_visible(false);
   form_.Image3.set_visible(false);

@@ -5,10 +5,34 @@
 #include <sigc++/signal.h>
 
 #include <functional>
-
-#include "controls/twips.h"
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace engine {
+
+// A page's alert, confirm, prompt or "leave this page?" question while the
+// window side shows it. The engine keeps it until the page has its answer or
+// the pane leaves the page, and then takes it off the screen and discards it.
+class PageMessage {
+ public:
+  enum class Kind { Alert, Confirm, Prompt, LeavePage };
+  struct Answer {
+    bool accepted = false;
+    std::string text;      // what the prompt's box held, when accepted
+    bool silence = false;  // the user wants no more messages from this page
+  };
+  using Answered = std::function<void(const Answer&)>;
+  // Shows a message and calls back once with the user's answer. offer_silence:
+  // the user may stop a page that asks again and again.
+  using Show = std::function<std::unique_ptr<PageMessage>(Kind kind, std::string_view site, std::string_view message,
+                                                          std::string_view default_text, bool offer_silence,
+                                                          Answered answered)>;
+
+  virtual ~PageMessage() = default;
+  // Off the screen at once; the engine discards it once the answer's call has returned.
+  virtual void withdraw() = 0;
+};
 
 // The browser control of one pane: what the program asks of the web engine.
 // The engine fetches, renders and keeps its own back-and-forward list; the
@@ -33,18 +57,6 @@ class Browser {
   using NavigateComplete2Signal = sigc::signal<void(Browser&, const Glib::ustring&)>;
   NavigateComplete2Signal& signal_NavigateComplete2() { return navigate_complete2_; }
 
-  // Placement in the main window, in twips; the host moves the control at once.
-  float Left() const { return static_cast<float>(placement_.Left); }
-  float Top() const { return static_cast<float>(placement_.Top); }
-  float Width() const { return static_cast<float>(placement_.Width); }
-  float Height() const { return static_cast<float>(placement_.Height); }
-  void set_Left(float v) { place(&TwipRect::Left, v); }
-  void set_Top(float v) { place(&TwipRect::Top, v); }
-  void set_Width(float v) { place(&TwipRect::Width, v); }
-  void set_Height(float v) { place(&TwipRect::Height, v); }
-  const TwipRect& placement() const { return placement_; }
-  sigc::signal<void()>& signal_placement_changed() { return placement_changed_; }
-
   // The widget that shows the page.
   virtual Gtk::Widget& widget() = 0;
 
@@ -54,18 +66,15 @@ class Browser {
   void set_other_pane_offer(std::function<bool()> offered) { other_pane_offered_ = std::move(offered); }
   sigc::signal<void(const Glib::ustring&)>& signal_open_in_other_pane() { return open_in_other_pane_; }
 
+  // Who shows the page's messages. Without anyone a page's question gets "no"
+  // at once, as from a page the user silenced.
+  void set_page_messages(PageMessage::Show show) { show_page_message_ = std::move(show); }
+
  protected:
   NavigateComplete2Signal navigate_complete2_;
   std::function<bool()> other_pane_offered_;
   sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;
-
- private:
-  void place(double TwipRect::*edge, float value) {
-    placement_.*edge = value;
-    placement_changed_.emit();
-  }
-  TwipRect placement_;
-  sigc::signal<void()> placement_changed_;
+  PageMessage::Show show_page_message_;
 };
 
 }  // namespace engine

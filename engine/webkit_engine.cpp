@@ -12,7 +12,6 @@
 #include "engine/address.h"
 #include "engine/downloads.h"
 #include "engine/navigation_tracker.h"
-#include "app/page_dialog.h"
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
 #include "controls/renderer.h"
@@ -100,16 +99,16 @@ bool opens_new_window(WebKitContextMenuAction action) {
   }
 }
 
-PageDialog::Kind kind_of(WebKitScriptDialog* dialog) {
+PageMessage::Kind kind_of(WebKitScriptDialog* dialog) {
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      return PageDialog::Kind::Confirm;
+      return PageMessage::Kind::Confirm;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
-      return PageDialog::Kind::Prompt;
+      return PageMessage::Kind::Prompt;
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      return PageDialog::Kind::LeavePage;
+      return PageMessage::Kind::LeavePage;
     default:
-      return PageDialog::Kind::Alert;
+      return PageMessage::Kind::Alert;
   }
 }
 
@@ -403,7 +402,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // it gets every answer at once (no, or leave) until the pane loads again.
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    if (self->silenced_) {
+    if (self->silenced_ || !self->show_page_message_) {
       answer(dialog, webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM, "");
       return TRUE;
     }
@@ -412,15 +411,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     const char* default_text = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT
                                    ? webkit_script_dialog_prompt_get_default_text(dialog)
                                    : "";
-    self->page_dialog_ = std::make_unique<PageDialog>(
+    self->page_message_ = self->show_page_message_(
         kind_of(dialog), site_of(self->uri()), webkit_script_dialog_get_message(dialog),
-        default_text ? default_text : "", ++self->dialogs_on_page_ > 1, [self](const PageDialog::Answer& given) {
+        default_text ? default_text : "", ++self->dialogs_on_page_ > 1, [self](const PageMessage::Answer& given) {
           self->silenced_ |= given.silence;
           self->finish_dialog(given.accepted, given.text, false);
         });
-    if (auto* window = dynamic_cast<Gtk::Window*>(self->widget_->get_root()))
-      self->page_dialog_->set_transient_for(*window);
-    self->page_dialog_->present();
     return TRUE;
   }
 
@@ -446,13 +442,13 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       webkit_script_dialog_close(dialog);
       webkit_script_dialog_unref(dialog);
     }
-    if (!page_dialog_) return;
+    if (!page_message_) return;
     if (now) {
-      page_dialog_.reset();
+      page_message_.reset();
       return;
     }
-    auto* closed = page_dialog_.release();
-    closed->set_visible(false);
+    auto* closed = page_message_.release();
+    closed->withdraw();
     Glib::signal_idle().connect_once([closed] { delete closed; });
   }
 
@@ -489,7 +485,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   sigc::connection timer_;
   int in_call_ = 0;
   WebKitScriptDialog* pending_dialog_ = nullptr;
-  std::unique_ptr<PageDialog> page_dialog_;
+  std::unique_ptr<PageMessage> page_message_;
   int dialogs_on_page_ = 0;
   bool silenced_ = false;
   bool in_destructor_ = false;

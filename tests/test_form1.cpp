@@ -125,7 +125,7 @@ TEST_F(Form1Test, LoadStepFillsBothAddressBoxesLoadsBothPanesAndEmptiesTheHistor
 }
 
 TEST_F(Form1Test, BrowsersStartWithTheirPlacementInTwips) {
-  for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()}) {
+  for (auto* browser : {&form->WebBrowser1, &form->WebBrowser2}) {
     EXPECT_EQ(browser->Left(), 360);
     EXPECT_EQ(browser->Top(), 1440);
     EXPECT_EQ(browser->Width(), 14655);

@@ -67,8 +67,8 @@ TEST_F(LayoutTest, EachCommandSetsItsPositionsAndMovesTheCheckMark) {
   expect_positions(kDividirEnDos);
   EXPECT_FALSE(form->checked("MENU_NORMAL"));
   EXPECT_TRUE(form->checked("MENU_DOS"));
-  EXPECT_EQ(form->WebBrowser2->Left(), 7800);
-  EXPECT_EQ(form->WebBrowser1->Width(), 7215);
+  EXPECT_EQ(form->WebBrowser2.Left(), 7800);
+  EXPECT_EQ(form->WebBrowser1.Width(), 7215);
 
   form->menu("MENU_NORMAL")->activate();
   expect_positions(kNormal);
