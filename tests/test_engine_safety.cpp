@@ -677,15 +677,6 @@ std::string contents_of(const std::string& path) {
   return result;
 }
 
-std::set<std::string> files_in(const std::string& folder) {
-  std::set<std::string> names;
-  if (GDir* dir = g_dir_open(folder.c_str(), 0, nullptr)) {
-    while (const char* name = g_dir_read_name(dir)) names.insert(name);
-    g_dir_close(dir);
-  }
-  return names;
-}
-
 TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
   std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   ASSERT_FALSE(folder.empty());

@@ -23,11 +23,7 @@ class Form1Test : public testing::Test {
   }
   void TearDown() override { form.reset(); }
 
-  Gtk::Widget& control(const std::string& name) {
-    for (auto* w = form->client().get_first_child(); w; w = w->get_next_sibling())
-      if (w->get_name().raw() == name) return *w;
-    throw std::runtime_error("no control " + name);
-  }
+  Gtk::Widget& control(const std::string& name) { return child_named(form->client(), name); }
 
   FakeBrowsers fakes;
   std::unique_ptr<Form1> form;

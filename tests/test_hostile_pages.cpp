@@ -37,15 +37,6 @@ PageDialog* page_dialog() {
   return nullptr;
 }
 
-std::set<std::string> files_in(const std::string& folder) {
-  std::set<std::string> names;
-  if (GDir* dir = g_dir_open(folder.c_str(), 0, nullptr)) {
-    while (const char* name = g_dir_read_name(dir)) names.insert(name);
-    g_dir_close(dir);
-  }
-  return names;
-}
-
 // The program's windows on screen, leaving out a page's message.
 int visible_windows() {
   int count = 0;

@@ -40,11 +40,7 @@ class LayoutTest : public testing::Test {
     form->present();
     run_main_loop_until([&] { return form->client().get_width() > 0; });
   }
-  Gtk::Widget& control(const std::string& name) {
-    for (auto* w = form->client().get_first_child(); w; w = w->get_next_sibling())
-      if (w->get_name().raw() == name) return *w;
-    throw std::runtime_error("no control " + name);
-  }
+  Gtk::Widget& control(const std::string& name) { return child_named(form->client(), name); }
   template <size_t N>
   void expect_positions(const Position (&table)[N]) {
     run_main_loop_for(30);
