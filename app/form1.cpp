@@ -38,6 +38,7 @@ struct ControlDefinition {
 
 // The controls of Form1, from the top of the stacking order to the bottom.
 // Every windowed control lies above every image.
+// clang-format off
 const ControlDefinition kControls[] = {
     // name          control                     left  top    width  height  at start  tab
     {"Command6",    the<&Form1::Command6>,    {2880, 120, 735, 495},       true,  9},
@@ -62,6 +63,7 @@ const ControlDefinition kControls[] = {
     {"Image1",      the<&Form1::Image1>,      {0, 0, 15360, 11520},        false, -1},
     {"Image4",      the<&Form1::Image4>,      {0, 0, 15360, 11520},        true,  -1},
 };
+// clang-format on
 
 constexpr double kClientWidth = 15210;
 constexpr double kClientHeight = 10980;
@@ -79,6 +81,7 @@ struct Form1::MenuEntry {
   void (Form1::*command)();
 };
 
+// clang-format off
 const Form1::MenuEntry Form1::kMenu[] = {
     // name               caption                      under                checked at start  command
     {"MENU_ARCHIVO",      "Archivo",                   nullptr,             Check::None,      nullptr},
@@ -99,6 +102,7 @@ const Form1::MenuEntry Form1::kMenu[] = {
     {"MENU_ACERCA",       "Acerca de Norvex Explorer", "MENU_AYUDA",        Check::None,      &Form1::on_MENU_ACERCA_click},
     {"MENU_CREADO",       "Creado por",                "MENU_AYUDA",        Check::None,      &Form1::on_MENU_CREADO_click},
 };
+// clang-format on
 
 Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_address)
     : WebBrowser1(make_browser()), WebBrowser2(make_browser()), client_(kClientWidth, kClientHeight) {
@@ -137,7 +141,8 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   name_for_assistive_technologies(*pane1_, "1");
   name_for_assistive_technologies(*pane2_, "2");
   // While both panes are in sight, a link can be sent from one to the other.
-  for (auto panes : {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
+  for (auto panes :
+       {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
     auto* to = panes.second;
     panes.first->set_other_pane_offer([this] { return checked("MENU_DOS"); });
     panes.first->signal_open_in_other_pane().connect([to](const Glib::ustring& link) { to->Navigate2(link); });

@@ -1,9 +1,9 @@
 #include <memory>
 
-#include "engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"
+#include "engine/webkit_engine.h"
 
 int main() {
   use_spanish_texts();

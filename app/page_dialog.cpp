@@ -48,9 +48,9 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
   buttons_.append(Cancel);
   buttons_.append(Accept);
   layout_.set_margin(18);
-  for (Gtk::Widget* part : {static_cast<Gtk::Widget*>(&Site), static_cast<Gtk::Widget*>(&Message),
-                            static_cast<Gtk::Widget*>(&Text), static_cast<Gtk::Widget*>(&Silence),
-                            static_cast<Gtk::Widget*>(&buttons_)})
+  for (Gtk::Widget* part :
+       {static_cast<Gtk::Widget*>(&Site), static_cast<Gtk::Widget*>(&Message), static_cast<Gtk::Widget*>(&Text),
+        static_cast<Gtk::Widget*>(&Silence), static_cast<Gtk::Widget*>(&buttons_)})
     layout_.append(*part);
   set_child(layout_);
   set_default_widget(Accept);

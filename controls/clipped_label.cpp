@@ -39,8 +39,7 @@ void ClippedLabel::set_text(std::string_view text) {
   // Lay out a growing beginning of the text until one more line than fits.
   size_t length = std::min<size_t>(text.size(), 1024);
   for (;;) {
-    if (length < text.size())
-      length = g_utf8_find_prev_char(text.data(), text.data() + length + 1) - text.data();
+    if (length < text.size()) length = g_utf8_find_prev_char(text.data(), text.data() + length + 1) - text.data();
     layout_->set_text(broken_into_lines(text.substr(0, length)));
     if (length >= text.size()) break;
     int layout_width, layout_height;
@@ -88,10 +87,8 @@ std::string ClippedLabel::broken_into_lines(std::string_view text) {
       case G_UNICODE_BREAK_MANDATORY:
       case G_UNICODE_BREAK_CARRIAGE_RETURN:
       case G_UNICODE_BREAK_LINE_FEED:
-      case G_UNICODE_BREAK_NEXT_LINE:
-        return true;
-      default:
-        return false;
+      case G_UNICODE_BREAK_NEXT_LINE: return true;
+      default: return false;
     }
   };
 
@@ -154,8 +151,8 @@ void ClippedLabel::update_accessible_name() {
   gtk_accessible_update_property(GTK_ACCESSIBLE(gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, text.c_str(), -1);
 }
 
-void ClippedLabel::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural,
-                                 int& minimum_baseline, int& natural_baseline) const {
+void ClippedLabel::measure_vfunc(Gtk::Orientation orientation, int, int& minimum, int& natural, int& minimum_baseline,
+                                 int& natural_baseline) const {
   minimum = 0;
   natural = orientation == Gtk::Orientation::HORIZONTAL ? width_ : height_;
   minimum_baseline = natural_baseline = -1;

@@ -31,8 +31,8 @@ class PictureButton : public Gtk::Button {
     explicit Face(Glib::RefPtr<Gdk::Texture> icon);
 
    protected:
-    void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,
-                       int& minimum_baseline, int& natural_baseline) const override;
+    void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
+                       int& natural_baseline) const override;
     void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
     void on_state_flags_changed(Gtk::StateFlags previous) override;
 

@@ -6,8 +6,8 @@
 #include <array>
 
 bool is_software_gl(std::string_view gl_renderer) {
-  constexpr std::array<std::string_view, 4> kSoftware = {
-      "llvmpipe", "softpipe", "Software Rasterizer", "Microsoft Basic Render Driver"};
+  constexpr std::array<std::string_view, 4> kSoftware = {"llvmpipe", "softpipe", "Software Rasterizer",
+                                                         "Microsoft Basic Render Driver"};
   for (auto name : kSoftware)
     if (gl_renderer.find(name) != std::string_view::npos) return true;
   return false;
@@ -42,6 +42,4 @@ void choose_renderer() {
   if (display_gl_is_software()) g_setenv("GSK_RENDERER", "cairo", TRUE);
 }
 
-bool pages_without_gl_compositing() {
-  return !g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE") && display_gl_is_software();
-}
+bool pages_without_gl_compositing() { return !g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE") && display_gl_is_software(); }

@@ -117,8 +117,8 @@ void TwipCanvas::size_allocate_vfunc(int width, int height, int) {
       continue;
     }
     const auto& r = it->second;
-    child->size_allocate(
-        Gtk::Allocation(to_pixels(r.Left), to_pixels(r.Top), to_pixels(r.Width), to_pixels(r.Height)), -1);
+    child->size_allocate(Gtk::Allocation(to_pixels(r.Left), to_pixels(r.Top), to_pixels(r.Width), to_pixels(r.Height)),
+                         -1);
   }
 }
 

@@ -39,8 +39,8 @@ class TwipCanvas : public Glib::ExtraClassInit, public Gtk::Widget {
   // A widget that fills the whole canvas under every control.
   void set_backdrop(Gtk::Widget& backdrop);
 
-  void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural,
-                     int& minimum_baseline, int& natural_baseline) const override;
+  void measure_vfunc(Gtk::Orientation orientation, int for_size, int& minimum, int& natural, int& minimum_baseline,
+                     int& natural_baseline) const override;
   void size_allocate_vfunc(int width, int height, int baseline) override;
   void snapshot_vfunc(const Glib::RefPtr<Gtk::Snapshot>& snapshot) override;
 

@@ -3,10 +3,11 @@
 #include "controls/dialog_layout.h"
 
 Form2::Form2(const Backdrop& form) : DialogFrame("Imagen", 7950, 6030), form_(form) {
+  // clang-format off
   lay_out({
       // control  container  left  top   width  height  shown  tab
-      {Frame1,    client(),   {120,  240,  7695,  4695},  true,  0},
-      {Command1,  client(),   {2520, 5160, 2895,  735},   true,  5},
+      {Frame1,    client(),  {120,  240,  7695,  4695},  true,  0},
+      {Command1,  client(),  {2520, 5160, 2895,  735},   true,  5},
       {Option1,   Frame1,    {240,  480,  1215,  255},   true,  1},
       {Option2,   Frame1,    {240,  1320, 1215,  375},   true,  2},
       {Option5,   Frame1,    {240,  2160, 1815,  495},   true,  3},
@@ -16,6 +17,7 @@ Form2::Form2(const Backdrop& form) : DialogFrame("Imagen", 7950, 6030), form_(fo
       {Image3,    Frame1,    {2880, 360,  4245,  3195},  false, -1},
       {Image4,    Frame1,    {2880, 360,  4245,  3180},  false, -1},
   });
+  // clang-format on
   Option2.set_group(Option1);
   Option5.set_group(Option1);
   Option6.set_group(Option1);

@@ -18,6 +18,7 @@ struct ListedColour {
   std::uint32_t applied;
 };
 
+// clang-format off
 constexpr ListedColour kColours[] = {
     // name        preview   applied
     {"Gris1",      0xE0E0E0, 0xE0E0E0},
@@ -37,6 +38,7 @@ constexpr ListedColour kColours[] = {
     {"Blanco",     0xFFFFFF, 0xFFFFFF},
     {"Negro",      0x000000, 0x000000},
 };
+// clang-format on
 
 Gdk::RGBA rgb(std::uint32_t value) {
   Gdk::RGBA colour;
@@ -62,13 +64,15 @@ const ListedColour* selected(const Gtk::ComboBox& combo) {
 }  // namespace
 
 Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(form) {
+  // clang-format off
   lay_out({
       // control  container  left  top   width  height  shown  tab
-      {Frame2,    client(),   {120,  240,  7695,  1095},  true,  0},
-      {Command1,  client(),   {2520, 1560, 2895,  735},   true,  2},
+      {Frame2,    client(),  {120,  240,  7695,  1095},  true,  0},
+      {Command1,  client(),  {2520, 1560, 2895,  735},   true,  2},
       {Combo1,    Frame2,    {240,  480,  975,   315},   true,  1},
       {Shape1,    Frame2,    {1320, 360,  6135,  495},   true,  -1},
   });
+  // clang-format on
   for (const auto& colour : kColours) Combo1.append(colour.name);
   Combo1.get_entry()->set_text("---Color---");
   // A screen reader names the list by its frame, and its parts by what they do.

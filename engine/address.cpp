@@ -34,8 +34,10 @@ bool has_scheme(std::string_view text) {
   auto scheme = scheme_of(text);
   if (scheme.empty()) return false;
   auto rest = text.substr(scheme.size() + 1);
-  auto digits = std::find_if_not(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-  bool looks_like_port = digits != rest.begin() && (digits == rest.end() || *digits == '/' || *digits == '?' || *digits == '#');
+  auto digits =
+      std::find_if_not(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  bool looks_like_port =
+      digits != rest.begin() && (digits == rest.end() || *digits == '/' || *digits == '?' || *digits == '#');
   return !looks_like_port;
 }
 

@@ -25,9 +25,9 @@ class PageMessage {
   using Answered = std::function<void(const Answer&)>;
   // Shows a message and calls back once with the user's answer. offer_silence:
   // the user may stop a page that asks again and again.
-  using Show = std::function<std::unique_ptr<PageMessage>(Kind kind, std::string_view site, std::string_view message,
-                                                          std::string_view default_text, bool offer_silence,
-                                                          Answered answered)>;
+  using Show =
+      std::function<std::unique_ptr<PageMessage>(Kind kind, std::string_view site, std::string_view message,
+                                                 std::string_view default_text, bool offer_silence, Answered answered)>;
 
   virtual ~PageMessage() = default;
   // Off the screen at once; the engine discards it once the answer's call has returned.

@@ -159,8 +159,7 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
       // newer request and a click in the page end it before theirs. Any
       // other cancel is an earlier try's, late.
       return outstanding() && page_moved_ ? ask_again_soon() : Steps{};
-    case End::BecameDownload:
-      return answered();
+    case End::BecameDownload: return answered();
     case End::Dropped:
       // The network layer at times drops a load while it sheds a connection
       // whose certificate it refused; once that connection is gone, a second
@@ -176,8 +175,7 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
         return steps;
       }
       break;
-    case End::Failed:
-      break;
+    case End::Failed: break;
   }
   // No secure connection could be made: the plain address, once. A name that
   // does not resolve fails alike without security, and a certificate error
@@ -214,10 +212,8 @@ Steps NavigationTracker::timer_fired() {
       // that no longer answers would be.
       if (++asked_again_ > 1) answers_ = false;
       break;
-    case State::Retrying:
-      break;
-    default:
-      return {};
+    case State::Retrying: break;
+    default: return {};
   }
   state_ = State::Asked;
   return make(request_);

@@ -59,7 +59,7 @@ class NavigationTracker {
   // Something for the engine to do.
   struct Step {
     enum class Kind {
-      Load,            // uri
+      Load,  // uri
       GoBack,
       GoForward,
       Reload,
@@ -145,7 +145,7 @@ class NavigationTracker {
   bool answers_ = true;               // the page's process answers
   bool problem_pending_ = false;      // the next commit is our problem page
   bool showing_problem_ = false;
-  std::string reported_;              // the location last reported
+  std::string reported_;  // the location last reported
 };
 
 }  // namespace engine

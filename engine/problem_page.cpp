@@ -12,16 +12,13 @@ struct Wording {
 
 Wording wording(Problem problem) {
   switch (problem) {
-    case Problem::EmptyAddress:
-      return {"No hay dirección", "No se ha escrito ninguna dirección que cargar."};
+    case Problem::EmptyAddress: return {"No hay dirección", "No se ha escrito ninguna dirección que cargar."};
     case Problem::InvalidAddress:
       return {"Dirección no válida", "Esta dirección no tiene una forma que el navegador pueda entender."};
     case Problem::NoSuchHost:
       return {"No se encuentra el sitio", "No existe ningún servidor con ese nombre, o no hay conexión a internet."};
-    case Problem::Refused:
-      return {"Conexión rechazada", "El servidor ha rechazado la conexión."};
-    case Problem::TimedOut:
-      return {"El sitio no responde", "El servidor ha tardado demasiado en responder."};
+    case Problem::Refused: return {"Conexión rechazada", "El servidor ha rechazado la conexión."};
+    case Problem::TimedOut: return {"El sitio no responde", "El servidor ha tardado demasiado en responder."};
     case Problem::Certificate:
       return {"Conexión no segura",
               "El certificado de seguridad del sitio no es válido, así que la página no se ha abierto para "
@@ -31,15 +28,12 @@ Wording wording(Problem problem) {
     case Problem::NotAllowed:
       return {"Dirección no permitida",
               "Por seguridad, el navegador no se conecta a esta dirección: su puerto es de otros servicios."};
-    case Problem::NoSuchFile:
-      return {"No se encuentra el archivo", "El archivo de esta dirección no existe."};
-    case Problem::OtherNetwork:
-      return {"No se puede cargar la página", "Ha fallado la conexión con el servidor."};
+    case Problem::NoSuchFile: return {"No se encuentra el archivo", "El archivo de esta dirección no existe."};
+    case Problem::OtherNetwork: return {"No se puede cargar la página", "Ha fallado la conexión con el servidor."};
     case Problem::Crashed:
       return {"La página ha dejado de funcionar", "La página ha dejado de funcionar y se ha cerrado."};
     case Problem::OutOfMemory:
-      return {"La página ha dejado de funcionar",
-              "La página ha dejado de funcionar porque usaba demasiada memoria."};
+      return {"La página ha dejado de funcionar", "La página ha dejado de funcionar porque usaba demasiada memoria."};
   }
   return {"No se puede cargar la página", ""};
 }

@@ -9,12 +9,12 @@
 #include <set>
 #include <string>
 
+#include "controls/renderer.h"
 #include "engine/address.h"
 #include "engine/downloads.h"
 #include "engine/navigation_tracker.h"
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
-#include "controls/renderer.h"
 
 namespace engine {
 namespace {
@@ -92,23 +92,17 @@ bool opens_new_window(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-      return true;
-    default:
-      return false;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return true;
+    default: return false;
   }
 }
 
 PageMessage::Kind kind_of(WebKitScriptDialog* dialog) {
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      return PageMessage::Kind::Confirm;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT:
-      return PageMessage::Kind::Prompt;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      return PageMessage::Kind::LeavePage;
-    default:
-      return PageMessage::Kind::Alert;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: return PageMessage::Kind::Confirm;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: return PageMessage::Kind::Prompt;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: return PageMessage::Kind::LeavePage;
+    default: return PageMessage::Kind::Alert;
   }
 }
 
@@ -166,9 +160,8 @@ WebKitSettings* new_page_settings() {
 class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
   WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session, WebKitSettings* settings)
-      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(pane_view_type(), "web-context", context,
-                                                             "network-session", session, "settings", settings,
-                                                             nullptr)))),
+      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
+            pane_view_type(), "web-context", context, "network-session", session, "settings", settings, nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view_))),
         other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
@@ -267,30 +260,22 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
           dismiss_dialog();
           request(step);
           break;
-        case Step::Kind::StopLoading:
-          webkit_web_view_stop_loading(view_);
-          break;
-        case Step::Kind::ReplaceProcess:
-          webkit_web_view_terminate_web_process(view_);
-          break;
+        case Step::Kind::StopLoading: webkit_web_view_stop_loading(view_); break;
+        case Step::Kind::ReplaceProcess: webkit_web_view_terminate_web_process(view_); break;
         case Step::Kind::ShowProblem:
           dismiss_dialog();
           webkit_web_view_load_alternate_html(view_, problem_page(step.problem, step.shown).c_str(), step.uri.c_str(),
                                               nullptr);
           break;
-        case Step::Kind::Report:
-          report();
-          break;
+        case Step::Kind::Report: report(); break;
         case Step::Kind::StartTimer:
           timer_.disconnect();
           // At once means once the engine's own pending signals are through.
-          timer_ = step.delay_ms ? Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer),
-                                                                  step.delay_ms)
-                                 : Glib::signal_idle().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer));
+          timer_ = step.delay_ms
+                       ? Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer), step.delay_ms)
+                       : Glib::signal_idle().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer));
           break;
-        case Step::Kind::StopTimer:
-          timer_.disconnect();
-          break;
+        case Step::Kind::StopTimer: timer_.disconnect(); break;
       }
     }
   }
@@ -331,8 +316,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // without a load of its own.
   static void on_moved_within_page(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->carry_out(
-        self->tracker_.moved_within_page(self->uri(), webkit_web_view_is_loading(self->view_)));
+    self->carry_out(self->tracker_.moved_within_page(self->uri(), webkit_web_view_is_loading(self->view_)));
   }
 
   static gboolean on_tls_errors(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
@@ -350,8 +334,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->dismiss_dialog();
-    self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT,
-                                                 self->uri()));
+    self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT, self->uri()));
   }
 
   // A pane has no other window: what a user's click asks to open in a new
@@ -378,10 +361,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     if (webkit_hit_test_result_context_is_link(hit) && is_web_address(webkit_hit_test_result_get_link_uri(hit)) &&
         self->other_pane_offered_ && self->other_pane_offered_()) {
       webkit_context_menu_prepend(menu, webkit_context_menu_item_new_separator());
-      webkit_context_menu_prepend(
-          menu, webkit_context_menu_item_new_from_gaction(G_ACTION(self->other_pane_action_),
-                                                           "Abrir enlace en el otro panel",
-                                                           g_variant_new_string(webkit_hit_test_result_get_link_uri(hit))));
+      webkit_context_menu_prepend(menu, webkit_context_menu_item_new_from_gaction(
+                                            G_ACTION(self->other_pane_action_), "Abrir enlace en el otro panel",
+                                            g_variant_new_string(webkit_hit_test_result_get_link_uri(hit))));
     }
     return FALSE;
   }
@@ -429,8 +411,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       case WEBKIT_SCRIPT_DIALOG_PROMPT:
         if (accepted) webkit_script_dialog_prompt_set_text(dialog, text.c_str());
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -467,8 +448,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
                                    gpointer data) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* self = static_cast<WebKitBrowser*>(data);
-    auto* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     NavigationTracker::Steps steps;
     bool allowed = self->tracker_.allow(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
                                         webkit_navigation_action_is_user_gesture(action),
@@ -498,7 +478,8 @@ struct WebKitEngine::Session {
   WebKitNetworkSession* network = nullptr;
   WebKitSettings* settings = new_page_settings();
   ~Session() {
-    if (network) g_signal_handlers_disconnect_by_func(network, reinterpret_cast<gpointer>(on_download_started), nullptr);
+    if (network)
+      g_signal_handlers_disconnect_by_func(network, reinterpret_cast<gpointer>(on_download_started), nullptr);
     g_clear_object(&settings);
     g_clear_object(&network);
     g_clear_object(&context);

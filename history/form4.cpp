@@ -5,6 +5,7 @@
 #include "history/module1.h"
 
 Form4::Form4() : DialogFrame("Historial", 7815, 4695) {
+  // clang-format off
   lay_out({
       // control  container  left  top   width  height  shown  tab
       {Frame1,    client(),  {120,  120,  7575,  4455},  true,  0},
@@ -12,6 +13,7 @@ Form4::Form4() : DialogFrame("Historial", 7815, 4695) {
       {Command1,  Frame1,    {600,  3960, 2775,  375},   true,  2},
       {Command2,  Frame1,    {4080, 3960, 2775,  375},   true,  3},
   });
+  // clang-format on
   describe_by(*this, Label1);
 
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form4::on_Command1_click));

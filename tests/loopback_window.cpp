@@ -2,10 +2,10 @@
 // "listo" is printed once both have reached it. For tests of whole runs.
 #include <cstdio>
 
-#include "engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"
+#include "engine/webkit_engine.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

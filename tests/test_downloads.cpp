@@ -14,6 +14,7 @@ struct Case {
   const char* path;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"secreto.txt", {}, "/d/secreto.txt"},
     {"ñandú del sur.pdf", {}, "/d/ñandú del sur.pdf"},
@@ -37,6 +38,7 @@ const Case kCases[] = {
     {".perfil", {"/d/perfil"}, "/d/perfil (1)"},
     {"", {"/d/descarga"}, "/d/descarga (1)"},
 };
+// clang-format on
 
 class DownloadPath : public testing::TestWithParam<Case> {};
 

@@ -36,6 +36,7 @@ struct Expected {
 };
 
 // From the top of the stacking order to the bottom.
+// clang-format off
 const Expected kWindow[] = {
     {"Command6", 192, 8, 49, 33, true},      {"Command5", 136, 8, 49, 33, true},
     {"Command4", 80, 8, 49, 33, false},      {"Command3", 24, 8, 49, 33, false},
@@ -49,6 +50,7 @@ const Expected kWindow[] = {
     {"Image2", 0, 0, 1024, 768, false},      {"Image1", 0, 0, 1024, 768, false},
     {"Image4", 0, 0, 1024, 768, true},
 };
+// clang-format on
 
 TEST_F(Form1Test, WindowIsFixedWithItsCaptionAndClientSize) {
   EXPECT_EQ(form->get_title(), "Norvex Explorer");
@@ -95,7 +97,8 @@ TEST_F(Form1Test, APictureIsDecodedOnlyOnceItsControlIsShown) {
 
 TEST_F(Form1Test, StackingFollowsTheDefinitionTopFirst) {
   std::vector<std::string> top_first;
-  for (auto* w = form->client().get_last_child(); w; w = w->get_prev_sibling()) top_first.push_back(w->get_name().raw());
+  for (auto* w = form->client().get_last_child(); w; w = w->get_prev_sibling())
+    top_first.push_back(w->get_name().raw());
   std::vector<std::string> expected;
   for (const auto& e : kWindow) expected.push_back(e.name);
   EXPECT_EQ(top_first, expected);
@@ -115,8 +118,8 @@ TEST_F(Form1Test, PaneOneCoversPaneTwoAndTheBannerLiesOverTheBackground) {
 TEST_F(Form1Test, LoadStepFillsBothAddressBoxesLoadsBothPanesAndEmptiesTheHistory) {
   EXPECT_EQ(form->Text1.get_text(), "www.google.com");
   EXPECT_EQ(form->Text2.get_text(), "www.google.com");
-  EXPECT_EQ(fakes.log,
-            (std::vector<std::string>{"WebBrowser1.Navigate2(www.google.com)", "WebBrowser2.Navigate2(www.google.com)"}));
+  EXPECT_EQ(fakes.log, (std::vector<std::string>{"WebBrowser1.Navigate2(www.google.com)",
+                                                 "WebBrowser2.Navigate2(www.google.com)"}));
   EXPECT_TRUE(Module1::TextoHistorial.empty());
 }
 
@@ -173,12 +176,11 @@ std::vector<std::string> menu_paths(const Glib::RefPtr<Gio::MenuModel>& menu, co
 
 TEST_F(Form1Test, MenuBarHasEveryEntryInOrderWithoutAccessKeys) {
   EXPECT_EQ(menu_paths(form->menu_bar_model(), ""),
-            (std::vector<std::string>{"Archivo", "Archivo/Salir", "Historial", "Historial/Ver historial",
-                                      "Historial/-", "Historial/Borrar historial", "Personalizar",
-                                      "Personalizar/Fondo", "Personalizar/Fondo/Imagen", "Personalizar/Fondo/Color",
-                                      "Personalizar/Título", "Pantalla", "Pantalla/Normal",
-                                      "Pantalla/Dividir en dos", "Ayuda", "Ayuda/Acerca de Norvex Explorer",
-                                      "Ayuda/Creado por"}));
+            (std::vector<std::string>{"Archivo", "Archivo/Salir", "Historial", "Historial/Ver historial", "Historial/-",
+                                      "Historial/Borrar historial", "Personalizar", "Personalizar/Fondo",
+                                      "Personalizar/Fondo/Imagen", "Personalizar/Fondo/Color", "Personalizar/Título",
+                                      "Pantalla", "Pantalla/Normal", "Pantalla/Dividir en dos", "Ayuda",
+                                      "Ayuda/Acerca de Norvex Explorer", "Ayuda/Creado por"}));
   for (const auto& path : menu_paths(form->menu_bar_model(), "")) EXPECT_EQ(path.find('_'), std::string::npos);
   EXPECT_TRUE(form->checked("MENU_NORMAL"));
   EXPECT_FALSE(form->checked("MENU_DOS"));
@@ -216,9 +218,11 @@ struct FaceCase {
   const char* button;
   const char* icon;
 };
+// clang-format off
 const FaceCase kFaces[] = {
     {"Command3", "back.jpg"}, {"Command4", "forward.jpg"}, {"Command7", "back.jpg"}, {"Command8", "forward.jpg"},
 };
+// clang-format on
 
 TEST_F(Form1Test, ADisabledPictureButtonShowsItsIconGreyedAndFadedAndAnEnabledOneUnchanged) {
   for (const auto& c : kFaces) {

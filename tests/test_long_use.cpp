@@ -128,7 +128,7 @@ TEST_F(LongUseTest, TenThousandIrWithTheHistoryOpen) {
   for (auto* button : {&form->Command3, &form->Command7}) EXPECT_TRUE(button->get_sensitive());
   for (auto* button : {&form->Command4, &form->Command8}) EXPECT_FALSE(button->get_sensitive());
   for (auto* button : std::initializer_list<Gtk::Widget*>{&form->Command1, &form->Command2, &form->Command5,
-                                                         &form->Command6, &form->Command9, &form->Command10})
+                                                          &form->Command6, &form->Command9, &form->Command10})
     EXPECT_TRUE(button->get_sensitive());
 }
 

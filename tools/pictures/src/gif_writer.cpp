@@ -65,7 +65,7 @@ void save_gif(const Surface& s, const std::string& path) {
   GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
   if (!gif) throw std::runtime_error("cannot write " + path + ": " + GifErrorString(error));
   std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(kPaletteSize, palette),
-                                                                  GifFreeMapObject);
+                                                                 GifFreeMapObject);
   try {
     check(EGifPutScreenDesc(gif, width, height, 8, 0, map.get()), gif, path);
     if (any_transparent) {
