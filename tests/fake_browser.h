@@ -35,6 +35,13 @@ class FakeBrowser : public engine::Browser {
     navigate_complete2_.emit(*this, uri);
   }
 
+  // The page asking something, shown by whoever the window side set; nothing without anyone.
+  std::unique_ptr<engine::PageMessage> page_asks(engine::PageMessage::Kind kind, const std::string& message,
+                                                 engine::PageMessage::Answered answered) {
+    if (!show_page_message_) return nullptr;
+    return show_page_message_(kind, "ejemplo.test", message, "", false, std::move(answered));
+  }
+
   std::string location;
   std::vector<std::string> navigated;
 

@@ -2,10 +2,12 @@
 #include <gtkmm/headerbar.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
+#include "app/page_dialog.h"
 #include "history/module1.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
@@ -129,6 +131,26 @@ TEST_F(Form1Test, BrowsersStartWithTheirPlacementInTwips) {
     EXPECT_EQ(browser->Top(), 1440);
     EXPECT_EQ(browser->Width(), 14655);
     EXPECT_EQ(browser->Height(), 9015);
+  }
+}
+
+TEST_F(Form1Test, EachPagesQuestionShowsOverTheWindowAndReachesThePageWithTheAnswer) {
+  ASSERT_EQ(fakes.made.size(), 2u);
+  for (auto* browser : fakes.made) {
+    std::optional<engine::PageMessage::Answer> answer;
+    auto message = browser->page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
+                                      [&](const engine::PageMessage::Answer& given) { answer = given; });
+    auto* dialog = dynamic_cast<PageDialog*>(message.get());
+    ASSERT_NE(dialog, nullptr) << "the window side showed no message";
+    EXPECT_EQ(dialog->get_transient_for(), form.get());
+    EXPECT_TRUE(dialog->get_visible());
+    EXPECT_EQ(dialog->Site.get_text(), "ejemplo.test dice:");
+    EXPECT_EQ(dialog->Message.get_text(), "¿Seguimos?");
+    click(dialog->Accept);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->accepted);
+    message->withdraw();
+    EXPECT_FALSE(dialog->get_visible());
   }
 }
 
