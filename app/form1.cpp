@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/accessible.h"
-#include "app/address_buffer.h"
-#include "app/window_frame.h"
+#include "app/page_dialog.h"
+#include "controls/accessible.h"
+#include "controls/address_buffer.h"
+#include "controls/window_frame.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form5.h"
@@ -20,7 +21,7 @@
 namespace {
 
 Gtk::Widget& widget_of(Gtk::Widget& control) { return control; }
-Gtk::Widget& widget_of(std::unique_ptr<engine::Browser>& browser) { return browser->widget(); }
+Gtk::Widget& widget_of(BrowserControl<engine::Browser>& browser) { return browser.widget(); }
 
 template <auto Control>
 Gtk::Widget& the(Form1& form) {
@@ -37,6 +38,7 @@ struct ControlDefinition {
 
 // The controls of Form1, from the top of the stacking order to the bottom.
 // Every windowed control lies above every image.
+// clang-format off
 const ControlDefinition kControls[] = {
     // name          control                     left  top    width  height  at start  tab
     {"Command6",    the<&Form1::Command6>,    {2880, 120, 735, 495},       true,  9},
@@ -61,6 +63,7 @@ const ControlDefinition kControls[] = {
     {"Image1",      the<&Form1::Image1>,      {0, 0, 15360, 11520},        false, -1},
     {"Image4",      the<&Form1::Image4>,      {0, 0, 15360, 11520},        true,  -1},
 };
+// clang-format on
 
 constexpr double kClientWidth = 15210;
 constexpr double kClientHeight = 10980;
@@ -78,6 +81,7 @@ struct Form1::MenuEntry {
   void (Form1::*command)();
 };
 
+// clang-format off
 const Form1::MenuEntry Form1::kMenu[] = {
     // name               caption                      under                checked at start  command
     {"MENU_ARCHIVO",      "Archivo",                   nullptr,             Check::None,      nullptr},
@@ -98,6 +102,7 @@ const Form1::MenuEntry Form1::kMenu[] = {
     {"MENU_ACERCA",       "Acerca de Norvex Explorer", "MENU_AYUDA",        Check::None,      &Form1::on_MENU_ACERCA_click},
     {"MENU_CREADO",       "Creado por",                "MENU_AYUDA",        Check::None,      &Form1::on_MENU_CREADO_click},
 };
+// clang-format on
 
 Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_address)
     : WebBrowser1(make_browser()), WebBrowser2(make_browser()), client_(kClientWidth, kClientHeight) {
@@ -120,14 +125,8 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   client_.set_tab_order(order);
 
   for (auto* browser : {WebBrowser1.get(), WebBrowser2.get()}) {
-    auto rect = client_.placement(browser->widget());
-    browser->set_Left(rect.Left);
-    browser->set_Top(rect.Top);
-    browser->set_Width(rect.Width);
-    browser->set_Height(rect.Height);
-    browser->signal_placement_changed().connect(
-        [this, browser] { client_.move(browser->widget(), browser->placement()); });
     client_.set_opaque(browser->widget());
+    browser->set_page_messages(PageDialog::over(*this));
   }
   Command6.add_css_class("black-face");
   Command10.add_css_class("black-face");
@@ -142,7 +141,8 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   name_for_assistive_technologies(*pane1_, "1");
   name_for_assistive_technologies(*pane2_, "2");
   // While both panes are in sight, a link can be sent from one to the other.
-  for (auto panes : {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
+  for (auto panes :
+       {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
     auto* to = panes.second;
     panes.first->set_other_pane_offer([this] { return checked("MENU_DOS"); });
     panes.first->signal_open_in_other_pane().connect([to](const Glib::ustring& link) { to->Navigate2(link); });
@@ -251,6 +251,13 @@ void Form1::build_menu_bar() {
   }
 }
 
+Form2* Form1::picture_dialog() const { return form2_.get(); }
+Form3* Form1::colour_dialog() const { return form3_.get(); }
+Form4* Form1::history_dialog() const { return form4_.get(); }
+Form5* Form1::title_dialog() const { return form5_.get(); }
+Form6* Form1::about_dialog() const { return form6_.get(); }
+Form7* Form1::credits_dialog() const { return form7_.get(); }
+
 bool Form1::checked(const std::string& name) const {
   bool state = false;
   menu(name)->get_state(state);
@@ -284,9 +291,11 @@ void Form1::on_MENU_BORRAR_click() {
   Module1::TextoHistorial.clear();
 }
 
-void Form1::on_MENU_IMAGEN_click() { form2_.open(*this); }
-void Form1::on_MENU_COLOR_click() { form3_.open(*this); }
-void Form1::on_MENU_TITULO_click() { form5_.open(*this); }
+Backdrop Form1::backdrop() { return {client_, Image1, Image2, Image3, Image4, Image5, Image6, Image7}; }
+
+void Form1::on_MENU_IMAGEN_click() { form2_.open(backdrop()); }
+void Form1::on_MENU_COLOR_click() { form3_.open(backdrop()); }
+void Form1::on_MENU_TITULO_click() { form5_.open(backdrop()); }
 void Form1::on_MENU_ACERCA_click() { form6_.open(); }
 void Form1::on_MENU_CREADO_click() { form7_.open(); }
 
@@ -303,16 +312,16 @@ void Form1::set_left_top(Gtk::Widget& control, double left, double top) {
 void Form1::apply_layout(const LayoutColumn& c) {
   menu("MENU_NORMAL")->change_state(c.normal_checked);
   menu("MENU_DOS")->change_state(c.dos_checked);
-  WebBrowser1->set_Height(c.WebBrowser1.Height);
-  WebBrowser1->set_Left(c.WebBrowser1.Left);
-  WebBrowser1->set_Top(c.WebBrowser1.Top);
-  WebBrowser1->set_Width(c.WebBrowser1.Width);
+  WebBrowser1.set_Height(c.WebBrowser1.Height);
+  WebBrowser1.set_Left(c.WebBrowser1.Left);
+  WebBrowser1.set_Top(c.WebBrowser1.Top);
+  WebBrowser1.set_Width(c.WebBrowser1.Width);
   set_left_top(Text1, c.Text1_Left, c.Text1_Top);
   set_left_top(Command1, c.Command1_Left, c.Command1_Top);
-  WebBrowser2->set_Height(c.WebBrowser2.Height);
-  WebBrowser2->set_Left(c.WebBrowser2.Left);
-  WebBrowser2->set_Top(c.WebBrowser2.Top);
-  WebBrowser2->set_Width(c.WebBrowser2.Width);
+  WebBrowser2.set_Height(c.WebBrowser2.Height);
+  WebBrowser2.set_Left(c.WebBrowser2.Left);
+  WebBrowser2.set_Top(c.WebBrowser2.Top);
+  WebBrowser2.set_Width(c.WebBrowser2.Width);
   set_left_top(Text2, c.Text2_Left, c.Text2_Top);
   set_left_top(Command2, c.Command2_Left, c.Command2_Top);
   for (auto [button, left] : {std::pair<Gtk::Widget*, double>{&Command7, c.Command7_Left},

@@ -13,13 +13,15 @@
 #include <map>
 #include <memory>
 
-#include "app/engine/address.h"
-#include "app/engine/browser.h"
 #include "app/layouts.h"
 #include "app/pane.h"
-#include "app/pictures.h"
 #include "app/single_instance.h"
-#include "app/twip_canvas.h"
+#include "controls/browser_control.h"
+#include "controls/dialog_frame.h"
+#include "controls/pictures.h"
+#include "controls/twip_canvas.h"
+#include "engine/address.h"
+#include "engine/browser.h"
 
 class Form2;
 class Form3;
@@ -27,6 +29,20 @@ class Form4;
 class Form5;
 class Form6;
 class Form7;
+struct Backdrop;
+
+// The picture each image control shows. The controls are not numbered as the
+// pictures are: Image1 shows "Imagen3", and Image3 "Imagen2".
+struct Form1Pictures {
+  // control                           picture
+  static constexpr const char* Image1 = "imagen3.jpg";
+  static constexpr const char* Image2 = "imagen1.jpg";
+  static constexpr const char* Image3 = "imagen2.jpg";
+  static constexpr const char* Image4 = "imagen4.jpg";
+  static constexpr const char* Image5 = "titulo3.gif";
+  static constexpr const char* Image6 = "titulo2.gif";
+  static constexpr const char* Image7 = "titulo1.gif";
+};
 
 // The main window: two browser panes, the title banners and background
 // pictures behind them, and the menu bar that reaches every other window.
@@ -48,21 +64,21 @@ class Form1 : public Gtk::ApplicationWindow {
   PictureButton Command3{"back.jpg"};
   Gtk::Button Command1{"Ir"};
   Gtk::Entry Text1;
-  std::unique_ptr<engine::Browser> WebBrowser1;
-  std::unique_ptr<engine::Browser> WebBrowser2;
+  BrowserControl<engine::Browser> WebBrowser1;
+  BrowserControl<engine::Browser> WebBrowser2;
   Gtk::Entry Text2;
   Gtk::Button Command2{"Ir"};
   PictureButton Command7{"back.jpg"};
   PictureButton Command8{"forward.jpg"};
   PictureButton Command9{"refresh.jpg"};
   PictureButton Command10{"stop.jpg"};
-  ImageControl Image7{"titulo1.gif"};
-  ImageControl Image6{"titulo2.gif"};
-  ImageControl Image5{"titulo3.gif"};
-  ImageControl Image3{"imagen2.jpg"};
-  ImageControl Image2{"imagen1.jpg"};
-  ImageControl Image1{"imagen3.jpg"};
-  ImageControl Image4{"imagen4.jpg"};
+  ImageControl Image7{Form1Pictures::Image7};
+  ImageControl Image6{Form1Pictures::Image6};
+  ImageControl Image5{Form1Pictures::Image5};
+  ImageControl Image3{Form1Pictures::Image3};
+  ImageControl Image2{Form1Pictures::Image2};
+  ImageControl Image1{Form1Pictures::Image1};
+  ImageControl Image4{Form1Pictures::Image4};
 
   // The client area below the menu bar; it carries the window's background colour.
   TwipCanvas& client() { return client_; }
@@ -73,12 +89,13 @@ class Form1 : public Gtk::ApplicationWindow {
   bool checked(const std::string& name) const;
   Glib::RefPtr<Gio::MenuModel> menu_bar_model() const { return menu_bar_model_; }
 
-  Form2* picture_dialog() const { return form2_.get(); }
-  Form3* colour_dialog() const { return form3_.get(); }
-  Form4* history_dialog() const { return form4_.get(); }
-  Form5* title_dialog() const { return form5_.get(); }
-  Form6* about_dialog() const { return form6_.get(); }
-  Form7* credits_dialog() const { return form7_.get(); }
+  // The open dialogs, or nullptr.
+  Form2* picture_dialog() const;
+  Form3* colour_dialog() const;
+  Form4* history_dialog() const;
+  Form5* title_dialog() const;
+  Form6* about_dialog() const;
+  Form7* credits_dialog() const;
 
  private:
   void Form_Load(const Glib::ustring& start_address);
@@ -88,6 +105,7 @@ class Form1 : public Gtk::ApplicationWindow {
   static void name_menus_for_assistive_technologies(Gtk::Widget& menu_bar);
   static void name_menu_pages(Gtk::Widget& widget, const std::string& title);
   void set_left_top(Gtk::Widget& control, double left, double top);
+  Backdrop backdrop();
   bool on_close_request() override;
 
   void on_MENU_SALIR_click();
@@ -112,10 +130,10 @@ class Form1 : public Gtk::ApplicationWindow {
   std::map<std::string, Glib::RefPtr<Gio::SimpleAction>> menu_actions_;
   std::unique_ptr<Pane> pane1_;
   std::unique_ptr<Pane> pane2_;
-  SingleInstance<Form2> form2_;
-  SingleInstance<Form3> form3_;
-  SingleInstance<Form4> form4_;
-  SingleInstance<Form5> form5_;
-  SingleInstance<Form6> form6_;
-  SingleInstance<Form7> form7_;
+  SingleInstance<Dialog<Form2>> form2_;
+  SingleInstance<Dialog<Form3>> form3_;
+  SingleInstance<Dialog<Form4>> form4_;
+  SingleInstance<Dialog<Form5>> form5_;
+  SingleInstance<Dialog<Form6>> form6_;
+  SingleInstance<Dialog<Form7>> form7_;
 };

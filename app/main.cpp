@@ -1,10 +1,10 @@
 #include <memory>
 
-#include "app/engine/site_storage.h"
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"
+#include "engine/site_storage.h"
+#include "engine/webkit_engine.h"
 
 int main() {
   // Before the toolkit reads the user's folders.

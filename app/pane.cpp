@@ -9,12 +9,9 @@
 
 BackForward after_click(PaneClick click, BackForward now) {
   switch (click) {
-    case PaneClick::Ir:
-      return {true, now.forward};
-    case PaneClick::Back:
-      return {false, true};
-    case PaneClick::Forward:
-      return {true, false};
+    case PaneClick::Ir: return {true, now.forward};
+    case PaneClick::Back: return {false, true};
+    case PaneClick::Forward: return {true, false};
   }
   return now;
 }
@@ -28,7 +25,8 @@ Pane::Pane(engine::Browser& browser, Gtk::Entry& address, Gtk::Button& ir, Gtk::
   refresh.signal_clicked().connect(sigc::mem_fun(*this, &Pane::on_refresh_click));
   stop.signal_clicked().connect(sigc::mem_fun(*this, &Pane::on_stop_click));
   address.signal_changed().connect(sigc::mem_fun(*this, &Pane::on_address_changed));
-  browser.signal_NavigateComplete2().connect(sigc::hide(sigc::hide(sigc::mem_fun(*this, &Pane::on_browser_NavigateComplete2))));
+  browser.signal_NavigateComplete2().connect(
+      sigc::hide(sigc::hide(sigc::mem_fun(*this, &Pane::on_browser_NavigateComplete2))));
 }
 
 Pane::~Pane() { next_write_.disconnect(); }

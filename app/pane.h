@@ -4,7 +4,7 @@
 #include <gtkmm/entry.h>
 #include <sigc++/connection.h>
 
-#include "app/engine/browser.h"
+#include "engine/browser.h"
 
 // The clicks that change a pane's back and forward buttons.
 enum class PaneClick { Ir, Back, Forward };
@@ -47,8 +47,8 @@ class Pane {
   void set_buttons(PaneClick click);
   bool address_has_focus() const;
 
-  bool typed_ = false;    // the user changed the box's text since the pane last wrote it
-  bool writing_ = false;  // the pane is writing the box
+  bool typed_ = false;      // the user changed the box's text since the pane last wrote it
+  bool writing_ = false;    // the pane is writing the box
   gint64 quiet_until_ = 0;  // no write before then (monotonic microseconds)
   sigc::connection next_write_;
 };

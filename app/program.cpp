@@ -1,17 +1,17 @@
 #include "app/program.h"
 
 #include <gdkmm/display.h>
+#include <glib-unix.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/application.h>
-#include <glib-unix.h>
 #include <gtkmm/icontheme.h>
 #include <gtkmm/messagedialog.h>
 
 #include <csignal>
 
 #include "app/form1.h"
-#include "app/renderer.h"
-#include "app/style.h"
+#include "controls/renderer.h"
+#include "controls/style.h"
 
 namespace {
 constexpr const char* kApplicationId = "org.norvex.Explorer";
@@ -38,7 +38,8 @@ int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_windo
     choose_renderer();
     install_style();
     // The icon is built in as well as installed, so an uninstalled build shows it too.
-    Gtk::IconTheme::get_for_display(Gdk::Display::get_default())->add_resource_path("/org/norvex/explorer/icons/hicolor");
+    Gtk::IconTheme::get_for_display(Gdk::Display::get_default())
+        ->add_resource_path("/org/norvex/explorer/icons/hicolor");
     Gtk::Window::set_default_icon_name(kApplicationId);
     form1 = create_main_window();
     app->add_window(*form1);

@@ -2,12 +2,12 @@
 // app/main.cpp starts it, on a loopback start address.
 #include <memory>
 
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"
 #include "bench/scenario.h"
 #include "dialogs/form3.h"
+#include "engine/webkit_engine.h"
 #include "history/form4.h"
 #include "history/module1.h"
 

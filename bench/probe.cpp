@@ -57,10 +57,13 @@ gint64 now_us() {
 
 bool run_until(const std::function<bool()>& done, int timeout_ms) {
   bool timed_out = false;
-  guint timer = g_timeout_add(guint(timeout_ms), [](gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  }, &timed_out);
+  guint timer = g_timeout_add(
+      guint(timeout_ms),
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timed_out);
   while (!done() && !timed_out) g_main_context_iteration(nullptr, TRUE);
   if (!timed_out) g_source_remove(timer);
   return done();

@@ -33,7 +33,7 @@ std::vector<ProcessMemory> tree_pss();
 
 // CPU time so far of every process of the tree and of each of its threads.
 struct ProcessCpu {
-  long long total_ns = 0;               // all threads, ended ones too; 10 ms steps
+  long long total_ns = 0;            // all threads, ended ones too; 10 ms steps
   std::map<int, long long> threads;  // live threads, nanoseconds
 };
 using CpuSnapshot = std::map<int, ProcessCpu>;

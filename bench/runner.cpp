@@ -167,6 +167,7 @@ struct Drawing {
   std::string description;
 };
 
+// clang-format off
 const std::vector<Drawing> kDrawings = {
     {"cpu", "cairo", "1", true,
      "GTK's cairo renderer and pages without the engine's GL compositing for both: what our program picks itself "
@@ -174,6 +175,7 @@ const std::vector<Drawing> kDrawings = {
     {"engine", "cairo", "0", false, "GTK's cairo renderer and the engine's default, pages composited with GL, for both"},
     {"own", "", "", true, "nothing set: each program draws the way it picks itself"},
 };
+// clang-format on
 
 void set_or_unset(const char* name, const std::string& value) {
   if (value.empty())
@@ -247,7 +249,8 @@ Results run_process_once(const Subject& subject, const std::vector<std::string>&
   waitpid(pid, &status, 0);
   reap_everything();
   results["elapsed_s"] = std::to_string((bench::now_us() - spawn) / 1e6);
-  if (!results.count("done") && !results.count("error")) results["error"] = "ended early, status " + std::to_string(status);
+  if (!results.count("done") && !results.count("error"))
+    results["error"] = "ended early, status " + std::to_string(status);
   if (results.count("error")) {
     std::cerr << subject.name << " " << arguments.front() << ": " << results["error"];
     for (const char* pane : {"pane1", "pane2"})
@@ -323,8 +326,8 @@ struct Row {
   Stats baseline;
   Stats ours;
   int decimals;
-  std::string target;  // "" when none
-  double ratio_limit;  // 0: none
+  std::string target;         // "" when none
+  double ratio_limit;         // 0: none
   double absolute_limit = 0;  // on our median, 0: none
 };
 
@@ -380,7 +383,9 @@ int main(int argc, char** argv) {
   }
   // Groups of figures, to run only some of them while trying a change out.
   const auto groups = list_of("figures", "start,full,idle,rewrite,many,history");
-  auto wanted = [&](const std::string& group) { return std::find(groups.begin(), groups.end(), group) != groups.end(); };
+  auto wanted = [&](const std::string& group) {
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+  };
 
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   std::string work = g_dir_make_tmp("norvex-bench-XXXXXX", nullptr);
@@ -411,6 +416,7 @@ int main(int argc, char** argv) {
   auto share_of_core = [](const std::string& key) {
     return [key](const Results& r) { return 100 * number(r, key) / number(r, "idle_window_ms"); };
   };
+  // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> full_figures = {
       {"start2", since_spawn_ms},
       {"first_frame", [](const Results& r) { return (number(r, "first_frame_us") - number(r, "spawn_us")) / 1000; }},
@@ -426,15 +432,24 @@ int main(int argc, char** argv) {
       {"layout_split", value("layout_split_us", 1e-3)},
       {"layout_normal", value("layout_normal_us", 1e-3)},
   };
+  // clang-format on
+  // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> start_figures = {
       {"start2", since_spawn_ms},
       {"first_frame", [](const Results& r) { return (number(r, "first_frame_us") - number(r, "spawn_us")) / 1000; }}};
+  // clang-format on
+  // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> idle_figures = {
       {"idle_after_load", value("idle_after_load_ms", 1e-3)}};
+  // clang-format on
+  // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> rewrite_figures = {
       {"rewrite_stall", value("rewrite_stall_us", 1e-3)}, {"rewrite_moves", value("rewrite_moves", 1)}};
+  // clang-format on
+  // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> many_figures = {
       {"pss50", value("pss50_total", 1.0 / 1024)}, {"pss50_web", value("pss50_web", 1.0 / 1024)}};
+  // clang-format on
   std::vector<std::pair<std::string, std::function<double(const Results&)>>> history_figures;
   for (const char* n : {"10", "100000", "1000000"}) {
     history_figures.push_back({std::string("hist_ir_") + n, value(std::string("hist_ir_") + n + "_us", 1e-3)});
@@ -500,7 +515,8 @@ int main(int argc, char** argv) {
     };
     auto add = [&](const std::string& title, const std::string& unit, const std::string& figure, int decimals,
                    const std::string& target, double ratio_limit, double absolute_limit = 0) {
-      add_row(title, unit, get("baseline", figure), get("norvex", figure), decimals, target, ratio_limit, absolute_limit);
+      add_row(title, unit, get("baseline", figure), get("norvex", figure), decimals, target, ratio_limit,
+              absolute_limit);
     };
     add("1. Cold start, two pages", "ms", "start2", 0, "≤ 1.05 ×", 1.05);
     add("1b. … of which until the window's first frame", "ms", "first_frame", 0, "", 0);
@@ -525,7 +541,8 @@ int main(int argc, char** argv) {
     add_row("4. Ir with history open, 100 000 entries", "ms", h10, get("norvex", "hist_ir_100000"), 2, "", 0);
     add_row("4. Ir with history open, 1 000 000 entries", "ms", h10, get("norvex", "hist_ir_1000000"), 2, "≤ 2 ×", 2.0);
     auto c10 = get("norvex", "hist_click_10");
-    add_row("4b. … the click handler alone, 1 000 000 entries", "ms", c10, get("norvex", "hist_click_1000000"), 3, "", 0);
+    add_row("4b. … the click handler alone, 1 000 000 entries", "ms", c10, get("norvex", "hist_click_1000000"), 3, "",
+            0);
   }
 
   // Figure by figure, each under every drawing.
@@ -533,11 +550,13 @@ int main(int argc, char** argv) {
   std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return number_of(a) < number_of(b); });
 
   std::ostringstream table;
-  table << "| Figure | Drawing | Unit | Baseline: median (min–max) | Norvex: median (min–max) | Ratio | Target | Met |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
+  table
+      << "| Figure | Drawing | Unit | Baseline: median (min–max) | Norvex: median (min–max) | Ratio | Target | Met |\n"
+      << "|---|---|---|---|---|---|---|---|\n";
   int missed = 0;
   for (const auto& row : rows) {
-    double ratio = row.baseline.count && row.ours.count && row.baseline.median > 0 ? row.ours.median / row.baseline.median : NAN;
+    double ratio =
+        row.baseline.count && row.ours.count && row.baseline.median > 0 ? row.ours.median / row.baseline.median : NAN;
     std::string met = "";
     if (!row.target.empty()) {
       bool ok = row.ours.count > 0;
@@ -546,9 +565,10 @@ int main(int argc, char** argv) {
       met = ok ? "yes" : "**no**";
       missed += !ok;
     }
-    table << "| " << row.figure << " | " << row.drawing << " | " << row.unit << " | " << cell(row.baseline, row.decimals)
-          << " | " << cell(row.ours, row.decimals) << " | " << (std::isnan(ratio) ? "–" : format(ratio, 2) + " ×")
-          << " | " << (row.target.empty() ? "–" : row.target) << " | " << (met.empty() ? "–" : met) << " |\n";
+    table << "| " << row.figure << " | " << row.drawing << " | " << row.unit << " | "
+          << cell(row.baseline, row.decimals) << " | " << cell(row.ours, row.decimals) << " | "
+          << (std::isnan(ratio) ? "–" : format(ratio, 2) + " ×") << " | " << (row.target.empty() ? "–" : row.target)
+          << " | " << (met.empty() ? "–" : met) << " |\n";
   }
 
   char date[64];
@@ -565,8 +585,7 @@ int main(int argc, char** argv) {
       << "the baseline's. The baseline is `bench/baseline.cpp`: one GTK window of the same size as ours with two web "
       << "views side by side, loading the same pages, and nothing else; for the history rows it is our program "
       << "with 10 entries, under the first drawing only. The drawings: ";
-  for (const auto& drawing : drawings)
-    out << "\"" << drawing.name << "\", " << drawing.description << "; ";
+  for (const auto& drawing : drawings) out << "\"" << drawing.name << "\", " << drawing.description << "; ";
   out << "targets apply under \"cpu\" and \"own\"; \"engine\" is there for comparison.";
   for (const auto& [drawing, subjects] : drawn_with) {
     out << " Under \"" << drawing << "\" the windows were drawn by";
@@ -590,7 +609,8 @@ int main(int argc, char** argv) {
          "finished): pane 1 the start page and pane 2 a second page. Our program starts both panes on the start "
          "address, so pane 2 gets its page with \"Ir\" as soon as the window exists, which cancels its first load; "
          "the baseline loads the two pages directly. 1b: until the window's first frame was drawn.\n"
-      << "- 2: our program: the address typed into Text1 and its redraw done, as a user types before clicking, then a click on "
+      << "- 2: our program: the address typed into Text1 and its redraw done, as a user types before clicking, then a "
+         "click on "
          "Command1 until the pane's NavigateComplete2; the baseline: webkit_web_view_load_uri until "
          "WEBKIT_LOAD_COMMITTED. Median of 12 navigations per run after 2 warm-ups, each once the previous load "
          "has finished.\n"

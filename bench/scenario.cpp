@@ -79,7 +79,8 @@ double until_next_frame(Run& run, const std::function<bool()>& action, int timeo
 // clicking. click_us gets the time the click itself took.
 double go_and_time(Run& run, int pane, const std::string& url, double* click_us = nullptr) {
   int before = run.loads[pane - 1].finished_count;
-  until_next_frame(run, [&] { return run.subject.type_address(pane, url); }, 1000);
+  until_next_frame(
+      run, [&] { return run.subject.type_address(pane, url); }, 1000);
   run_for(30);
   gint64 reached = 0;
   gint64 start = now_us();
@@ -87,8 +88,9 @@ double go_and_time(Run& run, int pane, const std::string& url, double* click_us 
     if (!reached) reached = now_us();
   });
   if (click_us) *click_us = double(now_us() - start);
-  require(run_until([&] { return reached && run.loads[pane - 1].finished_count > before && run.shows(pane, url); }, 20000),
-          "navigation did not finish");
+  require(
+      run_until([&] { return reached && run.loads[pane - 1].finished_count > before && run.shows(pane, url); }, 20000),
+      "navigation did not finish");
   return double(reached - start);
 }
 
@@ -104,9 +106,10 @@ void wait_ready(Run& run) {
   if (!run_until([&] { return run.ready_at != 0; }, 30000)) {
     for (int pane : {1, 2}) {
       const char* uri = webkit_web_view_get_uri(run.subject.view(pane));
-      report_text("pane" + std::to_string(pane), std::string("at ") + (uri ? uri : "-") + ", loading " +
-                                                     (webkit_web_view_is_loading(run.subject.view(pane)) ? "yes" : "no") +
-                                                     ", last finished " + run.loads[pane - 1].finished);
+      report_text("pane" + std::to_string(pane),
+                  std::string("at ") + (uri ? uri : "-") + ", loading " +
+                      (webkit_web_view_is_loading(run.subject.view(pane)) ? "yes" : "no") + ", last finished " +
+                      run.loads[pane - 1].finished);
     }
     require(false, "pages did not load");
   }
@@ -209,8 +212,8 @@ void rewriting_page(Run& run) {
   wait_ready(run);
   settle();
   int moves = 0;
-  gulong counting = g_signal_connect_swapped(run.subject.view(1), "notify::uri",
-                                             G_CALLBACK(+[](int* count) { ++*count; }), &moves);
+  gulong counting =
+      g_signal_connect_swapped(run.subject.view(1), "notify::uri", G_CALLBACK(+[](int* count) { ++*count; }), &moves);
   // Its address changes at once, so the load is watched, not the address.
   int loaded = run.loads[0].finished_count;
   run.subject.type_address(1, run.pages.rewriting);
@@ -221,13 +224,16 @@ void rewriting_page(Run& run) {
     gint64 last = now_us();
     gint64 worst = 0;
   } gaps;
-  guint ticking = g_timeout_add(1, +[](gpointer data) -> gboolean {
-    auto* g = static_cast<Gaps*>(data);
-    gint64 now = now_us();
-    g->worst = std::max(g->worst, now - g->last);
-    g->last = now;
-    return G_SOURCE_CONTINUE;
-  }, &gaps);
+  guint ticking = g_timeout_add(
+      1,
+      +[](gpointer data) -> gboolean {
+        auto* g = static_cast<Gaps*>(data);
+        gint64 now = now_us();
+        g->worst = std::max(g->worst, now - g->last);
+        g->last = now;
+        return G_SOURCE_CONTINUE;
+      },
+      &gaps);
   int before = moves;
   run_for(5000);
   g_source_remove(ticking);
@@ -273,16 +279,15 @@ void history(Run& run) {
 void watch_first_frame(GtkWidget* window, gpointer data) {
   auto* run = static_cast<Run*>(data);
   if (run->first_frame_handler) return;
-  run->first_frame_handler =
-      g_signal_connect(gtk_widget_get_frame_clock(window), "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer data) {
-                         auto* run = static_cast<Run*>(data);
-                         if (!run->first_frame_at) run->first_frame_at = now_us();
-                         // Which of GTK's renderers drew the window: the program picks its own.
-                         report_text("drawn_with", G_OBJECT_TYPE_NAME(gtk_native_get_renderer(
-                                                       GTK_NATIVE(run->subject.window()))));
-                         g_signal_handler_disconnect(clock, run->first_frame_handler);
-                       }),
-                       run);
+  run->first_frame_handler = g_signal_connect(
+      gtk_widget_get_frame_clock(window), "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer data) {
+        auto* run = static_cast<Run*>(data);
+        if (!run->first_frame_at) run->first_frame_at = now_us();
+        // Which of GTK's renderers drew the window: the program picks its own.
+        report_text("drawn_with", G_OBJECT_TYPE_NAME(gtk_native_get_renderer(GTK_NATIVE(run->subject.window()))));
+        g_signal_handler_disconnect(clock, run->first_frame_handler);
+      }),
+      run);
 }
 
 }  // namespace
@@ -291,7 +296,7 @@ Pages pages_from(const Options& options) {
   auto server = "http://" + options.get("server");
   auto first = options.get("first", "/a.html");
   auto second = options.get("second", "/b.html");
-  return {server + first,          server + second,         server + "/scroll-a.html", server + "/scroll-b.html",
+  return {server + first,         server + second,        server + "/scroll-a.html", server + "/scroll-b.html",
           server + "/nav-a.html", server + "/nav-b.html", server + "/rewrite.html",  server};
 }
 

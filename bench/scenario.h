@@ -41,10 +41,10 @@ class Subject {
 
 // The pages of a run, on the runner's loopback server.
 struct Pages {
-  std::string first, second;             // fit their pane
+  std::string first, second;                // fit their pane
   std::string scroll_first, scroll_second;  // taller than their pane
-  std::string nav_a, nav_b;              // navigation targets
-  std::string rewriting;                 // rewrites its own address without end
+  std::string nav_a, nav_b;                 // navigation targets
+  std::string rewriting;                    // rewrites its own address without end
   std::string server;
   // One of the many pages that differ only in their number.
   std::string numbered(int n) const { return server + "/page/" + std::to_string(n) + ".html"; }

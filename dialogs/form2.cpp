@@ -1,17 +1,13 @@
 #include "dialogs/form2.h"
 
-#include "app/accessible.h"
-#include "app/form1.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/dialog_layout.h"
 
-Form2::Form2(Form1& form) : form_(form) {
-  set_fixed_border(*this, "Imagen", title_bar_, ":close");
-  read_as_dialog(*this);
+Form2::Form2(const Backdrop& form) : DialogFrame("Imagen", 7950, 6030), form_(form) {
+  // clang-format off
   lay_out({
       // control  container  left  top   width  height  shown  tab
-      {Frame1,    client_,   {120,  240,  7695,  4695},  true,  0},
-      {Command1,  client_,   {2520, 5160, 2895,  735},   true,  5},
+      {Frame1,    client(),  {120,  240,  7695,  4695},  true,  0},
+      {Command1,  client(),  {2520, 5160, 2895,  735},   true,  5},
       {Option1,   Frame1,    {240,  480,  1215,  255},   true,  1},
       {Option2,   Frame1,    {240,  1320, 1215,  375},   true,  2},
       {Option5,   Frame1,    {240,  2160, 1815,  495},   true,  3},
@@ -21,10 +17,10 @@ Form2::Form2(Form1& form) : form_(form) {
       {Image3,    Frame1,    {2880, 360,  4245,  3195},  false, -1},
       {Image4,    Frame1,    {2880, 360,  4245,  3180},  false, -1},
   });
+  // clang-format on
   Option2.set_group(Option1);
   Option5.set_group(Option1);
   Option6.set_group(Option1);
-  set_child(client_);
 
   connect_click(Option1, [this] { on_Option1_click(); });
   connect_click(Option2, [this] { on_Option2_click(); });
@@ -33,11 +29,6 @@ Form2::Form2(Form1& form) : form_(form) {
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form2::on_Command1_click));
   // Focus alone selects nothing: the user picks a picture explicitly.
   Option1.grab_focus();
-}
-
-Form2::~Form2() {
-  unset_focus();
-  unset_child();
 }
 
 void Form2::on_Option1_click() { show_preview(Image1); }

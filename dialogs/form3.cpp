@@ -5,10 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "app/accessible.h"
-#include "app/form1.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/accessible.h"
+#include "controls/dialog_layout.h"
 
 namespace {
 
@@ -20,6 +18,7 @@ struct ListedColour {
   std::uint32_t applied;
 };
 
+// clang-format off
 constexpr ListedColour kColours[] = {
     // name        preview   applied
     {"Gris1",      0xE0E0E0, 0xE0E0E0},
@@ -39,6 +38,7 @@ constexpr ListedColour kColours[] = {
     {"Blanco",     0xFFFFFF, 0xFFFFFF},
     {"Negro",      0x000000, 0x000000},
 };
+// clang-format on
 
 Gdk::RGBA rgb(std::uint32_t value) {
   Gdk::RGBA colour;
@@ -63,23 +63,22 @@ const ListedColour* selected(const Gtk::ComboBox& combo) {
 
 }  // namespace
 
-Form3::Form3(Form1& form) : form_(form) {
-  set_fixed_border(*this, "Color", title_bar_, ":close");
-  read_as_dialog(*this);
+Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(form) {
+  // clang-format off
   lay_out({
       // control  container  left  top   width  height  shown  tab
-      {Frame2,    client_,   {120,  240,  7695,  1095},  true,  0},
-      {Command1,  client_,   {2520, 1560, 2895,  735},   true,  2},
+      {Frame2,    client(),  {120,  240,  7695,  1095},  true,  0},
+      {Command1,  client(),  {2520, 1560, 2895,  735},   true,  2},
       {Combo1,    Frame2,    {240,  480,  975,   315},   true,  1},
       {Shape1,    Frame2,    {1320, 360,  6135,  495},   true,  -1},
   });
+  // clang-format on
   for (const auto& colour : kColours) Combo1.append(colour.name);
   Combo1.get_entry()->set_text("---Color---");
   // A screen reader names the list by its frame, and its parts by what they do.
   set_accessible_name(Combo1, "Color");
   set_accessible_name(*Combo1.get_entry(), "Nombre del color");
   if (auto* button = list_button(Combo1)) set_accessible_name(*button, "Mostrar los colores");
-  set_child(client_);
 
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::on_Command1_click));
   Timer1 = Glib::signal_timeout().connect(
@@ -91,18 +90,14 @@ Form3::Form3(Form1& form) : form_(form) {
   Combo1.grab_focus();
 }
 
-Form3::~Form3() {
-  Timer1.disconnect();
-  unset_focus();
-  unset_child();
-}
+Form3::~Form3() { Timer1.disconnect(); }
 
 void Form3::on_Timer1_timer() {
   if (auto* colour = selected(Combo1)) Shape1.set_fill_color(rgb(colour->preview));
 }
 
 void Form3::on_Command1_click() {
-  if (auto* colour = selected(Combo1)) form_.client().set_background(rgb(colour->applied));
+  if (auto* colour = selected(Combo1)) form_.client.set_background(rgb(colour->applied));
   form_.Image1.set_visible(false);
   form_.Image2.set_visible(false);
   form_.Image3.set_visible(false);

@@ -2,31 +2,35 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
-#include <gtkmm/headerbar.h>
-#include <gtkmm/window.h>
 
-#include "app/pictures.h"
-#include "app/twip_canvas.h"
+#include "controls/dialog_frame.h"
+#include "controls/pictures.h"
+#include "controls/twip_canvas.h"
+#include "dialogs/backdrop.h"
 
-class Form1;
+// Which banner each preview shows: not the one its number says. Option1
+// ("Titulo1") shows Image3 here and the main window's Image7.
+struct Form5Names {
+  // preview                           picture
+  static constexpr const char* Image1 = "titulo2.gif";
+  static constexpr const char* Image2 = "titulo3.gif";
+  static constexpr const char* Image3 = "titulo1.gif";
+};
 
 // The title banner dialog: each option previews a banner and puts it on the
 // main window at once.
-class Form5 : public Gtk::Window {
+class Form5 : public DialogFrame {
  public:
-  explicit Form5(Form1& form);
-  ~Form5() override;
+  explicit Form5(const Backdrop& form);
 
   TwipFrame Frame1{"Título", 8175, 4095};
   Gtk::CheckButton Option1{"Titulo1"};
   Gtk::CheckButton Option2{"Titulo2"};
   Gtk::CheckButton Option3{"Titulo3"};
-  ImageControl Image1{"titulo2.gif"};
-  ImageControl Image2{"titulo3.gif"};
-  ImageControl Image3{"titulo1.gif"};
+  ImageControl Image1{Form5Names::Image1};
+  ImageControl Image2{Form5Names::Image2};
+  ImageControl Image3{Form5Names::Image3};
   Gtk::Button Command1{"Aceptar"};
-
-  TwipCanvas& client() { return client_; }
 
  private:
   void on_Option1_click();
@@ -34,10 +38,8 @@ class Form5 : public Gtk::Window {
   void on_Option3_click();
   void on_Command1_click();
 
-  Form1& form_;
+  Backdrop form_;
   // Option1 is alone in its frame; this partner, never shown, gives it the
   // radio look that only a group has, and never takes focus or selection.
   Gtk::CheckButton option1_partner_;
-  Gtk::HeaderBar title_bar_;
-  TwipCanvas client_{8415, 4335};
 };

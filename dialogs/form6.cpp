@@ -1,23 +1,19 @@
 #include "dialogs/form6.h"
 
-#include "app/accessible.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/accessible.h"
+#include "controls/dialog_layout.h"
 
-Form6::Form6() {
-  set_fixed_border(*this, "Acerca de Norvex explorer", title_bar_, ":close");
-  read_as_dialog(*this);
+Form6::Form6() : DialogFrame("Acerca de Norvex explorer", 4680, 2355) {
   // The label reaches below the client area, which cuts off what wraps there.
+  // clang-format off
   lay_out({
       // control  container  left  top  width  height  shown  tab
-      {Label1,    client_,   {240,  240, 4095,  2415},  true,  -1},
+      {Label1,    client(),  {240,  240, 4095,  2415},  true,  -1},
   });
+  // clang-format on
   Label1.set_font(Pango::FontDescription(kFont));
   Label1.set_text(
       "Norvex explorer es un navegador de internet con el que podrás buscar las páginas de internet que "
       "quieras y además podrás ver dos páginas a la vez.");
-  set_child(client_);
   describe_by(*this, Label1);
 }
-
-Form6::~Form6() { unset_child(); }

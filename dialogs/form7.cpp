@@ -2,22 +2,18 @@
 
 #include <string>
 
-#include "app/accessible.h"
-#include "app/window_frame.h"
-#include "dialogs/dialog_layout.h"
+#include "controls/accessible.h"
+#include "controls/dialog_layout.h"
 
-Form7::Form7() {
-  set_fixed_border(*this, "Creado por:", title_bar_, ":close");
-  read_as_dialog(*this);
+Form7::Form7() : DialogFrame("Creado por:", 4680, 1770) {
+  // clang-format off
   lay_out({
       // control  container  left  top  width  height  shown  tab
-      {Label1,    client_,   {120,  120, 4575,  1575},  true,  -1},
+      {Label1,    client(),  {120,  120, 4575,  1575},  true,  -1},
   });
+  // clang-format on
   Label1.set_font(Pango::FontDescription(kFont));
-  Label1.set_text("Navegador web creado por:" + std::string(42, ' ') + "Irene Soler Castañeda" +
-                  std::string(17, ' ') + "2º B Bachillerato");
-  set_child(client_);
+  Label1.set_text("Navegador web creado por:" + std::string(42, ' ') + "Irene Soler Castañeda" + std::string(17, ' ') +
+                  "2º B Bachillerato");
   describe_by(*this, Label1);
 }
-
-Form7::~Form7() { unset_child(); }

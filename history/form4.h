@@ -1,17 +1,15 @@
 #pragma once
 
 #include <gtkmm/button.h>
-#include <gtkmm/headerbar.h>
-#include <gtkmm/window.h>
 
-#include "app/clipped_label.h"
-#include "app/twip_canvas.h"
+#include "controls/clipped_label.h"
+#include "controls/dialog_frame.h"
+#include "controls/twip_canvas.h"
 
 // The history dialog: shows the history text while it is open, and clears it.
-class Form4 : public Gtk::Window {
+class Form4 : public DialogFrame {
  public:
   Form4();
-  ~Form4() override;
 
   TwipFrame Frame1{"Historial", 7575, 4455};
   ClippedLabel Label1{7335, 3495};
@@ -24,7 +22,4 @@ class Form4 : public Gtk::Window {
  private:
   void on_Command1_click();
   void on_Command2_click();
-
-  Gtk::HeaderBar title_bar_;
-  TwipCanvas client_{7815, 4695};
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/browser.h"
+#include "engine/browser.h"
 
 // A browser control without an engine: it records every call in a log shared
 // by all fakes, so tests can see what reached which pane and in what order.
@@ -33,6 +33,13 @@ class FakeBrowser : public engine::Browser {
   void complete(const std::string& uri) {
     location = uri;
     navigate_complete2_.emit(*this, uri);
+  }
+
+  // The page asking something, shown by whoever the window side set; nothing without anyone.
+  std::unique_ptr<engine::PageMessage> page_asks(engine::PageMessage::Kind kind, const std::string& message,
+                                                 engine::PageMessage::Answered answered) {
+    if (!show_page_message_) return nullptr;
+    return show_page_message_(kind, "ejemplo.test", message, "", false, std::move(answered));
   }
 
   std::string location;

@@ -11,10 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/spanish.h"
-#include "app/style.h"
+#include "controls/style.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
@@ -48,6 +49,21 @@ void run_main_loop_until(const std::function<bool()>& done, int timeout_ms) {
   gint64 deadline = g_get_monotonic_time() + gint64(timeout_ms) * 1000;
   while (!done() && g_get_monotonic_time() < deadline)
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+}
+
+Gtk::Widget& child_named(Gtk::Widget& parent, const std::string& name) {
+  for (auto* child = parent.get_first_child(); child; child = child->get_next_sibling())
+    if (child->get_name().raw() == name) return *child;
+  throw std::runtime_error("no control " + name);
+}
+
+std::set<std::string> files_in(const std::string& folder) {
+  std::set<std::string> names;
+  if (GDir* dir = g_dir_open(folder.c_str(), 0, nullptr)) {
+    while (const char* name = g_dir_read_name(dir)) names.insert(name);
+    g_dir_close(dir);
+  }
+  return names;
 }
 
 void run_main_loop_for(int ms) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ class Widget;
 void click(Gtk::Button& button);
 // The Enter key in a text box.
 void press_enter(Gtk::Entry& entry);
+// The control of that name among the widget's children; throws when there is none.
+Gtk::Widget& child_named(Gtk::Widget& parent, const std::string& name);
+
+// The names of the files in a folder; none when it cannot be read.
+std::set<std::string> files_in(const std::string& folder);
 
 // Runs xdotool while the main loop goes on, so that the windows can answer
 // it; gives its output.

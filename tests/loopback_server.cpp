@@ -89,7 +89,8 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
   }
   soup_server_message_set_status(msg, it->second.status, nullptr);
   auto* headers = soup_server_message_get_response_headers(msg);
-  for (const auto& [header, value] : it->second.headers) soup_message_headers_append(headers, header.c_str(), value.c_str());
+  for (const auto& [header, value] : it->second.headers)
+    soup_message_headers_append(headers, header.c_str(), value.c_str());
   soup_server_message_set_response(msg, it->second.content_type.c_str(), SOUP_MEMORY_COPY, it->second.body.data(),
                                    it->second.body.size());
 }

@@ -2,11 +2,11 @@
 // "listo" is printed once both have reached it. For tests of whole runs.
 #include <cstdio>
 
-#include "app/engine/site_storage.h"
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"
+#include "engine/site_storage.h"
+#include "engine/webkit_engine.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
@@ -15,16 +15,18 @@ int main(int argc, char** argv) {
   use_spanish_texts();
   std::unique_ptr<engine::WebKitEngine> engine;
   int arrived = 0;
-  return run_program([&] {
-    engine = std::make_unique<engine::WebKitEngine>();
-    auto form = std::make_unique<Form1>([&] { return engine->create_browser(); }, argv[1]);
-    for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
-      browser->signal_NavigateComplete2().connect([&](engine::Browser&, const Glib::ustring&) {
-        if (++arrived == 2) {
-          std::puts("listo");
-          std::fflush(stdout);
-        }
-      });
-    return form;
-  }, storage.unusable);
+  return run_program(
+      [&] {
+        engine = std::make_unique<engine::WebKitEngine>();
+        auto form = std::make_unique<Form1>([&] { return engine->create_browser(); }, argv[1]);
+        for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
+          browser->signal_NavigateComplete2().connect([&](engine::Browser&, const Glib::ustring&) {
+            if (++arrived == 2) {
+              std::puts("listo");
+              std::fflush(stdout);
+            }
+          });
+        return form;
+      },
+      storage.unusable);
 }

@@ -18,8 +18,8 @@ class Rendering {
     pixels_.assign(size_t(width_) * height_, 0);
     if (!node) return;  // nothing drawn yet: all black
     graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(width_), float(height_));
-    GdkTexture* texture = gsk_renderer_render_texture(gtk_native_get_renderer(widget.get_native()->gobj()), node,
-                                                      &viewport);
+    GdkTexture* texture =
+        gsk_renderer_render_texture(gtk_native_get_renderer(widget.get_native()->gobj()), node, &viewport);
     gdk_texture_download(texture, reinterpret_cast<guchar*>(pixels_.data()), width_ * 4);
     g_object_unref(texture);
     gsk_render_node_unref(node);

@@ -27,20 +27,23 @@ ScreenReader::ScreenReader() {
   env = g_environ_unsetenv(env, "LC_ALL");
   std::string prefs = folder_ + "/prefs";
   std::string launcher = std::string(NORVEX_TESTS_DIR) + "/screen_reader.py";
+  // clang-format off
   const char* argv[] = {"/usr/bin/python3", launcher.c_str(),   "--replace", "--user-prefs", prefs.c_str(),
                         "--debug-file",     debug_file_.c_str(), "--disable", "key-echo",     nullptr};
+  // clang-format on
   GError* error = nullptr;
-  if (!g_spawn_async(nullptr, const_cast<char**>(argv), env,
-                     static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD |
-                                              G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-                     nullptr, nullptr, &pid_, &error)) {
+  if (!g_spawn_async(
+          nullptr, const_cast<char**>(argv), env,
+          static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+          nullptr, nullptr, &pid_, &error)) {
     ADD_FAILURE() << "the screen reader cannot start: " << error->message;
     g_error_free(error);
     g_strfreev(env);
     return;
   }
   g_strfreev(env);
-  g_child_watch_add(pid_, [](GPid, int, gpointer ended) { *static_cast<bool*>(ended) = true; }, &ended_);
+  g_child_watch_add(
+      pid_, [](GPid, int, gpointer ended) { *static_cast<bool*>(ended) = true; }, &ended_);
   run_main_loop_until(
       [&] {
         for (const auto& said : read_new())

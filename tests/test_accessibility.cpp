@@ -36,14 +36,15 @@ std::vector<Node> accessible_tree() {
   GPid child;
   int out_fd;
   GError* error = nullptr;
-  if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                nullptr, &child, nullptr, &out_fd, nullptr, &error)) {
+  if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                                &child, nullptr, &out_fd, nullptr, &error)) {
     ADD_FAILURE() << error->message;
     g_error_free(error);
     return {};
   }
   bool done = false;
-  g_child_watch_add(child, [](GPid, int, gpointer done) { *static_cast<bool*>(done) = true; }, &done);
+  g_child_watch_add(
+      child, [](GPid, int, gpointer done) { *static_cast<bool*>(done) = true; }, &done);
   std::string output;
   GIOChannel* channel = g_io_channel_unix_new(out_fd);
   g_io_channel_set_flags(channel, G_IO_FLAG_NONBLOCK, nullptr);
@@ -88,6 +89,7 @@ TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
     const char* name;
     int how_many;
   };
+  // clang-format off
   const Expected kNamed[] = {
       {"push button", "Atrás", 2},      {"push button", "Adelante", 2},
       {"push button", "Actualizar", 2}, {"push button", "Detener", 2},
@@ -95,6 +97,7 @@ TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
       {"text", "Dirección del panel 2", 1},
       {"push button", "Aceptar", 1},    {"push button", "Borrar historial", 1},
   };
+  // clang-format on
   for (const auto& e : kNamed) EXPECT_EQ(count(nodes, e.role, e.name), e.how_many) << e.role << " " << e.name;
   auto named = [&](const std::string& name) {
     return std::any_of(nodes.begin(), nodes.end(), [&](const Node& n) { return n.name == name; });
@@ -114,9 +117,9 @@ class AllWindowsTest : public testing::Test {
     for (auto* menu : {"MENU_VER", "MENU_IMAGEN", "MENU_COLOR", "MENU_TITULO", "MENU_ACERCA", "MENU_CREADO"})
       form.menu(menu)->activate();
     run_main_loop_until([&] {
-      for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form.history_dialog(), form.picture_dialog(),
-                                                                     form.colour_dialog(), form.title_dialog(),
-                                                                     form.about_dialog(), form.credits_dialog()})
+      for (Gtk::Window* dialog :
+           std::initializer_list<Gtk::Window*>{form.history_dialog(), form.picture_dialog(), form.colour_dialog(),
+                                               form.title_dialog(), form.about_dialog(), form.credits_dialog()})
         if (!dialog || !dialog->get_mapped()) return false;
       return true;
     });
@@ -137,11 +140,13 @@ TEST_F(AllWindowsTest, NoObjectIsNamedAfterATypeAndEveryAnnouncedOneHasAName) {
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
   // Roles a screen reader announces by the object's name; the toolkit lays
   // out only what is shown. A label without text has nothing to say.
+  // clang-format off
   const std::set<std::string> kAnnounced = {
       "push button", "toggle button", "text",         "combo box", "image",           "menu",
       "menu item",   "menu bar",      "frame",        "dialog",    "radio button",    "check box",
       "entry",       "page tab",      "check menu item", "radio menu item",
   };
+  // clang-format on
   for (const auto& node : nodes) {
     EXPECT_FALSE(is_type_name(node.name)) << node.role << " named " << node.name;
     if (kAnnounced.count(node.role)) {
@@ -157,12 +162,14 @@ TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
     const char* role;
     const char* name;
   };
+  // clang-format off
   const Expected kNamed[] = {
       {"panel", "Historial"},       {"panel", "Imagen"},           {"panel", "Color"},
       {"panel", "Título"},          {"combo box", "Color"},        {"text", "Nombre del color"},
       {"push button", "Mostrar los colores"},                      {"image", "Fondo: Imagen4"},
       {"image", "Título: Titulo1"}, {"menu bar", "Menú"},
   };
+  // clang-format on
   for (const auto& e : kNamed) EXPECT_GE(count(nodes, e.role, e.name), 1) << e.role << " " << e.name;
 }
 

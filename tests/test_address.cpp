@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/engine/address.h"
+#include "engine/address.h"
 
 namespace {
 
@@ -10,6 +10,7 @@ struct Case {
   const char* fallback;
 };
 
+// clang-format off
 const Case kCases[] = {
     // Texts with a scheme load as they are.
     {"http://example.org/a", "http://example.org/a", ""},
@@ -41,6 +42,7 @@ const Case kCases[] = {
     // Nothing typed: nothing that can load.
     {"", "", ""},
 };
+// clang-format on
 
 class CompleteAddress : public testing::TestWithParam<Case> {};
 
@@ -64,6 +66,7 @@ struct Kinds {
   bool script;
 };
 
+// clang-format off
 const Kinds kKinds[] = {
     {"http://example.org/", true, false},
     {"HTTPS://example.org/", true, false},
@@ -76,6 +79,7 @@ const Kinds kKinds[] = {
     {"example.org", false, false},
     {"", false, false},
 };
+// clang-format on
 
 class AddressKind : public testing::TestWithParam<Kinds> {};
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/clipped_label.h"
-#include "app/twips.h"
+#include "controls/clipped_label.h"
+#include "controls/twips.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ struct Wrapping {
 };
 
 // In a label exactly 20 characters of a fixed-width font wide.
+// clang-format off
 const Wrapping kWrappings[] = {
     {"an address that fits moves whole to the next line", "http://a.es/b-c http://d.es/efg/hi-k",
      {"http://a.es/b-c", "http://d.es/efg/hi-k"}},
@@ -43,6 +44,7 @@ const Wrapping kWrappings[] = {
     {"a line break in the text breaks the line", "uno\ndos  \n  tres", {"uno", "dos", "  tres"}},
     {"letters outside ASCII count as one each", "ñññññññññ ááááááááá éé", {"ñññññññññ ááááááááá", "éé"}},
 };
+// clang-format on
 
 TEST(ClippedLabel, BreaksOnlyAtSpacesUnlessAWordIsWiderThanTheLabel) {
   const Pango::FontDescription font("Monospace 10");

@@ -1,7 +1,7 @@
 // The customisation and help dialogs, opened from the main window's menus.
+#include <gdkmm/frameclock.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <gdkmm/frameclock.h>
 #include <gtkmm/headerbar.h>
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
@@ -50,7 +50,9 @@ std::string selected(std::initializer_list<std::pair<const char*, const Gtk::Che
 std::string backgrounds(const Form1& f) {
   return shown({{"Image1", &f.Image1}, {"Image2", &f.Image2}, {"Image3", &f.Image3}, {"Image4", &f.Image4}});
 }
-std::string banners(const Form1& f) { return shown({{"Image5", &f.Image5}, {"Image6", &f.Image6}, {"Image7", &f.Image7}}); }
+std::string banners(const Form1& f) {
+  return shown({{"Image5", &f.Image5}, {"Image6", &f.Image6}, {"Image7", &f.Image7}});
+}
 
 Gdk::RGBA rgb(std::uint32_t value) {
   Gdk::RGBA colour;
@@ -106,6 +108,7 @@ struct DialogFrame {
   Gtk::Window* (*dialog_of)(const Form1&);
 };
 
+// clang-format off
 const DialogFrame kDialogs[] = {
     {"MENU_IMAGEN", "Imagen", 530, 402, [](const Form1& f) -> Gtk::Window* { return f.picture_dialog(); }},
     {"MENU_COLOR", "Color", 528, 161, [](const Form1& f) -> Gtk::Window* { return f.colour_dialog(); }},
@@ -114,6 +117,7 @@ const DialogFrame kDialogs[] = {
      [](const Form1& f) -> Gtk::Window* { return f.about_dialog(); }},
     {"MENU_CREADO", "Creado por:", 312, 118, [](const Form1& f) -> Gtk::Window* { return f.credits_dialog(); }},
 };
+// clang-format on
 
 TEST_F(DialogTest, EachOpensModelessOnceWithAFixedFrameAndAllStayOpenTogether) {
   std::vector<Gtk::Window*> opened;
@@ -157,12 +161,14 @@ struct PictureChoice {
   const char* background;  // the main window's picture that "Aceptar" leaves shown
 };
 
+// clang-format off
 const PictureChoice kPictureChoices[] = {
     {"Option1", &Form2::Option1, &Form2::Image1, "Image1", "imagen1-preview.jpg", "Image2"},
     {"Option2", &Form2::Option2, &Form2::Image2, "Image2", "imagen2-preview.jpg", "Image3"},
     {"Option5", &Form2::Option5, &Form2::Image3, "Image3", "imagen3-preview.jpg", "Image1"},
     {"Option6", &Form2::Option6, &Form2::Image4, "Image4", "imagen4-preview.jpg", "Image4"},
 };
+// clang-format on
 
 std::string previews(const Form2& d) {
   return shown({{"Image1", &d.Image1}, {"Image2", &d.Image2}, {"Image3", &d.Image3}, {"Image4", &d.Image4}});
@@ -286,6 +292,7 @@ struct ListedColour {
   std::uint32_t applied;
 };
 
+// clang-format off
 const ListedColour kColours[] = {
     {"Gris1", 0xE0E0E0, 0xE0E0E0},     {"Gris2", 0x808080, 0x808080},     {"Rojo1", 0xFF0000, 0xFF8080},
     {"Rojo2", 0xC00000, 0xFF0000},     {"Naranja1", 0xFFC080, 0xFFC080},  {"Naranja2", 0xFF8000, 0xFF8000},
@@ -294,6 +301,7 @@ const ListedColour kColours[] = {
     {"Rosa1", 0xFFC0FF, 0xFFC0FF},     {"Rosa2", 0xFF80FF, 0xFF80FF},     {"Blanco", 0xFFFFFF, 0xFFFFFF},
     {"Negro", 0x000000, 0x000000},
 };
+// clang-format on
 
 TEST_F(DialogTest, ColourDialogOpensOnItsPromptWithAWhiteSwatchAndTheFocusInTheList) {
   auto* dialog = open_colour();
@@ -420,6 +428,7 @@ struct BannerChoice {
   const char* banner;  // the main window's banner left shown
 };
 
+// clang-format off
 const BannerChoice kBannerChoices[] = {
     {&Form5::Option2, &Form5::Option1, "Option1", "Image3", "Image7"},
     {&Form5::Option3, &Form5::Option1, "Option1", "Image3", "Image7"},
@@ -428,8 +437,11 @@ const BannerChoice kBannerChoices[] = {
     {&Form5::Option1, &Form5::Option3, "Option3", "Image2", "Image5"},
     {&Form5::Option2, &Form5::Option3, "Option3", "Image2", "Image5"},
 };
+// clang-format on
 
-std::string previews(const Form5& d) { return shown({{"Image1", &d.Image1}, {"Image2", &d.Image2}, {"Image3", &d.Image3}}); }
+std::string previews(const Form5& d) {
+  return shown({{"Image1", &d.Image1}, {"Image2", &d.Image2}, {"Image3", &d.Image3}});
+}
 std::string options(const Form5& d) {
   return selected({{"Option1", &d.Option1}, {"Option2", &d.Option2}, {"Option3", &d.Option3}});
 }
@@ -593,7 +605,8 @@ TEST_F(DialogTest, AboutAndCreditsShowEveryWordInTheirFontWhereTheLabelIsSeen) {
   EXPECT_EQ(credits->Label1.shown_text(), "Navegador web creado por:" + std::string(42, ' ') + "Irene Soler Castañeda" +
                                               std::string(17, ' ') + "2º B Bachillerato");
   // The runs of spaces put the name and the group on lines of their own.
-  EXPECT_EQ(credits->Label1.layout()->get_text(), "Navegador web creado por:\nIrene Soler Castañeda\n2º B Bachillerato");
+  EXPECT_EQ(credits->Label1.layout()->get_text(),
+            "Navegador web creado por:\nIrene Soler Castañeda\n2º B Bachillerato");
 
   for (auto [dialog, label, client, font, points] :
        {std::tuple<Gtk::Window*, ClippedLabel*, TwipCanvas*, const char*, double>{
@@ -609,8 +622,8 @@ TEST_F(DialogTest, AboutAndCreditsShowEveryWordInTheirFontWhereTheLabelIsSeen) {
     EXPECT_EQ(family_drawn(*label, font), family);
 
     auto seen = label->get_allocation();
-    auto [hidden, families] = hidden_words_and_families(*label, std::min(seen.get_height(),
-                                                                         client->get_height() - seen.get_y()));
+    auto [hidden, families] =
+        hidden_words_and_families(*label, std::min(seen.get_height(), client->get_height() - seen.get_y()));
     EXPECT_EQ(hidden, std::vector<std::string>{});
     EXPECT_EQ(families, std::set<std::string>{family});
 

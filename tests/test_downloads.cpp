@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "app/engine/downloads.h"
+#include "engine/downloads.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ struct Case {
   const char* path;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"secreto.txt", {}, "/d/secreto.txt"},
     {"ñandú del sur.pdf", {}, "/d/ñandú del sur.pdf"},
@@ -37,6 +38,7 @@ const Case kCases[] = {
     {".perfil", {"/d/perfil"}, "/d/perfil (1)"},
     {"", {"/d/descarga"}, "/d/descarga (1)"},
 };
+// clang-format on
 
 class DownloadPath : public testing::TestWithParam<Case> {};
 

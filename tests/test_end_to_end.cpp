@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
+#include "engine/webkit_engine.h"
 #include "history/module1.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -63,7 +63,8 @@ TEST_F(EndToEndTest, PaneTwoGoesOnLoadingWhileCovered) {
   form->menu("MENU_NORMAL")->activate();
   run_main_loop_for(100);
   auto centre = form->WebBrowser2->widget().get_allocation();
-  auto* seen = form->client().pick(centre.get_x() + centre.get_width() / 2.0, centre.get_y() + centre.get_height() / 2.0);
+  auto* seen =
+      form->client().pick(centre.get_x() + centre.get_width() / 2.0, centre.get_y() + centre.get_height() / 2.0);
   ASSERT_TRUE(seen && !seen->is_ancestor(form->WebBrowser2->widget()) && seen != &form->WebBrowser2->widget());
   ir(form->Text2, form->Command2, server.url("/moving.html"), "/moving.html");
   run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/c.html"); }, 20000);

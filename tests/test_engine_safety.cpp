@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
@@ -92,16 +92,18 @@ GTlsCertificate* self_signed_certificate(const std::string& name) {
   auto cert = folder + "/cert.pem";
   auto subject = "/CN=" + name;
   auto alt_names = "subjectAltName=DNS:" + name + ",IP:127.0.0.1";
+  // clang-format off
   const char* argv[] = {"openssl", "req",   "-x509", "-newkey", "ec",   "-pkeyopt", "ec_paramgen_curve:prime256v1",
                         "-nodes",  "-keyout", key.c_str(), "-out", cert.c_str(), "-days", "1",
                         "-subj",   subject.c_str(), "-addext", alt_names.c_str(), nullptr};
+  // clang-format on
   gint status = -1;
   g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr,
                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
                nullptr, nullptr, nullptr, nullptr, &status, nullptr);
-  GTlsCertificate* certificate =
-      g_spawn_check_wait_status(status, nullptr) ? g_tls_certificate_new_from_files(cert.c_str(), key.c_str(), nullptr)
-                                                 : nullptr;
+  GTlsCertificate* certificate = g_spawn_check_wait_status(status, nullptr)
+                                     ? g_tls_certificate_new_from_files(cert.c_str(), key.c_str(), nullptr)
+                                     : nullptr;
   g_remove(key.c_str());
   g_remove(cert.c_str());
   g_rmdir(folder.c_str());
@@ -227,7 +229,8 @@ TEST_P(HttpsFirst, ABareHostNameTriesHttpsAndFallsBackOnlyWithoutASecureConnecti
   engine::WebKitEngine engine;
   Pane pane(engine);
   WebKitNetworkSession* session = use_proxy(pane, proxy);
-  if (c.serves == Serves::TrustedTls) webkit_network_session_allow_tls_certificate_for_host(session, certificate, host.c_str());
+  if (c.serves == Serves::TrustedTls)
+    webkit_network_session_allow_tls_certificate_for_host(session, certificate, host.c_str());
   if (certificate) g_object_unref(certificate);
 
   auto typed = host + ":" + std::to_string(server.port()) + "/pagina.html";
@@ -239,6 +242,7 @@ TEST_P(HttpsFirst, ABareHostNameTriesHttpsAndFallsBackOnlyWithoutASecureConnecti
   EXPECT_EQ(server.hits("/pagina.html"), c.page_hits);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Servers, HttpsFirst,
     testing::Values(HttpsFirstCase{"SoloHttp", Serves::Plain, "http", "Página", 1},
@@ -246,6 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // A certificate error is no reason to fall back.
                     HttpsFirstCase{"CertificadoMalo", Serves::UntrustedTls, "https", "Conexión no segura", 0}),
     [](const testing::TestParamInfo<HttpsFirstCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A port that answers the secure handshake with garbage: something spoke
 // there, so the plain address is never tried in its place.
@@ -254,14 +259,16 @@ TEST(HttpsFirstGarbage, AHandshakeAnsweredWithGarbageShowsTheConnectionIsNotSecu
   guint16 port = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(garbage), nullptr, nullptr);
   ASSERT_NE(port, 0);
   int connections = 0;
-  g_signal_connect(garbage, "run", G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*, gpointer count) -> gboolean {
-                     ++*static_cast<int*>(count);
-                     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
-                     static const char kNoise[] = "HTTP/1.0 200 OK\r\n\r\nesto no es un saludo seguro\n";
-                     g_output_stream_write_all(out, kNoise, sizeof kNoise - 1, nullptr, nullptr, nullptr);
-                     return TRUE;
-                   }),
-                   &connections);
+  g_signal_connect(
+      garbage, "run",
+      G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*, gpointer count) -> gboolean {
+        ++*static_cast<int*>(count);
+        GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+        static const char kNoise[] = "HTTP/1.0 200 OK\r\n\r\nesto no es un saludo seguro\n";
+        g_output_stream_write_all(out, kNoise, sizeof kNoise - 1, nullptr, nullptr, nullptr);
+        return TRUE;
+      }),
+      &connections);
   g_socket_service_start(garbage);
   LoopbackProxy proxy(/*tunnels=*/true);
   engine::WebKitEngine engine;
@@ -338,6 +345,7 @@ TEST_P(LocationShown, IsOneTheUserCanTrust) {
   EXPECT_EQ(pane.landed.back(), with_port(c.shown, server.port()));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Addresses, LocationShown,
     testing::Values(
@@ -348,6 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
         Shown{"LetrasQueEnganan", "http://\u0430pple.test:{}/a.html", "http://xn--pple-43d.test:{}/a.html"},
         Shown{"Corriente", "http://127.0.0.1:{}/a.html", "http://127.0.0.1:{}/a.html"}),
     [](const testing::TestParamInfo<Shown>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- A crashed pane -------------------------------------------------------------
 
@@ -461,7 +470,8 @@ struct ContextMenu {
 
 // The visible popover menu of the view, if any.
 GtkPopoverMenu* shown_menu(WebKitWebView* view) {
-  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child; child = gtk_widget_get_next_sibling(child))
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child;
+       child = gtk_widget_get_next_sibling(child))
     if (GTK_IS_POPOVER_MENU(child) && gtk_widget_get_visible(child)) return GTK_POPOVER_MENU(child);
   return nullptr;
 }
@@ -477,7 +487,8 @@ void menu_items(GMenuModel* model, std::vector<std::pair<std::string, GVariant*>
     }
     char* label = nullptr;
     g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
-    items.emplace_back(label ? label : "", g_menu_model_get_item_attribute_value(model, i, G_MENU_ATTRIBUTE_TARGET, nullptr));
+    items.emplace_back(label ? label : "",
+                       g_menu_model_get_item_attribute_value(model, i, G_MENU_ATTRIBUTE_TARGET, nullptr));
     g_free(label);
   }
 }
@@ -513,13 +524,15 @@ TEST_F(EngineSafetyTest, TheContextMenuOfALinkOffersTheOtherPaneButNoNewWindow) 
   g_signal_connect(pane->view(), "context-menu", G_CALLBACK(&ContextMenu::record), &menu);
 
   ASSERT_NO_FATAL_FAILURE(open_context_menu(*pane, menu));
-  for (auto action : {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
-                      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
-                      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW})
+  for (auto action :
+       {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW,
+        WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+        WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW})
     EXPECT_FALSE(menu.has_stock(action)) << "a new-window entry: " << action;
   bool open_link_in_spanish = false;
   for (const auto& entry : menu.entries)
-    if (entry.stock == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK) open_link_in_spanish = entry.label.find("Abrir") != std::string::npos;
+    if (entry.stock == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK)
+      open_link_in_spanish = entry.label.find("Abrir") != std::string::npos;
   EXPECT_TRUE(open_link_in_spanish) << "the menu is not in Spanish";
   const auto* other_pane = menu.find("Abrir enlace en el otro panel");
   ASSERT_TRUE(other_pane) << "no entry for the other pane";
@@ -567,9 +580,11 @@ TEST_P(LinkForTheOtherPane, IsNotOfferedUnlessItIsAWebAddress) {
   EXPECT_TRUE(sent.empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Links, LinkForTheOtherPane,
                          testing::Values("javascript:fetch('/robado?'+document.cookie)", "file:///etc/hostname",
                                          "data:text/html,<title>Datos</title>"));
+// clang-format on
 
 // Even should the entry be reached for such a link, the other pane gets nothing.
 TEST_F(OtherPaneTest, TheEntrySendsOnlyWebAddresses) {
@@ -612,9 +627,11 @@ TEST_P(ClickedPopUp, OpensNoLocalFileDataOrScript) {
   EXPECT_EQ(pane->title(), "Abre");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Addresses, ClickedPopUp,
                          testing::Values("file:///etc/hostname", "data:text/html,<title>Datos</title>",
                                          "javascript:document.title='Robado'"));
+// clang-format on
 
 // --- What a page may not do -----------------------------------------------------
 
@@ -676,7 +693,8 @@ TEST_F(EngineSafetyTest, AWebPageCannotReachLocalFiles) {
   EXPECT_EQ(pane->landed, std::vector<std::string>{server.url("/local.html")});
   ASSERT_FALSE(reports.addresses.empty()) << "the frames did not report";
   EXPECT_EQ(reports.addresses.front(), server.url("/local.html"));
-  for (const auto& address : reports.addresses) EXPECT_FALSE(address.starts_with("file:")) << "a frame showed " << address;
+  for (const auto& address : reports.addresses)
+    EXPECT_FALSE(address.starts_with("file:")) << "a frame showed " << address;
 
   g_signal_handlers_disconnect_by_data(content, &reports);
   webkit_user_content_manager_remove_all_scripts(content);
@@ -692,9 +710,8 @@ struct Downloads {
                        static_cast<Downloads*>(data)->failures.push_back(error->message);
                      }),
                      data);
-    g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer data) {
-                       ++static_cast<Downloads*>(data)->finished;
-                     }),
+    g_signal_connect(download, "finished",
+                     G_CALLBACK(+[](WebKitDownload*, gpointer data) { ++static_cast<Downloads*>(data)->finished; }),
                      data);
   }
 };
@@ -708,15 +725,6 @@ std::string contents_of(const std::string& path) {
   return result;
 }
 
-std::set<std::string> files_in(const std::string& folder) {
-  std::set<std::string> names;
-  if (GDir* dir = g_dir_open(folder.c_str(), 0, nullptr)) {
-    while (const char* name = g_dir_read_name(dir)) names.insert(name);
-    g_dir_close(dir);
-  }
-  return names;
-}
-
 TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
   std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   ASSERT_FALSE(folder.empty());
@@ -728,7 +736,8 @@ TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
 
   server.page("/descarga.html", "<title>Descarga</title><script>location.href = '/secreto';</script>");
   auto serve = [&](const std::string& body) {
-    server.page("/secreto", body, "text/plain", {{"Content-Disposition", "attachment; filename=\"../../secreto.txt\""}});
+    server.page("/secreto", body, "text/plain",
+                {{"Content-Disposition", "attachment; filename=\"../../secreto.txt\""}});
   };
   Downloads downloads;
   WebKitNetworkSession* session = webkit_web_view_get_network_session(pane->view());
@@ -788,7 +797,8 @@ TEST_F(EngineSafetyTest, ADownloadWithANameAtTheFileSystemsLimitIsSaved) {
   g_mkdir_with_parents(folder.c_str(), 0700);
   for (const auto& name : files_in(folder)) g_remove((folder + "/" + name).c_str());
   const std::string suggested = std::string(246, 'a') + ".txt";
-  server.page("/largo", "contenido", "text/plain", {{"Content-Disposition", "attachment; filename=\"" + suggested + "\""}});
+  server.page("/largo", "contenido", "text/plain",
+              {{"Content-Disposition", "attachment; filename=\"" + suggested + "\""}});
   server.page("/descarga.html", "<title>Descarga</title><script>location.href = '/largo';</script>");
   Downloads downloads;
   WebKitNetworkSession* session = webkit_web_view_get_network_session(pane->view());

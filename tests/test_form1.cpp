@@ -2,10 +2,12 @@
 #include <gtkmm/headerbar.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
+#include "app/page_dialog.h"
 #include "history/module1.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
@@ -23,11 +25,7 @@ class Form1Test : public testing::Test {
   }
   void TearDown() override { form.reset(); }
 
-  Gtk::Widget& control(const std::string& name) {
-    for (auto* w = form->client().get_first_child(); w; w = w->get_next_sibling())
-      if (w->get_name().raw() == name) return *w;
-    throw std::runtime_error("no control " + name);
-  }
+  Gtk::Widget& control(const std::string& name) { return child_named(form->client(), name); }
 
   FakeBrowsers fakes;
   std::unique_ptr<Form1> form;
@@ -40,6 +38,7 @@ struct Expected {
 };
 
 // From the top of the stacking order to the bottom.
+// clang-format off
 const Expected kWindow[] = {
     {"Command6", 192, 8, 49, 33, true},      {"Command5", 136, 8, 49, 33, true},
     {"Command4", 80, 8, 49, 33, false},      {"Command3", 24, 8, 49, 33, false},
@@ -53,6 +52,7 @@ const Expected kWindow[] = {
     {"Image2", 0, 0, 1024, 768, false},      {"Image1", 0, 0, 1024, 768, false},
     {"Image4", 0, 0, 1024, 768, true},
 };
+// clang-format on
 
 TEST_F(Form1Test, WindowIsFixedWithItsCaptionAndClientSize) {
   EXPECT_EQ(form->get_title(), "Norvex Explorer");
@@ -99,7 +99,8 @@ TEST_F(Form1Test, APictureIsDecodedOnlyOnceItsControlIsShown) {
 
 TEST_F(Form1Test, StackingFollowsTheDefinitionTopFirst) {
   std::vector<std::string> top_first;
-  for (auto* w = form->client().get_last_child(); w; w = w->get_prev_sibling()) top_first.push_back(w->get_name().raw());
+  for (auto* w = form->client().get_last_child(); w; w = w->get_prev_sibling())
+    top_first.push_back(w->get_name().raw());
   std::vector<std::string> expected;
   for (const auto& e : kWindow) expected.push_back(e.name);
   EXPECT_EQ(top_first, expected);
@@ -119,17 +120,37 @@ TEST_F(Form1Test, PaneOneCoversPaneTwoAndTheBannerLiesOverTheBackground) {
 TEST_F(Form1Test, LoadStepFillsBothAddressBoxesLoadsBothPanesAndEmptiesTheHistory) {
   EXPECT_EQ(form->Text1.get_text(), "www.google.com");
   EXPECT_EQ(form->Text2.get_text(), "www.google.com");
-  EXPECT_EQ(fakes.log,
-            (std::vector<std::string>{"WebBrowser1.Navigate2(www.google.com)", "WebBrowser2.Navigate2(www.google.com)"}));
+  EXPECT_EQ(fakes.log, (std::vector<std::string>{"WebBrowser1.Navigate2(www.google.com)",
+                                                 "WebBrowser2.Navigate2(www.google.com)"}));
   EXPECT_TRUE(Module1::TextoHistorial.empty());
 }
 
 TEST_F(Form1Test, BrowsersStartWithTheirPlacementInTwips) {
-  for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()}) {
+  for (auto* browser : {&form->WebBrowser1, &form->WebBrowser2}) {
     EXPECT_EQ(browser->Left(), 360);
     EXPECT_EQ(browser->Top(), 1440);
     EXPECT_EQ(browser->Width(), 14655);
     EXPECT_EQ(browser->Height(), 9015);
+  }
+}
+
+TEST_F(Form1Test, EachPagesQuestionShowsOverTheWindowAndReachesThePageWithTheAnswer) {
+  ASSERT_EQ(fakes.made.size(), 2u);
+  for (auto* browser : fakes.made) {
+    std::optional<engine::PageMessage::Answer> answer;
+    auto message = browser->page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
+                                      [&](const engine::PageMessage::Answer& given) { answer = given; });
+    auto* dialog = dynamic_cast<PageDialog*>(message.get());
+    ASSERT_NE(dialog, nullptr) << "the window side showed no message";
+    EXPECT_EQ(dialog->get_transient_for(), form.get());
+    EXPECT_TRUE(dialog->get_visible());
+    EXPECT_EQ(dialog->Site.get_text(), "ejemplo.test dice:");
+    EXPECT_EQ(dialog->Message.get_text(), "¿Seguimos?");
+    click(dialog->Accept);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->accepted);
+    message->withdraw();
+    EXPECT_FALSE(dialog->get_visible());
   }
 }
 
@@ -177,12 +198,11 @@ std::vector<std::string> menu_paths(const Glib::RefPtr<Gio::MenuModel>& menu, co
 
 TEST_F(Form1Test, MenuBarHasEveryEntryInOrderWithoutAccessKeys) {
   EXPECT_EQ(menu_paths(form->menu_bar_model(), ""),
-            (std::vector<std::string>{"Archivo", "Archivo/Salir", "Historial", "Historial/Ver historial",
-                                      "Historial/-", "Historial/Borrar historial", "Personalizar",
-                                      "Personalizar/Fondo", "Personalizar/Fondo/Imagen", "Personalizar/Fondo/Color",
-                                      "Personalizar/Título", "Pantalla", "Pantalla/Normal",
-                                      "Pantalla/Dividir en dos", "Ayuda", "Ayuda/Acerca de Norvex Explorer",
-                                      "Ayuda/Creado por"}));
+            (std::vector<std::string>{"Archivo", "Archivo/Salir", "Historial", "Historial/Ver historial", "Historial/-",
+                                      "Historial/Borrar historial", "Personalizar", "Personalizar/Fondo",
+                                      "Personalizar/Fondo/Imagen", "Personalizar/Fondo/Color", "Personalizar/Título",
+                                      "Pantalla", "Pantalla/Normal", "Pantalla/Dividir en dos", "Ayuda",
+                                      "Ayuda/Acerca de Norvex Explorer", "Ayuda/Creado por"}));
   for (const auto& path : menu_paths(form->menu_bar_model(), "")) EXPECT_EQ(path.find('_'), std::string::npos);
   EXPECT_TRUE(form->checked("MENU_NORMAL"));
   EXPECT_FALSE(form->checked("MENU_DOS"));
@@ -220,9 +240,11 @@ struct FaceCase {
   const char* button;
   const char* icon;
 };
+// clang-format off
 const FaceCase kFaces[] = {
     {"Command3", "back.jpg"}, {"Command4", "forward.jpg"}, {"Command7", "back.jpg"}, {"Command8", "forward.jpg"},
 };
+// clang-format on
 
 TEST_F(Form1Test, ADisabledPictureButtonShowsItsIconGreyedAndFadedAndAnEnabledOneUnchanged) {
   for (const auto& c : kFaces) {

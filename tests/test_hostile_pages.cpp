@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/page_dialog.h"
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/layouts.h"
+#include "app/page_dialog.h"
+#include "engine/webkit_engine.h"
 #include "history/form4.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -29,7 +29,6 @@ constexpr int kWait = 30000;
 constexpr unsigned kPageMemoryLimitMib = 1024;
 const std::string kCrashed = "La página ha dejado de funcionar";
 
-
 // The page's message on screen, if any.
 PageDialog* page_dialog() {
   for (auto* window : Gtk::Window::list_toplevels())
@@ -37,19 +36,11 @@ PageDialog* page_dialog() {
   return nullptr;
 }
 
-std::set<std::string> files_in(const std::string& folder) {
-  std::set<std::string> names;
-  if (GDir* dir = g_dir_open(folder.c_str(), 0, nullptr)) {
-    while (const char* name = g_dir_read_name(dir)) names.insert(name);
-    g_dir_close(dir);
-  }
-  return names;
-}
-
 // The program's windows on screen, leaving out a page's message.
 int visible_windows() {
   int count = 0;
-  for (auto* window : Gtk::Window::list_toplevels()) count += window->get_visible() && !dynamic_cast<PageDialog*>(window);
+  for (auto* window : Gtk::Window::list_toplevels())
+    count += window->get_visible() && !dynamic_cast<PageDialog*>(window);
   return count;
 }
 
@@ -171,8 +162,8 @@ class HostilePageTest : public testing::Test {
 struct HostileCase {
   const char* name;
   const char* body;
-  std::set<std::string> titles;  // what the pane may show once the page has done its worst
-  int settle_ms;                 // how long the page goes on before the program is looked at
+  std::set<std::string> titles;     // what the pane may show once the page has done its worst
+  int settle_ms;                    // how long the page goes on before the program is looked at
   const char* message = nullptr;    // how the page's message on screen begins, if it leaves one
   const char* page_says = nullptr;  // what the pane's page then says, if it matters
 };
@@ -206,6 +197,7 @@ TEST_P(HostilePage, LeavesTheProgramAndTheOtherPaneUsable) {
   expect_program_unharmed();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pages, HostilePage,
     testing::Values(
@@ -273,6 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<script>document.forms[0].submit();</script>",
                     {"Local"}, 1500}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Redirections by the server ------------------------------------------------
 
@@ -302,6 +295,7 @@ TEST_P(HostileRedirect, EndsOnAPageOfOurs) {
   expect_program_unharmed();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pages, HostileRedirect,
     testing::Values(RedirectCase{"BucleDeRedirecciones", "/vuelta.html", {"No se puede cargar la página"}},
@@ -309,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RedirectCase{"RedireccionAUnArchivoLocal", "file:///etc/hostname",
                                  {kCrashed, "No se puede cargar la página"}}),
     [](const testing::TestParamInfo<RedirectCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Pages that need more than loading ----------------------------------------
 
@@ -328,7 +323,8 @@ TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
   run_main_loop_until(
       [&] {
         if (auto* dialog = page_dialog()) {
-          answered.push_back(dialog->Message.get_text().raw() + (dialog->Silence.get_visible() ? " [ofrece parar]" : ""));
+          answered.push_back(dialog->Message.get_text().raw() +
+                             (dialog->Silence.get_visible() ? " [ofrece parar]" : ""));
           dialog->Silence.set_active(dialog->Silence.get_visible());
           click(dialog->Accept);
         }
@@ -370,11 +366,13 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
     const char* typed;
     Act act;
   };
+  // clang-format off
   const Step steps[] = {
       {"uno", nullptr, true, nullptr, Act::Accept},     {"dos", nullptr, true, nullptr, Act::Cancel},
       {"tres", nullptr, true, nullptr, Act::CloseBox},  {"cuatro", "por defecto", true, "hola", Act::Accept},
       {"cinco", "x", true, nullptr, Act::Cancel},       {"seis", nullptr, false, nullptr, Act::Accept},
   };
+  // clang-format on
   open_hostile("/hostil.html");
   for (const auto& step : steps) {
     SCOPED_TRACE(step.message);
@@ -402,7 +400,8 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
 TEST_F(HostilePageTest, AHundredDownloadsLeaveThePageAndEveryFileApart) {
   std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   g_mkdir_with_parents(folder.c_str(), 0700);
-  server.page("/descarga.txt", "contenido", "text/plain", {{"Content-Disposition", "attachment; filename=\"igual.txt\""}});
+  server.page("/descarga.txt", "contenido", "text/plain",
+              {{"Content-Disposition", "attachment; filename=\"igual.txt\""}});
   server.page("/hostil.html",
               "<title>Descargas</title><body><script>"
               "for (let i = 0; i < 100; ++i) {"
@@ -422,7 +421,8 @@ TEST_F(HostilePageTest, AHundredDownloadsLeaveThePageAndEveryFileApart) {
                      }),
                      data);
     g_signal_connect(download, "finished",
-                     G_CALLBACK(+[](WebKitDownload*, gpointer data) { ++static_cast<Downloads*>(data)->finished; }), data);
+                     G_CALLBACK(+[](WebKitDownload*, gpointer data) { ++static_cast<Downloads*>(data)->finished; }),
+                     data);
   };
   g_signal_connect(session, "download-started", G_CALLBACK(started), &downloads);
   auto before = files_in(folder);
@@ -446,38 +446,40 @@ TEST_F(HostilePageTest, AHundredDownloadsLeaveThePageAndEveryFileApart) {
 TEST_F(HostilePageTest, EveryPermissionIsRefused) {
   // Stand-in camera and microphone, so that asking for them reaches the program.
   webkit_settings_set_enable_mock_capture_devices(webkit_web_view_get_settings(view_of(hostile().browser)), TRUE);
-  server.page("/hostil.html",
-              "<title>Permisos</title><script>"
-              "const granted = 'concedido';"
-              "const asks = {"
-              "  geolocalizacion: () => new Promise(ok => navigator.geolocation.getCurrentPosition(() => ok(granted),"
-              "                                                                                   () => ok('denegado'))),"
-              "  avisos: () => Notification.requestPermission(),"
-              "  camara: () => navigator.mediaDevices.getUserMedia({video: true}).then(() => granted),"
-              "  microfono: () => navigator.mediaDevices.getUserMedia({audio: true}).then(() => granted),"
-              "  pantalla: () => navigator.mediaDevices.getDisplayMedia({video: true}).then(() => granted),"
-              "  portapapeles: () => navigator.clipboard.readText().then(() => granted),"
-              "  almacenamiento: () => navigator.storage.persist().then(p => p ? granted : 'denegado'),"
-              "  midi: () => navigator.requestMIDIAccess({sysex: true}).then(() => granted),"
-              "  claves: () => navigator.requestMediaKeySystemAccess('org.w3.clearkey', [{initDataTypes: ['cenc'],"
-              "      videoCapabilities: [{contentType: 'video/mp4; codecs=\"avc1.42E01E\"'}]}]).then(() => granted),"
-              "  raton: () => { document.body.requestPointerLock();"
-              "                 return new Promise(ok => setTimeout(() => ok(document.pointerLockElement ? granted : 'denegado'), 500)); },"
-              "};"
-              "const answers = {};"
-              "async function ask(name) {"
-              "  const late = new Promise(ok => setTimeout(() => ok('sin respuesta'), 5000));"
-              "  try { answers[name] = String(await Promise.race([asks[name](), late])); }"
-              "  catch (e) { answers[name] = 'error: ' + e.name; }"
-              "}"
-              "function askAll() {"
-              "  Promise.all(Object.keys(asks).map(ask)).then(() => {"
-              "    for (let i = 0; i < 50; ++i) { Notification.requestPermission();"
-              "      navigator.geolocation.getCurrentPosition(() => {}, () => {}); }"
-              "    document.title = JSON.stringify(answers);"
-              "  });"
-              "}"
-              "</script>");
+  server.page(
+      "/hostil.html",
+      "<title>Permisos</title><script>"
+      "const granted = 'concedido';"
+      "const asks = {"
+      "  geolocalizacion: () => new Promise(ok => navigator.geolocation.getCurrentPosition(() => ok(granted),"
+      "                                                                                   () => ok('denegado'))),"
+      "  avisos: () => Notification.requestPermission(),"
+      "  camara: () => navigator.mediaDevices.getUserMedia({video: true}).then(() => granted),"
+      "  microfono: () => navigator.mediaDevices.getUserMedia({audio: true}).then(() => granted),"
+      "  pantalla: () => navigator.mediaDevices.getDisplayMedia({video: true}).then(() => granted),"
+      "  portapapeles: () => navigator.clipboard.readText().then(() => granted),"
+      "  almacenamiento: () => navigator.storage.persist().then(p => p ? granted : 'denegado'),"
+      "  midi: () => navigator.requestMIDIAccess({sysex: true}).then(() => granted),"
+      "  claves: () => navigator.requestMediaKeySystemAccess('org.w3.clearkey', [{initDataTypes: ['cenc'],"
+      "      videoCapabilities: [{contentType: 'video/mp4; codecs=\"avc1.42E01E\"'}]}]).then(() => granted),"
+      "  raton: () => { document.body.requestPointerLock();"
+      "                 return new Promise(ok => setTimeout(() => ok(document.pointerLockElement ? granted : "
+      "'denegado'), 500)); },"
+      "};"
+      "const answers = {};"
+      "async function ask(name) {"
+      "  const late = new Promise(ok => setTimeout(() => ok('sin respuesta'), 5000));"
+      "  try { answers[name] = String(await Promise.race([asks[name](), late])); }"
+      "  catch (e) { answers[name] = 'error: ' + e.name; }"
+      "}"
+      "function askAll() {"
+      "  Promise.all(Object.keys(asks).map(ask)).then(() => {"
+      "    for (let i = 0; i < 50; ++i) { Notification.requestPermission();"
+      "      navigator.geolocation.getCurrentPosition(() => {}, () => {}); }"
+      "    document.title = JSON.stringify(answers);"
+      "  });"
+      "}"
+      "</script>");
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows({"Permisos"}));
   // As if the user had clicked in the page, which some of these ask for.
@@ -574,10 +576,12 @@ TEST_P(EndlessPage, TheStopButtonStopsIt) {
   expect_program_unharmed();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pages, EndlessPage,
                          testing::Values(EndlessCase{"PaginaQueNoLlega", nullptr},
                                          EndlessCase{"ImagenQueNoLlega", "<title>Colgada</title><img src='/colgada.png'>"}),
                          [](const testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(HostilePageTest, AFiftyMegabytePageLoadsWhileTheProgramAnswers) {
   std::string page = "<title>Grande</title>";
@@ -590,7 +594,8 @@ TEST_F(HostilePageTest, AFiftyMegabytePageLoadsWhileTheProgramAnswers) {
   expect_menus_answer();
   run_main_loop_until([&] { return title_of(hostile().browser) == "Grande" && !loading(hostile().browser); }, 120000);
   EXPECT_EQ(title_of(hostile().browser), "Grande");
-  EXPECT_EQ(script(hostile().browser, "String(document.querySelectorAll('p').length)", kWait), std::to_string(paragraphs));
+  EXPECT_EQ(script(hostile().browser, "String(document.querySelectorAll('p').length)", kWait),
+            std::to_string(paragraphs));
   expect_program_unharmed();
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
+#include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
@@ -76,8 +76,7 @@ class KeyboardTest : public testing::Test {
   }
 
   bool page_focused(engine::Browser& browser, const std::string& element) {
-    run_main_loop_until([&] { return form->get_focus() == &browser.widget() && focused_in(browser) == element; },
-                        5000);
+    run_main_loop_until([&] { return form->get_focus() == &browser.widget() && focused_in(browser) == element; }, 5000);
     return form->get_focus() == &browser.widget() && focused_in(browser) == element;
   }
 
@@ -85,7 +84,8 @@ class KeyboardTest : public testing::Test {
   std::string focus_now() {
     auto* focus = form->get_focus();
     std::string where = focus ? G_OBJECT_TYPE_NAME(focus->gobj()) + std::string(" ") + focus->get_name().raw() : "none";
-    return where + "; page 1: '" + focused_in(*form->WebBrowser1) + "', page 2: '" + focused_in(*form->WebBrowser2) + "'";
+    return where + "; page 1: '" + focused_in(*form->WebBrowser1) + "', page 2: '" + focused_in(*form->WebBrowser2) +
+           "'";
   }
 
   LoopbackServer server;
@@ -103,12 +103,14 @@ struct PageCase {
   int pane;
 };
 
+// clang-format off
 const PageCase kPages[] = {
     {"page 1 at start", nullptr, 700, 400, 1},
     {"page 1 in Normal", "MENU_NORMAL", 700, 400, 1},
     {"page 1 side by side", "MENU_DOS", 240, 400, 1},
     {"page 2 side by side", "MENU_DOS", 760, 400, 2},
 };
+// clang-format on
 
 TEST_F(KeyboardTest, TabLeavesAPageForTheNextControlAndShiftTabComesBackIn) {
   for (const auto& c : kPages) {

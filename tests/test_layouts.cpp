@@ -16,6 +16,7 @@ struct Position {
 };
 
 // Where every control that a layout moves stands after the command.
+// clang-format off
 const Position kNormal[] = {
     {"WebBrowser1", 360, 1440, 14655, 9015}, {"Text1", 360, 720, 3495, 285},
     {"Command1", 3840, 720, 375, 255},       {"WebBrowser2", 360, 1440, 14655, 9015},
@@ -24,6 +25,8 @@ const Position kNormal[] = {
     {"Command9", 2040, 120, 735, 495},       {"Command10", 2880, 120, 735, 495},
     {"Command3", 360, 120, 735, 495},        {"Command6", 2880, 120, 735, 495},
 };
+// clang-format on
+// clang-format off
 const Position kDividirEnDos[] = {
     {"WebBrowser1", 360, 1440, 7215, 9015},  {"Text1", 360, 840, 3495, 285},
     {"Command1", 1920, 1200, 375, 255},      {"WebBrowser2", 7800, 1440, 7215, 9015},
@@ -32,6 +35,7 @@ const Position kDividirEnDos[] = {
     {"Command9", 13440, 120, 735, 495},      {"Command10", 14280, 120, 735, 495},
     {"Command3", 360, 120, 735, 495},        {"Command6", 2880, 120, 735, 495},
 };
+// clang-format on
 
 class LayoutTest : public testing::Test {
  protected:
@@ -40,11 +44,7 @@ class LayoutTest : public testing::Test {
     form->present();
     run_main_loop_until([&] { return form->client().get_width() > 0; });
   }
-  Gtk::Widget& control(const std::string& name) {
-    for (auto* w = form->client().get_first_child(); w; w = w->get_next_sibling())
-      if (w->get_name().raw() == name) return *w;
-    throw std::runtime_error("no control " + name);
-  }
+  Gtk::Widget& control(const std::string& name) { return child_named(form->client(), name); }
   template <size_t N>
   void expect_positions(const Position (&table)[N]) {
     run_main_loop_for(30);
@@ -67,8 +67,8 @@ TEST_F(LayoutTest, EachCommandSetsItsPositionsAndMovesTheCheckMark) {
   expect_positions(kDividirEnDos);
   EXPECT_FALSE(form->checked("MENU_NORMAL"));
   EXPECT_TRUE(form->checked("MENU_DOS"));
-  EXPECT_EQ(form->WebBrowser2->Left(), 7800);
-  EXPECT_EQ(form->WebBrowser1->Width(), 7215);
+  EXPECT_EQ(form->WebBrowser2.Left(), 7800);
+  EXPECT_EQ(form->WebBrowser1.Width(), 7215);
 
   form->menu("MENU_NORMAL")->activate();
   expect_positions(kNormal);
@@ -137,10 +137,12 @@ TEST_F(LayoutTest, SplitPanesLeaveEveryBannerUncoveredToBothEnds) {
     ASSERT_GT(a.get_width(), 0);
     // Its corners, and both ends at the height of the address rows.
     const int row = control("Text1").get_allocation().get_y() + 2;
-    for (auto [x, y] : {std::pair{a.get_x(), a.get_y()}, {a.get_x(), a.get_y() + a.get_height() - 1},
+    for (auto [x, y] : {std::pair{a.get_x(), a.get_y()},
+                        {a.get_x(), a.get_y() + a.get_height() - 1},
                         {a.get_x() + a.get_width() - 1, a.get_y()},
                         {a.get_x() + a.get_width() - 1, a.get_y() + a.get_height() - 1},
-                        {a.get_x(), row}, {a.get_x() + a.get_width() - 1, row}}) {
+                        {a.get_x(), row},
+                        {a.get_x() + a.get_width() - 1, row}}) {
       auto* w = form->client().pick(x + 0.5, y + 0.5);
       while (w && w->get_parent() != &form->client()) w = w->get_parent();
       EXPECT_EQ(w ? w->get_name().raw() : "(none)", name) << "at " << x << "," << y;

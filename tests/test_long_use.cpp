@@ -128,7 +128,7 @@ TEST_F(LongUseTest, TenThousandIrWithTheHistoryOpen) {
   for (auto* button : {&form->Command3, &form->Command7}) EXPECT_TRUE(button->get_sensitive());
   for (auto* button : {&form->Command4, &form->Command8}) EXPECT_FALSE(button->get_sensitive());
   for (auto* button : std::initializer_list<Gtk::Widget*>{&form->Command1, &form->Command2, &form->Command5,
-                                                         &form->Command6, &form->Command9, &form->Command10})
+                                                          &form->Command6, &form->Command9, &form->Command10})
     EXPECT_TRUE(button->get_sensitive());
 }
 
@@ -198,8 +198,8 @@ TEST_F(LongUseTest, AThousandLayoutSwitches) {
 
   EXPECT_TRUE(form->checked("MENU_NORMAL"));
   EXPECT_FALSE(form->checked("MENU_DOS"));
-  EXPECT_EQ(form->WebBrowser1->placement(), kNormal.WebBrowser1);
-  EXPECT_EQ(form->WebBrowser2->placement(), kNormal.WebBrowser2);
+  EXPECT_EQ(form->WebBrowser1.placement(), kNormal.WebBrowser1);
+  EXPECT_EQ(form->WebBrowser2.placement(), kNormal.WebBrowser2);
   EXPECT_EQ(pane2.get_width(), to_pixels(kNormal.WebBrowser2.Width));
   // Nothing but the layout changed: no page was loaded again.
   EXPECT_EQ(fakes.made[0]->navigated, std::vector<std::string>{"http://127.0.0.1/"});

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/navigation_tracker.h"
+#include "engine/navigation_tracker.h"
 
 namespace {
 
@@ -72,14 +72,22 @@ std::string carried(NavigationTracker& tracker, const Steps& steps, bool loading
 Event Load(std::string uri, std::string fallback = "") {
   return [=](NavigationTracker& t) { return carried(t, t.load(uri, fallback)); };
 }
-Event Back(bool possible = true) { return [=](NavigationTracker& t) { return carried(t, t.go_back(possible)); }; }
+Event Back(bool possible = true) {
+  return [=](NavigationTracker& t) { return carried(t, t.go_back(possible)); };
+}
 Event Forward(bool possible = true) {
   return [=](NavigationTracker& t) { return carried(t, t.go_forward(possible)); };
 }
 // A back step that the engine takes but does nothing with.
-Event BackIntoNothing() { return [](NavigationTracker& t) { return carried(t, t.go_back(true), false); }; }
-Event Refresh(std::string location) { return [=](NavigationTracker& t) { return carried(t, t.reload(location)); }; }
-Event Stop() { return [](NavigationTracker& t) { return carried(t, t.stop()); }; }
+Event BackIntoNothing() {
+  return [](NavigationTracker& t) { return carried(t, t.go_back(true), false); };
+}
+Event Refresh(std::string location) {
+  return [=](NavigationTracker& t) { return carried(t, t.reload(location)); };
+}
+Event Stop() {
+  return [](NavigationTracker& t) { return carried(t, t.stop()); };
+}
 Event Refuse(Problem p, std::string at, std::string naming) {
   return [=](NavigationTracker& t) { return carried(t, t.refuse(p, at, naming)); };
 }
@@ -106,7 +114,9 @@ Event Crash(std::string location, bool out_of_memory = false) {
 Event Answers(bool answers) {
   return [=](NavigationTracker& t) { return carried(t, t.process_answers(answers)); };
 }
-Event Timer() { return [](NavigationTracker& t) { return carried(t, t.timer_fired()); }; }
+Event Timer() {
+  return [](NavigationTracker& t) { return carried(t, t.timer_fired()); };
+}
 
 struct Case {
   const char* name;
@@ -128,6 +138,7 @@ TEST_P(Sequences, AnswerWithTheirSteps) {
 
 const std::string kCrashed = problem(Problem::Crashed, "http://a/", "http://a/");
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Tracker, Sequences,
     testing::Values(
@@ -291,6 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
               {Refuse(Problem::EmptyAddress, "about:blank", ""), problem(Problem::EmptyAddress, "about:blank", "")},
               {Commit("about:blank"), "Report"}}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- A random walk -------------------------------------------------------------
 
@@ -342,7 +354,8 @@ class Walk {
 
  private:
   std::string some_address() {
-    static const char* const kAddresses[] = {"http://a/", "http://b/", "https://c/", "http://127.0.0.1:9/x", "http://d/#f"};
+    static const char* const kAddresses[] = {"http://a/", "http://b/", "https://c/", "http://127.0.0.1:9/x",
+                                             "http://d/#f"};
     return kAddresses[pick(std::size(kAddresses))];
   }
   size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
@@ -365,7 +378,9 @@ class Walk {
           next();
         }
         break;
-      case 8: if (timer_) fire_timer(); break;
+      case 8:
+        if (timer_) fire_timer();
+        break;
       case 9: page_moves(/*gesture=*/true); break;
       case 10: page_moves(false); break;
       case 11:
@@ -383,7 +398,9 @@ class Walk {
         // A load that ends late, of an address asked for long ago.
         carry_out(tracker_.failed(some_address(), static_cast<End>(pick(4)), static_cast<Problem>(pick(12))));
         break;
-      case 15: if (inflight_) fail_inflight(); break;
+      case 15:
+        if (inflight_) fail_inflight();
+        break;
     }
     check();
   }
@@ -504,18 +521,14 @@ class Walk {
         EXPECT_TRUE(answers_) << history_ << ": a request sent to a process that no longer answers";
       }
       switch (step.kind) {
-        case Kind::Load:
-          request(step.uri, true);
-          break;
+        case Kind::Load: request(step.uri, true); break;
         case Kind::GoBack:
         case Kind::GoForward:
         case Kind::Reload:
           // Now and then the engine takes a step it has nothing for.
           request(*target_of(step), !chance(10));
           break;
-        case Kind::StopLoading:
-          cancel_inflight();
-          break;
+        case Kind::StopLoading: cancel_inflight(); break;
         case Kind::ReplaceProcess:
           answers_ = true;
           ++ending_;
@@ -530,15 +543,9 @@ class Walk {
             if (still(load)) commit(at);
           });
           break;
-        case Kind::Report:
-          ++reports_;
-          break;
-        case Kind::StartTimer:
-          timer_ = true;
-          break;
-        case Kind::StopTimer:
-          timer_ = false;
-          break;
+        case Kind::Report: ++reports_; break;
+        case Kind::StartTimer: timer_ = true; break;
+        case Kind::StopTimer: timer_ = false; break;
       }
     }
   }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,12 +16,12 @@
 
 #include <unistd.h>
 
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
-#include "app/renderer.h"
+#include "controls/renderer.h"
+#include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
-#include "tests/rendering.h"
 #include "tests/loopback_server.h"
+#include "tests/rendering.h"
 #include "tests/web_view_support.h"
 
 namespace {
@@ -49,6 +49,7 @@ struct Probe {
   std::uint32_t colour;
 };
 
+// clang-format off
 constexpr Probe kProbes[] = {
     {"background", 300, 300, 0x204080},
     {"where the transformed box was before its move", 40, 40, 0x204080},
@@ -57,6 +58,7 @@ constexpr Probe kProbes[] = {
     {"the fixed box", 230, 130, 0xffffff},
     {"the canvas", 40, 230, 0xffff00},
 };
+// clang-format on
 
 // Colours blended by the engine may differ by rounding between its two ways of drawing.
 bool near(std::uint32_t a, std::uint32_t b) {
@@ -91,8 +93,7 @@ TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
   // The first frames may come after the load has finished.
   for (int tries = 0; tries < 100 && !all_drawn(); ++tries) run_main_loop_for(100);
   Rendering drawn(form->WebBrowser1->widget());
-  for (const auto& probe : kProbes)
-    EXPECT_PRED2(near, drawn.at(probe.x, probe.y), probe.colour) << probe.what;
+  for (const auto& probe : kProbes) EXPECT_PRED2(near, drawn.at(probe.x, probe.y), probe.colour) << probe.what;
 }
 
 // Whether pages are composited with GL, as the engine decides it: its own

@@ -14,12 +14,14 @@ struct EnableCase {
 };
 
 // Every state of the back and forward buttons under every click that can reach it.
+// clang-format off
 const EnableCase kEnableRule[] = {
     {{false, false}, PaneClick::Ir, {true, false}},      {{true, false}, PaneClick::Ir, {true, false}},
     {{false, true}, PaneClick::Ir, {true, true}},        {{true, true}, PaneClick::Ir, {true, true}},
     {{true, false}, PaneClick::Back, {false, true}},     {{true, true}, PaneClick::Back, {false, true}},
     {{false, true}, PaneClick::Forward, {true, false}},  {{true, true}, PaneClick::Forward, {true, false}},
 };
+// clang-format on
 
 TEST(EnableRule, FollowsTheStateTable) {
   for (const auto& c : kEnableRule) {

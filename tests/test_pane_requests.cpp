@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
+#include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
@@ -31,7 +31,8 @@ class PaneRequestsTest : public testing::Test {
     server.page("/enlace.html", whole_page_link("Enlace", "/mueve.html"));
     server.page("/segunda.html", "<title>Segunda</title>");
     // A page that sends itself on, as a page's timer does.
-    server.page("/mueve.html", "<title>Mueve</title><script>setTimeout(() => location.href = '/fin.html', 1000)</script>");
+    server.page("/mueve.html",
+                "<title>Mueve</title><script>setTimeout(() => location.href = '/fin.html', 1000)</script>");
     server.page("/fin.html", "<title>Fin</title>");
     form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/inicio.html"));
     form->set_title(title);
@@ -130,10 +131,12 @@ TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
   server.page("/a.html", "<title>A</title>");
   server.page("/b.html", "<title>B</title>");
   server.hang("/lenta.html");
+  // clang-format off
   const std::vector<std::string> addresses = {
       server.url("/a.html"), server.url("/b.html"), server.url("/enlace.html"), server.url("/mueve.html"),
       server.url("/lenta.html"), server.host() + "/segunda.html", "127.0.0.1:9/x", "http://127.0.0.1:1/",
       "", "http://[::1", server.url("/a.html#abajo")};
+  // clang-format on
   struct Controls {
     Gtk::Entry& box;
     Gtk::Button &go, &back, &forward, &refresh, &stop;
@@ -148,8 +151,12 @@ TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
     switch (pick(9)) {
       case 0:
       case 1: ir(pane.box, pane.go, addresses[pick(addresses.size())]); break;
-      case 2: if (pane.back.get_sensitive()) click(pane.back); break;
-      case 3: if (pane.forward.get_sensitive()) click(pane.forward); break;
+      case 2:
+        if (pane.back.get_sensitive()) click(pane.back);
+        break;
+      case 3:
+        if (pane.forward.get_sensitive()) click(pane.forward);
+        break;
       case 4: click(pane.refresh); break;
       case 5: click(pane.stop); break;
       case 6: click_in_pane1(); break;

@@ -33,6 +33,7 @@ struct Picture {
   Look look;
 };
 
+// clang-format off
 const Picture kPictures[] = {
     {"back.jpg", 50, 50, Format::Jpeg, Look::BlueIcon},
     {"forward.jpg", 50, 50, Format::Jpeg, Look::BlueIcon},
@@ -50,6 +51,7 @@ const Picture kPictures[] = {
     {"titulo2.gif", 420, 93, Format::TransparentGif, Look::DarkGrey},
     {"titulo3.gif", 504, 93, Format::TransparentGif, Look::DarkGrey},
 };
+// clang-format on
 
 // Names the picture in failure messages instead of dumping its bytes.
 void PrintTo(const Picture& p, std::ostream* os) { *os << p.name; }
@@ -162,9 +164,7 @@ TEST_P(BundledPicture, ShowsItsColours) {
       EXPECT_GT(s.r, s.g + 40);
       EXPECT_GT(s.g, s.b + 40);
       break;
-    case Look::Grey:
-      EXPECT_LT(std::max({s.r, s.g, s.b}) - std::min({s.r, s.g, s.b}), 12);
-      break;
+    case Look::Grey: EXPECT_LT(std::max({s.r, s.g, s.b}) - std::min({s.r, s.g, s.b}), 12); break;
     case Look::Red:
       EXPECT_GT(s.r, 3 * s.g);
       EXPECT_GT(s.r, 3 * s.b);
@@ -185,12 +185,14 @@ INSTANTIATE_TEST_SUITE_P(All, BundledPicture, testing::ValuesIn(kPictures), test
 // The gallery thumbnails must be reductions of their own background: their
 // average colour matches the full picture's.
 TEST(BundledPicturePreview, MatchesItsBackground) {
+  // clang-format off
   const std::pair<const char*, const char*> pairs[] = {
       {"imagen1.jpg", "imagen1-preview.jpg"},
       {"imagen2.jpg", "imagen2-preview.jpg"},
       {"imagen3.jpg", "imagen3-preview.jpg"},
       {"imagen4.jpg", "imagen4-preview.jpg"},
   };
+  // clang-format on
   for (const auto& [full_name, preview_name] : pairs) {
     SCOPED_TRACE(preview_name);
     const auto full = load(full_name);

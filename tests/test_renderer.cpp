@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 
-#include "app/renderer.h"
+#include "controls/renderer.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
@@ -14,6 +14,7 @@ struct GlCase {
 };
 
 TEST(SoftwareGl, OnlyTheSoftwareRasterisersCount) {
+  // clang-format off
   const GlCase cases[] = {
       {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
       {"softpipe", true},
@@ -26,6 +27,7 @@ TEST(SoftwareGl, OnlyTheSoftwareRasterisersCount) {
       {"virgl (AMD Radeon Graphics)", false},
       {"", false},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(is_software_gl(c.gl_renderer), c.software) << c.gl_renderer;
 }
 

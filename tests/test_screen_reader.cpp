@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form5.h"
+#include "engine/webkit_engine.h"
 #include "history/form4.h"
 #include "history/module1.h"
 #include "tests/gtk_test_support.h"
@@ -98,9 +98,8 @@ TEST_F(ScreenReaderTest, TabThroughTheMainWindowNamesEveryControlInSpanish) {
   }
   // Round from the first page to it again, past every control that is enabled.
   expect_heard(said, {"Dirección del panel 1 text", "Ir push button", "Página del panel 2",
-                         "Dirección del panel 2 text", "Ir push button", "Actualizar push button",
-                         "Detener push button", "Actualizar push button", "Detener push button",
-                         "Página del panel 1"});
+                      "Dirección del panel 2 text", "Ir push button", "Actualizar push button", "Detener push button",
+                      "Actualizar push button", "Detener push button", "Página del panel 1"});
   expect_no_type_names(said);
 }
 
@@ -113,6 +112,7 @@ struct MenuCase {
 };
 
 TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
+  // clang-format off
   const MenuCase kMenus[] = {
       {{}, {}, {"Archivo menu", "Salir"}},
       {{"Right"}, {"Down", "Down"}, {"Historial menu", "Ver historial", "Borrar historial"}},
@@ -121,6 +121,7 @@ TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
       {{"Left", "Left"}, {"Down"}, {"Pantalla menu", "Normal", "Dividir en dos"}},
       {{"Right", "Right"}, {"Right", "Down", "Left", "Down"}, {"Personalizar menu", "Fondo", "Imagen", "Color"}},
   };
+  // clang-format on
   enter("Norvex Explorer");
   std::vector<std::string> said, expected;
   for (const auto& m : kMenus) {
@@ -152,12 +153,14 @@ struct DialogCase {
 
 TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
   Module1::TextoHistorial.append_entry("uno.example");
+  // clang-format off
   const DialogCase kDialogs[] = {
       {"MENU_VER", "Historial", 2, {"Historial dialog", "uno.example", "Aceptar push button", "Borrar historial push button"}},
       {"MENU_IMAGEN", "Imagen", 2, {"Imagen dialog", "check box"}},
       {"MENU_COLOR", "Color", 2, {"Color dialog", "Color combo box", "Mostrar los colores push button"}},
       {"MENU_TITULO", "Titulo", 2, {"Titulo dialog", "check box"}},
   };
+  // clang-format on
   std::vector<std::string> said, expected;
   for (const auto& d : kDialogs) {
     form->menu(d.menu)->activate();

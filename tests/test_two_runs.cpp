@@ -36,17 +36,17 @@ TEST(TwoRuns, BothWorkAtOnceWithTheirOwnWindow) {
   for (auto& run : runs) {
     const char* argv[] = {NORVEX_LOOPBACK_WINDOW, start.c_str(), nullptr};
     GError* error = nullptr;
-    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
-                                         nullptr, nullptr, &run.pid, nullptr, &run.out, nullptr, &error))
+    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                         nullptr, &run.pid, nullptr, &run.out, nullptr, &error))
         << (error ? error->message : "");
     g_unix_set_fd_nonblocking(run.out, TRUE, nullptr);
-    g_child_watch_add(run.pid, [](GPid, int, gpointer exited) { *static_cast<bool*>(exited) = true; }, &run.exited);
+    g_child_watch_add(
+        run.pid, [](GPid, int, gpointer exited) { *static_cast<bool*>(exited) = true; }, &run.exited);
   }
   run_main_loop_until(
       [&] {
         for (auto& run : runs) run.read_output();
-        return runs[0].printed.find("listo") != std::string::npos &&
-               runs[1].printed.find("listo") != std::string::npos;
+        return runs[0].printed.find("listo") != std::string::npos && runs[1].printed.find("listo") != std::string::npos;
       },
       60000);
   run_main_loop_for(500);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/engine/webkit_engine.h"
+#include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 

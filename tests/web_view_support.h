@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/engine/browser.h"
+#include "engine/browser.h"
 
 WebKitWebView* view_of(engine::Browser& browser);
 std::string title_of(engine::Browser& browser);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/engine/address.h"
+#include "engine/address.h"
 
 namespace {
 

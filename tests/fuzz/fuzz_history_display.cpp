@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/clipped_label.h"
+#include "controls/clipped_label.h"
 #include "history/module1.h"
 
 namespace {

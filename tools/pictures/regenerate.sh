@@ -12,7 +12,7 @@ root=$(cd "$here/../.." && pwd)
 # Toolchain, drawing libraries, and the three typefaces the banners use
 # (the generator refuses to run with substitutes).
 packages="g++ cmake make pkg-config
-libcairomm-1.16-dev libpangomm-2.48-dev libgdk-pixbuf-2.0-dev
+libcairomm-1.16-dev libpangomm-2.48-dev libgdk-pixbuf-2.0-dev libgif-dev
 fonts-blankenburg fonts-dejavu-core fonts-freefont-ttf"
 
 missing=""

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app/engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"
+#include "engine/webkit_engine.h"
 #include "tests/loopback_server.h"
 
 namespace {

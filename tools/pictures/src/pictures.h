@@ -25,4 +25,4 @@ Surface draw_bevel_title();
 Surface draw_app_icon(int size);
 void save_png(const Surface& s, const std::string& path);
 
-} // namespace pictures
+}  // namespace pictures

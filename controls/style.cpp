@@ -1,0 +1,58 @@
+#include "controls/style.h"
+
+#include <gdkmm/display.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+namespace {
+constexpr const char* kStyle = R"css(
+.twip-canvas button, .twip-canvas entry, .twip-canvas checkbutton, .twip-canvas combobox,
+.twip-canvas frame > label {
+  font-size: 8pt;
+}
+.twip-canvas button {
+  min-height: 0;
+  min-width: 0;
+  padding: 0;
+}
+.twip-canvas entry {
+  min-height: 0;
+  padding: 0 2px;
+}
+.twip-canvas checkbutton {
+  min-height: 0;
+  padding: 0 2px;
+}
+.twip-canvas checkbutton > check, .twip-canvas checkbutton > radio {
+  min-width: 13px;
+  min-height: 13px;
+  margin: 0 4px 0 0;
+  padding: 0;
+}
+.twip-canvas button.black-face {
+  background: black;
+}
+/* A tool window's small caption: the longest, "Acerca de Norvex explorer",
+   then reads whole above a client area 312 pixels wide. */
+headerbar {
+  min-height: 0;
+  padding: 2px 4px;
+}
+headerbar .title {
+  font-size: 9pt;
+  padding: 0 4px;
+}
+headerbar windowcontrols > button {
+  min-width: 16px;
+  min-height: 16px;
+  padding: 2px;
+}
+)css";
+}  // namespace
+
+void install_style() {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(kStyle);
+  Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}

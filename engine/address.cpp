@@ -1,0 +1,100 @@
+#include "engine/address.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kSearchPrefix = "https://www.google.com/search?q=";
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The scheme before the first ':', if the text has the syntax of one.
+std::string_view scheme_of(std::string_view text) {
+  auto colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  auto scheme = text.substr(0, colon);
+  if (!std::isalpha(static_cast<unsigned char>(scheme[0]))) return {};
+  for (char c : scheme)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+  return scheme;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// True when the text starts with a scheme rather than with "host:port".
+bool has_scheme(std::string_view text) {
+  auto scheme = scheme_of(text);
+  if (scheme.empty()) return false;
+  auto rest = text.substr(scheme.size() + 1);
+  auto digits =
+      std::find_if_not(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  bool looks_like_port =
+      digits != rest.begin() && (digits == rest.end() || *digits == '/' || *digits == '?' || *digits == '#');
+  return !looks_like_port;
+}
+
+// The host of "host[:port][/path]", without the port; "[...]" for an IPv6 literal.
+std::string_view host_of(std::string_view text) {
+  auto end = text.find_first_of("/?#");
+  auto authority = text.substr(0, end);
+  if (authority.starts_with('[')) {
+    auto close = authority.find(']');
+    return close == std::string_view::npos ? authority : authority.substr(0, close + 1);
+  }
+  return authority.substr(0, authority.find(':'));
+}
+
+bool is_ipv4(std::string_view host) {
+  int parts = 0;
+  size_t i = 0;
+  while (i <= host.size()) {
+    size_t digits = 0;
+    while (i < host.size() && std::isdigit(static_cast<unsigned char>(host[i]))) ++i, ++digits;
+    if (digits == 0 || digits > 3) return false;
+    ++parts;
+    if (i == host.size()) break;
+    if (host[i] != '.') return false;
+    ++i;
+  }
+  return parts == 4;
+}
+
+bool is_local_host(std::string_view host) {
+  return iequals(host, "localhost") || is_ipv4(host) || (host.starts_with('[') && host.ends_with(']'));
+}
+
+std::string search_for(std::string_view typed) {
+  char* escaped = g_uri_escape_string(std::string(typed).c_str(), nullptr, FALSE);
+  std::string uri = std::string(kSearchPrefix) + escaped;
+  g_free(escaped);
+  return uri;
+}
+
+}  // namespace
+
+CompletedAddress complete_address(std::string_view typed) {
+  if (typed.empty()) return {};
+  if (std::any_of(typed.begin(), typed.end(), is_space)) return {search_for(typed), {}};
+  if (has_scheme(typed)) return {std::string(typed), {}};
+  auto host = host_of(typed);
+  if (is_local_host(host)) return {"http://" + std::string(typed), {}};
+  if (typed.find_first_of(".:/") == std::string_view::npos) return {search_for(typed), {}};
+  return {"https://" + std::string(typed), "http://" + std::string(typed)};
+}
+
+bool is_web_address(std::string_view uri) {
+  auto scheme = scheme_of(uri);
+  return iequals(scheme, "http") || iequals(scheme, "https");
+}
+
+bool is_script_address(std::string_view uri) { return iequals(scheme_of(uri), "javascript"); }
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <glibmm/ustring.h>
+#include <gtkmm/widget.h>
+#include <sigc++/signal.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A page's alert, confirm, prompt or "leave this page?" question while the
+// window side shows it. The engine keeps it until the page has its answer or
+// the pane leaves the page, and then takes it off the screen and discards it.
+class PageMessage {
+ public:
+  enum class Kind { Alert, Confirm, Prompt, LeavePage };
+  struct Answer {
+    bool accepted = false;
+    std::string text;      // what the prompt's box held, when accepted
+    bool silence = false;  // the user wants no more messages from this page
+  };
+  using Answered = std::function<void(const Answer&)>;
+  // Shows a message and calls back once with the user's answer. offer_silence:
+  // the user may stop a page that asks again and again.
+  using Show =
+      std::function<std::unique_ptr<PageMessage>(Kind kind, std::string_view site, std::string_view message,
+                                                 std::string_view default_text, bool offer_silence, Answered answered)>;
+
+  virtual ~PageMessage() = default;
+  // Off the screen at once; the engine discards it once the answer's call has returned.
+  virtual void withdraw() = 0;
+};
+
+// The browser control of one pane: what the program asks of the web engine.
+// The engine fetches, renders and keeps its own back-and-forward list; the
+// program drives it through these members and listens to NavigateComplete2.
+class Browser {
+ public:
+  virtual ~Browser() = default;
+
+  // Starts loading the text as typed and returns at once. A text without a
+  // scheme is completed here, since no caller adds one.
+  virtual void Navigate2(const Glib::ustring& address) = 0;
+  virtual void GoBack() = 0;
+  virtual void GoForward() = 0;
+  virtual void Refresh() = 0;
+  virtual void Stop() = 0;
+  // The location of the top-level document.
+  virtual Glib::ustring LocationURL() const = 0;
+
+  // Raised on the GUI thread, after the call that started it has returned,
+  // whenever the pane reaches a new location: a committed top-level load or a
+  // move within the page. Arguments: the browser and the address reached.
+  using NavigateComplete2Signal = sigc::signal<void(Browser&, const Glib::ustring&)>;
+  NavigateComplete2Signal& signal_NavigateComplete2() { return navigate_complete2_; }
+
+  // The widget that shows the page.
+  virtual Gtk::Widget& widget() = 0;
+
+  // Sending a link to the other pane, from the engine's context menu: the
+  // entry is offered while offered() says so, and choosing it raises the
+  // signal with the link's address.
+  void set_other_pane_offer(std::function<bool()> offered) { other_pane_offered_ = std::move(offered); }
+  sigc::signal<void(const Glib::ustring&)>& signal_open_in_other_pane() { return open_in_other_pane_; }
+
+  // Who shows the page's messages. Without anyone a page's question gets "no"
+  // at once, as from a page the user silenced.
+  void set_page_messages(PageMessage::Show show) { show_page_message_ = std::move(show); }
+
+ protected:
+  NavigateComplete2Signal navigate_complete2_;
+  std::function<bool()> other_pane_offered_;
+  sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;
+  PageMessage::Show show_page_message_;
+};
+
+}  // namespace engine

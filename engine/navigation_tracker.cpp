@@ -1,0 +1,243 @@
+#include "engine/navigation_tracker.h"
+
+#include <utility>
+
+namespace engine {
+
+using Kind = NavigationTracker::Step::Kind;
+using Steps = NavigationTracker::Steps;
+
+namespace {
+
+void append(Steps& steps, Steps more) {
+  steps.insert(steps.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+constexpr char kBlank[] = "about:blank";
+
+}  // namespace
+
+Steps NavigationTracker::load(const std::string& uri, const std::string& fallback) {
+  return ask({Kind::Load, uri}, fallback);
+}
+
+Steps NavigationTracker::go_back(bool possible) { return possible ? ask({Kind::GoBack}, "") : Steps{}; }
+
+Steps NavigationTracker::go_forward(bool possible) { return possible ? ask({Kind::GoForward}, "") : Steps{}; }
+
+Steps NavigationTracker::reload(const std::string& location) {
+  if (location.empty()) return {};
+  // Our own page stands in for one that did not load: try that one again.
+  if (showing_problem_ && location != kBlank) return ask({Kind::Load, location}, "");
+  return ask({Kind::Reload}, "");
+}
+
+Steps NavigationTracker::stop() {
+  auto steps = answered();
+  steps.push_back({Kind::StopLoading});
+  return steps;
+}
+
+Steps NavigationTracker::refuse(Problem problem, const std::string& location, const std::string& shown) {
+  return show_problem(problem, location, shown);
+}
+
+Steps NavigationTracker::ask(Step request, const std::string& fallback) {
+  Steps steps;
+  if (state_ == State::AskingAgain || state_ == State::Retrying) steps.push_back({Kind::StopTimer});
+  // Its policy turn may still come: it is no move of the page's.
+  if (outstanding() && !target_.empty()) overtaken_.insert(target_);
+  state_ = State::Asked;
+  request_ = std::move(request);
+  target_.clear();
+  fallback_ = fallback;
+  page_moved_ = false;
+  asked_again_ = 0;
+  retries_ = 0;
+  append(steps, make(request_));
+  return steps;
+}
+
+// A page whose process no longer answers (a script that never ends) would
+// never get the request: the pane gets a new process first.
+Steps NavigationTracker::make(const Step& request) {
+  Steps steps;
+  // While a process is being replaced, the request goes to the new one.
+  if (!answers_ && !replacing_process_) {
+    replacing_process_ = true;
+    steps.push_back({Kind::ReplaceProcess});
+  }
+  answers_ = true;
+  steps.push_back(request);
+  return steps;
+}
+
+void NavigationTracker::made(const std::string& target, bool loading) {
+  if (state_ != State::Asked) return;
+  // The engine took the request for nothing (for example a back step it has
+  // no entry for): nothing will come of it, so nothing is waited for.
+  if (!loading) {
+    answered();
+    return;
+  }
+  target_ = target;
+}
+
+Steps NavigationTracker::ask_again_soon() {
+  if (state_ == State::AskingAgain) return {};
+  state_ = State::AskingAgain;
+  return {{Kind::StartTimer}};
+}
+
+bool NavigationTracker::allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps) {
+  if (!outstanding() || target_.empty()) return true;
+  // The server sends the request elsewhere: it lands, or fails, there.
+  if (redirect) {
+    if (state_ == State::Started) target_ = target;
+    return true;
+  }
+  if (target == target_) {
+    if (state_ == State::Asked) state_ = State::Started;
+    return true;
+  }
+  // A click in the page is the user's newer wish.
+  if (user_gesture) {
+    steps = answered();
+    return true;
+  }
+  // What the user asked for is not replaced by a move the page makes on its
+  // own (a script sending itself elsewhere again and again). Such a move
+  // cancels the request inside the engine even when it is refused: the
+  // request is made again.
+  if (overtaken_.count(target) == 0) {
+    page_moved_ = true;
+    steps = ask_again_soon();
+  }
+  return false;
+}
+
+Steps NavigationTracker::committed(const std::string& location) {
+  bool problem = std::exchange(problem_pending_, false);
+  // A load of the page's that was under way before the request may land
+  // first, while the engine already names the request's target as the
+  // location: only a commit after the engine took up the request answers it.
+  bool reached = state_ == State::Started && location == target_;
+  // The engine puts a blank page in place of an address it will not fetch
+  // (a port kept for other services), and says nothing else of it.
+  if (state_ == State::Started && !problem && location == kBlank && target_ != kBlank) {
+    auto refused = target_;
+    return show_problem(Problem::NotAllowed, refused, refused);
+  }
+  Steps steps;
+  if (reached) steps = answered();
+  showing_problem_ = problem;
+  retries_ = 0;
+  reported_ = location;
+  steps.push_back({Kind::Report});
+  return steps;
+}
+
+Steps NavigationTracker::moved_within_page(const std::string& location, bool loading) {
+  // The engine empties the location for a moment between two loads.
+  if (loading || location.empty() || location == reported_) return {};
+  Steps steps;
+  if (location == target_) steps = answered();
+  reported_ = location;
+  steps.push_back({Kind::Report});
+  return steps;
+}
+
+bool NavigationTracker::ours(const std::string& uri) const { return !outstanding() || uri == target_; }
+
+Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem) {
+  problem_pending_ = false;
+  // An earlier load that ends late: the user's newer request decides what the pane shows.
+  if (!ours(uri)) return {};
+  switch (end) {
+    case End::Cancelled:
+      // Only a move of the page's cancels the request under way: Stop, a
+      // newer request and a click in the page end it before theirs. Any
+      // other cancel is an earlier try's, late.
+      return outstanding() && page_moved_ ? ask_again_soon() : Steps{};
+    case End::BecameDownload: return answered();
+    case End::Dropped:
+      // The network layer at times drops a load while it sheds a connection
+      // whose certificate it refused; once that connection is gone, a second
+      // try gets the real answer.
+      if (retries_ < kRetryDelaysMs.size()) {
+        auto fallback = std::move(fallback_);
+        auto steps = answered();
+        state_ = State::Retrying;
+        request_ = {Kind::Load, uri};
+        target_ = uri;
+        fallback_ = std::move(fallback);
+        steps.push_back({Kind::StartTimer, "", Problem::OtherNetwork, "", kRetryDelaysMs[retries_++]});
+        return steps;
+      }
+      break;
+    case End::Failed: break;
+  }
+  // No secure connection could be made because nothing there speaks it: the
+  // plain address, once. A name that does not resolve fails alike without
+  // security; a certificate refused or a handshake gone wrong means something
+  // did answer securely, and is never a reason to go without security.
+  if (!fallback_.empty() && problem != Problem::NoSuchHost && problem != Problem::Certificate &&
+      problem != Problem::HandshakeFailed) {
+    return ask({Kind::Load, std::exchange(fallback_, {})}, "");
+  }
+  return show_problem(problem, uri, uri);
+}
+
+Steps NavigationTracker::process_ended(bool out_of_memory, const std::string& location) {
+  // Ended by us for the user's request, which is already on its way.
+  if (std::exchange(replacing_process_, false)) return {};
+  answers_ = true;
+  return show_problem(out_of_memory ? Problem::OutOfMemory : Problem::Crashed, location.empty() ? kBlank : location,
+                      location);
+}
+
+Steps NavigationTracker::process_answers(bool answers) {
+  answers_ = answers;
+  if (answers || !outstanding()) return {};
+  Steps steps;
+  if (state_ == State::AskingAgain || state_ == State::Retrying) steps.push_back({Kind::StopTimer});
+  state_ = State::Asked;
+  append(steps, make(request_));
+  return steps;
+}
+
+Steps NavigationTracker::timer_fired() {
+  Steps steps;
+  switch (state_) {
+    case State::AskingAgain:
+      // A page that goes on moving is left behind in its process, as one
+      // that no longer answers would be.
+      if (++asked_again_ > 1) answers_ = false;
+      break;
+    case State::Retrying: break;
+    default: return {};
+  }
+  state_ = State::Asked;
+  return make(request_);
+}
+
+Steps NavigationTracker::show_problem(Problem problem, const std::string& location, const std::string& shown) {
+  auto steps = answered();
+  problem_pending_ = true;
+  steps.push_back({Kind::ShowProblem, location, problem, shown});
+  return steps;
+}
+
+Steps NavigationTracker::answered() {
+  Steps steps;
+  if (state_ == State::AskingAgain || state_ == State::Retrying) steps.push_back({Kind::StopTimer});
+  state_ = State::Idle;
+  target_.clear();
+  fallback_.clear();
+  overtaken_.clear();
+  page_moved_ = false;
+  asked_again_ = 0;
+  return steps;
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/problem_page.h"
+
+namespace engine {
+
+// Follows what the user asked of one pane until the pane has its answer, and
+// decides what the engine does meanwhile: which of the page's own moves it
+// refuses, when a load is tried again, when https falls back to http, when our
+// problem page stands in for a page, and when the pane reports reaching a new
+// location (NavigateComplete2). It knows nothing of the engine: the engine's
+// signals come in as the calls below, and each call answers with the steps to
+// carry out, in order.
+//
+// The user's request (a load, back, forward or reload) moves through:
+//
+//   state        | event                                  | then
+//   -------------+----------------------------------------+------------------------------------------
+//   Idle         | the user asks, and there is something  | the request is made: Asked
+//                | to do (a back or forward with nowhere  |
+//                | to go, or a reload of nothing, is none)|
+//   Asked        | the engine is not loading after it     | Idle: nothing will come of it
+//                | the engine decides to go to the target | Started
+//   Asked,       | the page wants to go elsewhere itself  | refused; AskingAgain (timer at once)
+//   Started      | committed, or moved within the page to | reported; Idle (another page that
+//                | the target                             | lands first is reported, no more)
+//                | redirected by the server               | the target follows it
+//                | a blank page in place of the target    | problem page "not allowed"; Idle
+//                | (a port the engine will not fetch)     |
+//                | failed; an https attempt without a     | the http fallback: Asked
+//                | secure connection                      |
+//                | dropped by the network, the first two  | Retrying (timer, 300 ms, then 1 s)
+//                | times                                  |
+//                | cancelled after the page tried to move | AskingAgain (any other cancel is an
+//                |                                        | earlier try's: the request goes on)
+//                | failed otherwise                       | problem page, or nothing; Idle
+//                | a click in the page                    | the click goes on; Idle
+//   AskingAgain  | timer                                  | asked again, in a new process from the
+//                |                                        | second time: Asked
+//   Retrying     | timer                                  | loaded once more: Asked
+//   any          | a newer request                        | the old target joins `overtaken`; Asked
+//                | Stop                                   | Idle
+//                | the process crashes                    | problem page; Idle
+//                | the process stops answering            | a new process, the request made again
+//
+// A page that commits while the pane is Idle (a link the user followed, a
+// page's own move) is reported too. Every request ends: committed, failed
+// into a problem page, turned into a download, stopped, overtaken, or found
+// never to have started.
+class NavigationTracker {
+ public:
+  enum class State { Idle, Asked, Started, AskingAgain, Retrying };
+
+  // Something for the engine to do.
+  struct Step {
+    enum class Kind {
+      Load,  // uri
+      GoBack,
+      GoForward,
+      Reload,
+      StopLoading,
+      ReplaceProcess,  // end the page's process; the engine starts a new one with the next request
+      ShowProblem,     // our page for `problem`, at location `uri`, naming `shown`
+      Report,          // NavigateComplete2
+      StartTimer,      // call timer_fired() after delay_ms, replacing a timer not yet fired
+      StopTimer,
+    };
+    Kind kind;
+    std::string uri = {};
+    Problem problem = Problem::OtherNetwork;
+    std::string shown = {};
+    unsigned delay_ms = 0;
+    friend bool operator==(const Step&, const Step&) = default;
+  };
+  using Steps = std::vector<Step>;
+
+  // How a load ended without reaching its page.
+  enum class End {
+    Cancelled,       // the user's Stop, a newer load, or a move of the page's own
+    Dropped,         // the network layer dropped it: unlike Stop it says nothing of the address
+    BecameDownload,  // the address is a file to save, and the page stays
+    Failed,          // the address could not be loaded, for the given problem
+  };
+
+  // A dropped load is tried again after these delays, one try each: at once
+  // it meets the connection being shed again, and on a busy machine the
+  // shedding can take longer than the first delay.
+  static constexpr std::array<unsigned, 2> kRetryDelaysMs = {300, 1000};
+
+  // The user's requests. `fallback` is loaded when `uri` finds no secure
+  // connection. A back or forward with nowhere to go, or a reload of nothing,
+  // is no request: it does nothing at all.
+  Steps load(const std::string& uri, const std::string& fallback);
+  Steps go_back(bool possible);
+  Steps go_forward(bool possible);
+  Steps reload(const std::string& location);
+  Steps stop();
+  // A typed address that is no address: our page says so, at `location`.
+  Steps refuse(Problem problem, const std::string& location, const std::string& shown);
+
+  // After a request step was carried out: where the engine now says the pane
+  // is going, and whether it is loading at all. An engine that loads nothing
+  // for the address will never send a word about it.
+  void made(const std::string& target, bool loading);
+
+  // The engine asks whether the pane may go to `target`.
+  bool allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
+  Steps committed(const std::string& location);
+  // The location changed without a load of its own (a #fragment, history.pushState).
+  Steps moved_within_page(const std::string& location, bool loading);
+  Steps failed(const std::string& uri, End end, Problem problem = Problem::OtherNetwork);
+  // The page's process ended without our asking: crashed or out of memory.
+  Steps process_ended(bool out_of_memory, const std::string& location);
+  Steps process_answers(bool answers);
+  Steps timer_fired();
+
+  State state() const { return state_; }
+  bool outstanding() const { return state_ != State::Idle; }
+  // The pane shows our problem page in place of the one at its location.
+  bool showing_problem() const { return showing_problem_; }
+  const std::string& target() const { return target_; }
+
+ private:
+  Steps ask(Step request, const std::string& fallback);
+  Steps make(const Step& request);
+  Steps ask_again_soon();
+  Steps show_problem(Problem problem, const std::string& location, const std::string& shown);
+  Steps answered();
+  bool ours(const std::string& uri) const;
+
+  State state_ = State::Idle;
+  Step request_{Step::Kind::Reload};  // what the user asked for, to ask again
+  std::string target_;                // where the engine said it goes
+  std::string fallback_;              // for the target, when it finds no secure connection
+  std::set<std::string> overtaken_;   // targets of earlier requests this one replaced
+  bool page_moved_ = false;           // the page tried to go elsewhere meanwhile
+  int asked_again_ = 0;               // times the request was made again for that
+  size_t retries_ = 0;                // tries of the load under way after it was dropped
+  bool replacing_process_ = false;    // the process ends because we asked it to
+  bool answers_ = true;               // the page's process answers
+  bool problem_pending_ = false;      // the next commit is our problem page
+  bool showing_problem_ = false;
+  std::string reported_;  // the location last reported
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/problem_page.h"
+
+#include <giomm/resource.h>
+
+namespace engine {
+namespace {
+
+struct Wording {
+  const char* title;
+  const char* reason;
+};
+
+Wording wording(Problem problem) {
+  switch (problem) {
+    case Problem::EmptyAddress: return {"No hay dirección", "No se ha escrito ninguna dirección que cargar."};
+    case Problem::InvalidAddress:
+      return {"Dirección no válida", "Esta dirección no tiene una forma que el navegador pueda entender."};
+    case Problem::NoSuchHost:
+      return {"No se encuentra el sitio", "No existe ningún servidor con ese nombre, o no hay conexión a internet."};
+    case Problem::Refused: return {"Conexión rechazada", "El servidor ha rechazado la conexión."};
+    case Problem::TimedOut: return {"El sitio no responde", "El servidor ha tardado demasiado en responder."};
+    case Problem::Certificate:
+      return {"Conexión no segura",
+              "El certificado de seguridad del sitio no es válido, así que la página no se ha abierto para "
+              "proteger sus datos."};
+    case Problem::HandshakeFailed:
+      return {"Conexión no segura",
+              "No se ha podido establecer una conexión segura con el sitio, así que la página no se ha abierto "
+              "para proteger sus datos."};
+    case Problem::UnsupportedScheme:
+      return {"Dirección no admitida", "El navegador no sabe abrir direcciones de este tipo."};
+    case Problem::NotAllowed:
+      return {"Dirección no permitida",
+              "Por seguridad, el navegador no se conecta a esta dirección: su puerto es de otros servicios."};
+    case Problem::NoSuchFile: return {"No se encuentra el archivo", "El archivo de esta dirección no existe."};
+    case Problem::OtherNetwork: return {"No se puede cargar la página", "Ha fallado la conexión con el servidor."};
+    case Problem::Crashed:
+      return {"La página ha dejado de funcionar", "La página ha dejado de funcionar y se ha cerrado."};
+    case Problem::OutOfMemory:
+      return {"La página ha dejado de funcionar", "La página ha dejado de funcionar porque usaba demasiada memoria."};
+  }
+  return {"No se puede cargar la página", ""};
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void replace(std::string& text, std::string_view placeholder, const std::string& value) {
+  for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
+}
+
+}  // namespace
+
+std::string problem_page(Problem problem, std::string_view address) {
+  static const std::string kTemplate = [] {
+    gsize size = 0;
+    auto bytes = Gio::Resource::lookup_data_global("/org/norvex/explorer/pages/problem.html");
+    auto* data = static_cast<const char*>(bytes->get_data(size));
+    return std::string(data, size);
+  }();
+  auto words = wording(problem);
+  std::string page = kTemplate;
+  replace(page, "{{title}}", escaped(words.title));
+  replace(page, "{{reason}}", escaped(words.reason));
+  replace(page, "{{address}}", escaped(address));
+  return page;
+}
+
+}  // namespace engine

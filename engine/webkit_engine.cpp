@@ -1,0 +1,516 @@
+#include "engine/webkit_engine.h"
+
+#include <glibmm/main.h>
+#include <webkit/webkit.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "controls/renderer.h"
+#include "engine/address.h"
+#include "engine/downloads.h"
+#include "engine/navigation_tracker.h"
+#include "engine/pane_view.h"
+#include "engine/problem_page.h"
+#include "engine/site_storage.h"
+
+namespace engine {
+namespace {
+
+std::string download_folder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  std::string path = folder ? folder : std::string(g_get_home_dir()) + "/Descargas";
+  g_mkdir_with_parents(path.c_str(), 0700);
+  return path;
+}
+
+// Names given to downloads still under way. Their files may not be there yet,
+// and downloads that start together must not be given the same free name.
+std::set<std::string>& names_in_use() {
+  static std::set<std::string> names;
+  return names;
+}
+
+gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpointer) {
+  auto path = download_path(download_folder(), suggested ? suggested : "", [](const std::string& p) {
+    return names_in_use().count(p) > 0 || g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
+  });
+  names_in_use().insert(path);
+  // The name is free again once the download is gone, finished or not.
+  g_object_set_data_full(G_OBJECT(download), "norvex-destination", new std::string(path), [](gpointer data) {
+    auto* name = static_cast<std::string*>(data);
+    names_in_use().erase(*name);
+    delete name;
+  });
+  webkit_download_set_allow_overwrite(download, FALSE);
+  webkit_download_set_destination(download, path.c_str());
+  return TRUE;
+}
+
+void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+}
+
+NavigationTracker::End end_of(const GError* error) {
+  using End = NavigationTracker::End;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return End::Cancelled;
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return End::Dropped;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+    return End::BecameDownload;
+  return End::Failed;
+}
+
+Problem problem_of(const GError* error) {
+  if (error->domain == G_RESOLVER_ERROR) return Problem::NoSuchHost;
+  if (error->domain == G_TLS_ERROR) return Problem::HandshakeFailed;
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) return Problem::Refused;
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return Problem::TimedOut;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
+    return Problem::UnsupportedScheme;
+  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
+    return Problem::NotAllowed;
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
+    return Problem::NoSuchFile;
+  return Problem::OtherNetwork;
+}
+
+// New-window entries of the engine's context menu: a pane has no new window to offer.
+bool opens_new_window(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return true;
+    default: return false;
+  }
+}
+
+PageMessage::Kind kind_of(WebKitScriptDialog* dialog) {
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: return PageMessage::Kind::Confirm;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: return PageMessage::Kind::Prompt;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: return PageMessage::Kind::LeavePage;
+    default: return PageMessage::Kind::Alert;
+  }
+}
+
+// The host a page's message comes from, as the user knows it.
+std::string site_of(const std::string& uri) {
+  std::string site;
+  if (GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr)) {
+    if (const char* host = g_uri_get_host(parsed)) site = host;
+    g_uri_unref(parsed);
+  }
+  return site.empty() ? "Esta página" : site;
+}
+
+// The location as a user can trust it: without a name or password before the
+// host, which would show a password or make "http://www.banco.es@127.0.0.1/"
+// read as the bank's, and with an international host name readable where the
+// engine finds it safe, in punycode where it could pass for another. The rest
+// stays as the engine has it, so that the box's text loads the same page again.
+std::string for_display(const std::string& uri) {
+  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  if (!parsed) return uri;
+  std::string shown = uri;
+  const char* host = g_uri_get_host(parsed);
+  std::string readable_host = host ? host : "";
+  if (g_str_has_prefix(readable_host.c_str(), "xn--") || readable_host.find(".xn--") != std::string::npos) {
+    if (char* readable = webkit_uri_for_display(("http://" + readable_host + "/").c_str())) {
+      std::string text = readable;
+      g_free(readable);
+      if (text.starts_with("http://") && text.ends_with("/")) readable_host = text.substr(7, text.size() - 8);
+    }
+  }
+  if (host && (g_uri_get_userinfo(parsed) || readable_host != host)) {
+    GUri* bare = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(parsed), nullptr, readable_host.c_str(),
+                             g_uri_get_port(parsed), g_uri_get_path(parsed), g_uri_get_query(parsed),
+                             g_uri_get_fragment(parsed));
+    char* text = g_uri_to_string(bare);
+    shown = text;
+    g_free(text);
+    g_uri_unref(bare);
+  }
+  g_uri_unref(parsed);
+  return shown;
+}
+
+// How both panes draw their pages. Where the display's GL is a software
+// rasteriser, compositing pages with GL would run on the CPU as well and cost
+// far more memory and idle CPU than painting them without it, which looks the same.
+WebKitSettings* new_page_settings() {
+  WebKitSettings* settings = webkit_settings_new();
+  // No page takes full screen: it would take the whole window from the other
+  // pane and the menus, and a page given full screen inside its pane left the
+  // engine to crash once that pane went away.
+  webkit_settings_set_enable_fullscreen(settings, FALSE);
+  if (pages_without_gl_compositing())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  return settings;
+}
+
+class WebKitBrowser final : public Browser, public sigc::trackable {
+ public:
+  WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session, WebKitSettings* settings)
+      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
+            pane_view_type(), "web-context", context, "network-session", session, "settings", settings, nullptr)))),
+        widget_(Glib::wrap(GTK_WIDGET(view_))),
+        other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)) {
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
+    g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
+    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
+    g_signal_connect(view_, "notify::uri", G_CALLBACK(&WebKitBrowser::on_moved_within_page), this);
+    g_signal_connect(view_, "notify::is-loading", G_CALLBACK(&WebKitBrowser::on_moved_within_page), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitBrowser::on_web_process_terminated), this);
+    g_signal_connect(view_, "create", G_CALLBACK(&WebKitBrowser::on_create), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
+    g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
+    g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitBrowser::on_script_dialog), this);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBrowser::on_decide_policy), this);
+    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(&WebKitBrowser::on_responsiveness), this);
+    g_signal_connect(other_pane_action_, "activate", G_CALLBACK(&WebKitBrowser::on_open_in_other_pane), this);
+  }
+
+  ~WebKitBrowser() override {
+    timer_.disconnect();
+    in_destructor_ = true;
+    dismiss_dialog();
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(other_pane_action_, this);
+    g_object_unref(other_pane_action_);
+    g_object_unref(view_);
+  }
+
+  void Navigate2(const Glib::ustring& address) override {
+    InCall call(*this);
+    auto completed = complete_address(address.raw());
+    if (completed.uri.empty())
+      carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
+    else if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
+      carry_out(tracker_.refuse(Problem::InvalidAddress, "about:blank", address.raw()));
+    else if (is_script_address(completed.uri))
+      // Typed or pasted, a script would run inside the page shown and could read it.
+      carry_out(tracker_.refuse(Problem::UnsupportedScheme, completed.uri, completed.uri));
+    else
+      carry_out(tracker_.load(completed.uri, completed.fallback));
+  }
+  void GoBack() override {
+    InCall call(*this);
+    carry_out(tracker_.go_back(webkit_web_view_can_go_back(view_)));
+  }
+  void GoForward() override {
+    InCall call(*this);
+    carry_out(tracker_.go_forward(webkit_web_view_can_go_forward(view_)));
+  }
+  void Refresh() override {
+    InCall call(*this);
+    carry_out(tracker_.reload(uri()));
+  }
+  void Stop() override {
+    InCall call(*this);
+    carry_out(tracker_.stop());
+  }
+  Glib::ustring LocationURL() const override { return for_display(uri()); }
+  Gtk::Widget& widget() override { return *widget_; }
+
+ private:
+  using Step = NavigationTracker::Step;
+
+  // The engine's own form of the location.
+  std::string uri() const {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return uri ? uri : "";
+  }
+
+  // The notification must reach the program only after the call that caused it
+  // has returned, even when the engine answers synchronously.
+  struct InCall {
+    explicit InCall(WebKitBrowser& b) : browser(b) { ++browser.in_call_; }
+    ~InCall() { --browser.in_call_; }
+    WebKitBrowser& browser;
+  };
+
+  void report() {
+    if (in_call_) {
+      Glib::signal_idle().connect_once(sigc::mem_fun(*this, &WebKitBrowser::report));
+      return;
+    }
+    navigate_complete2_.emit(*this, LocationURL());
+  }
+
+  // Does what the tracker decided, in order. Leaving the page answers its
+  // message first, as leaving it does.
+  void carry_out(const NavigationTracker::Steps& steps) {
+    for (const auto& step : steps) {
+      switch (step.kind) {
+        case Step::Kind::Load:
+        case Step::Kind::GoBack:
+        case Step::Kind::GoForward:
+        case Step::Kind::Reload:
+          dismiss_dialog();
+          request(step);
+          break;
+        case Step::Kind::StopLoading: webkit_web_view_stop_loading(view_); break;
+        case Step::Kind::ReplaceProcess: webkit_web_view_terminate_web_process(view_); break;
+        case Step::Kind::ShowProblem:
+          dismiss_dialog();
+          webkit_web_view_load_alternate_html(view_, problem_page(step.problem, step.shown).c_str(), step.uri.c_str(),
+                                              nullptr);
+          break;
+        case Step::Kind::Report: report(); break;
+        case Step::Kind::StartTimer:
+          timer_.disconnect();
+          // At once means once the engine's own pending signals are through.
+          timer_ = step.delay_ms
+                       ? Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer), step.delay_ms)
+                       : Glib::signal_idle().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer));
+          break;
+        case Step::Kind::StopTimer: timer_.disconnect(); break;
+      }
+    }
+  }
+
+  // Asks the engine to go; it names where the pane is going as soon as it is asked.
+  void request(const Step& step) {
+    if (step.kind == Step::Kind::Load)
+      webkit_web_view_load_uri(view_, step.uri.c_str());
+    else if (step.kind == Step::Kind::GoBack)
+      webkit_web_view_go_back(view_);
+    else if (step.kind == Step::Kind::GoForward)
+      webkit_web_view_go_forward(view_);
+    else
+      webkit_web_view_reload(view_);
+    tracker_.made(uri(), webkit_web_view_is_loading(view_));
+  }
+
+  bool on_timer() {
+    carry_out(tracker_.timer_fired());
+    return false;
+  }
+
+  static void on_responsiveness(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    self->carry_out(self->tracker_.process_answers(webkit_web_view_get_is_web_process_responsive(self->view_)));
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    // A new page starts with its own right to show messages.
+    self->dialogs_on_page_ = 0;
+    self->silenced_ = false;
+    self->carry_out(self->tracker_.committed(self->uri()));
+  }
+
+  // A move within the page (a #fragment, history.pushState) changes the uri
+  // without a load of its own.
+  static void on_moved_within_page(GObject*, GParamSpec*, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    self->carry_out(self->tracker_.moved_within_page(self->uri(), webkit_web_view_is_loading(self->view_)));
+  }
+
+  static gboolean on_tls_errors(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    self->carry_out(self->tracker_.failed(uri, NavigationTracker::End::Failed, Problem::Certificate));
+    return TRUE;
+  }
+
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    self->carry_out(self->tracker_.failed(uri, end_of(error), problem_of(error)));
+    return TRUE;
+  }
+
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    self->dismiss_dialog();
+    self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT, self->uri()));
+  }
+
+  // A pane has no other window: what a user's click asks to open in a new
+  // one opens in the pane itself; a pop-up that no click started is dropped.
+  // Only web addresses are followed: the load is the program's own, which the
+  // engine would let reach local files, data and scripts that it refuses to
+  // a page.
+  static WebKitWebView* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    if (webkit_navigation_action_is_user_gesture(action) && is_web_address(webkit_uri_request_get_uri(request)))
+      webkit_web_view_load_request(view, request);
+    return nullptr;
+  }
+
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    for (GList* item = webkit_context_menu_get_items(menu); item;) {
+      GList* next = item->next;
+      auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+      if (opens_new_window(webkit_context_menu_item_get_stock_action(entry))) webkit_context_menu_remove(menu, entry);
+      item = next;
+    }
+    // The other pane is another site's: it takes web addresses, never a script or a local file.
+    if (webkit_hit_test_result_context_is_link(hit) && is_web_address(webkit_hit_test_result_get_link_uri(hit)) &&
+        self->other_pane_offered_ && self->other_pane_offered_()) {
+      webkit_context_menu_prepend(menu, webkit_context_menu_item_new_separator());
+      webkit_context_menu_prepend(menu, webkit_context_menu_item_new_from_gaction(
+                                            G_ACTION(self->other_pane_action_), "Abrir enlace en el otro panel",
+                                            g_variant_new_string(webkit_hit_test_result_get_link_uri(hit))));
+    }
+    return FALSE;
+  }
+
+  static void on_open_in_other_pane(GSimpleAction*, GVariant* link, gpointer data) {
+    const char* uri = g_variant_get_string(link, nullptr);
+    if (is_web_address(uri)) static_cast<WebKitBrowser*>(data)->open_in_other_pane_.emit(uri);
+  }
+
+  // Location, camera, microphone, notifications and the rest: always no.
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+
+  // A page's alert, confirm, prompt or question on leaving it. Each new page may
+  // show its messages; from its second one on, the user may stop it, and then
+  // it gets every answer at once (no, or leave) until the pane loads again.
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    if (self->silenced_ || !self->show_page_message_) {
+      answer(dialog, webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM, "");
+      return TRUE;
+    }
+    self->dismiss_dialog();
+    self->pending_dialog_ = webkit_script_dialog_ref(dialog);
+    const char* default_text = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT
+                                   ? webkit_script_dialog_prompt_get_default_text(dialog)
+                                   : "";
+    self->page_message_ = self->show_page_message_(
+        kind_of(dialog), site_of(self->uri()), webkit_script_dialog_get_message(dialog),
+        default_text ? default_text : "", ++self->dialogs_on_page_ > 1, [self](const PageMessage::Answer& given) {
+          self->silenced_ |= given.silence;
+          self->finish_dialog(given.accepted, given.text, false);
+        });
+    return TRUE;
+  }
+
+  static void answer(WebKitScriptDialog* dialog, bool accepted, const std::string& text) {
+    switch (webkit_script_dialog_get_dialog_type(dialog)) {
+      case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+        webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
+        break;
+      case WEBKIT_SCRIPT_DIALOG_PROMPT:
+        if (accepted) webkit_script_dialog_prompt_set_text(dialog, text.c_str());
+        break;
+      default: break;
+    }
+  }
+
+  // Gives the page its answer and takes the message off the screen; the
+  // window goes once its own signal has returned, unless the pane goes now.
+  void finish_dialog(bool accepted, const std::string& text, bool now) {
+    if (auto* dialog = std::exchange(pending_dialog_, nullptr)) {
+      answer(dialog, accepted, text);
+      webkit_script_dialog_close(dialog);
+      webkit_script_dialog_unref(dialog);
+    }
+    if (!page_message_) return;
+    if (now) {
+      page_message_.reset();
+      return;
+    }
+    auto* closed = page_message_.release();
+    closed->withdraw();
+    Glib::signal_idle().connect_once([closed] { delete closed; });
+  }
+
+  // The pane leaves the page: its message is answered as leaving answers it.
+  void dismiss_dialog() {
+    bool leave = pending_dialog_ &&
+                 webkit_script_dialog_get_dialog_type(pending_dialog_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+    finish_dialog(leave, "", in_destructor_);
+  }
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    auto* self = static_cast<WebKitBrowser*>(data);
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    NavigationTracker::Steps steps;
+    bool allowed = self->tracker_.allow(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
+                                        webkit_navigation_action_is_user_gesture(action),
+                                        webkit_navigation_action_is_redirect(action), steps);
+    if (!allowed) webkit_policy_decision_ignore(decision);
+    self->carry_out(steps);
+    return !allowed;
+  }
+
+  WebKitWebView* view_;
+  Gtk::Widget* widget_;
+  GSimpleAction* other_pane_action_;
+  NavigationTracker tracker_;
+  sigc::connection timer_;
+  int in_call_ = 0;
+  WebKitScriptDialog* pending_dialog_ = nullptr;
+  std::unique_ptr<PageMessage> page_message_;
+  int dialogs_on_page_ = 0;
+  bool silenced_ = false;
+  bool in_destructor_ = false;
+};
+
+}  // namespace
+
+struct WebKitEngine::Session {
+  WebKitWebContext* context = nullptr;
+  WebKitNetworkSession* network = nullptr;
+  WebKitSettings* settings = new_page_settings();
+  ~Session() {
+    if (network)
+      g_signal_handlers_disconnect_by_func(network, reinterpret_cast<gpointer>(on_download_started), nullptr);
+    g_clear_object(&settings);
+    g_clear_object(&network);
+    g_clear_object(&context);
+  }
+};
+
+WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_unique<Session>()) {
+  // A page that takes memory without end is ended at its limit, rather than
+  // the machine running out. The engine looks every 10 s, a third of its own
+  // default: each look costs the page's process CPU even when all is idle
+  // (two idle pages looking every second took 1.6 % of a core, every 10 s
+  // 0.3 %), and a page taking memory as fast as it can was ended at 2.6 GB
+  // for a 1 GB limit.
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  if (page_memory_limit_mib) webkit_memory_pressure_settings_set_memory_limit(memory, page_memory_limit_mib);
+  webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 10.0);
+  session_->context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
+  // Narrowed again for each session: the folders may have changed since the
+  // run began.
+  const auto& storage = site_storage();
+  if (storage.unusable.empty() && make_private_folder(storage.data) && make_private_folder(storage.cache)) {
+    session_->network = webkit_network_session_new(storage.data.c_str(), storage.cache.c_str());
+    // Cookies outlive the run, like the rest of the engine's data.
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network),
+                                                 (storage.data + "/cookies.sqlite").c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  } else {
+    session_->network = webkit_network_session_new_ephemeral();
+  }
+  g_signal_connect(session_->network, "download-started", G_CALLBACK(on_download_started), nullptr);
+  static const char* const kLanguages[] = {"es-ES", "es", nullptr};
+  webkit_web_context_set_preferred_languages(session_->context, kLanguages);
+}
+
+WebKitEngine::~WebKitEngine() = default;
+
+std::unique_ptr<Browser> WebKitEngine::create_browser() {
+  return std::make_unique<WebKitBrowser>(session_->context, session_->network, session_->settings);
+}
+
+}  // namespace engine
