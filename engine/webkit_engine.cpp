@@ -170,6 +170,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitBrowser::on_script_dialog), this);
+    g_signal_connect(view_, "print", G_CALLBACK(&WebKitBrowser::on_print), this);
+    // The user's own clicks and keys in the page, seen before the page sees them.
+    input_ = gtk_event_controller_legacy_new();
+    gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
+    g_signal_connect(input_, "event", G_CALLBACK(&WebKitBrowser::on_input), this);
+    gtk_widget_add_controller(GTK_WIDGET(view_), input_);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBrowser::on_decide_policy), this);
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(&WebKitBrowser::on_responsiveness), this);
     g_signal_connect(other_pane_action_, "activate", G_CALLBACK(&WebKitBrowser::on_open_in_other_pane), this);
@@ -180,6 +186,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     in_destructor_ = true;
     dismiss_dialog();
     g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(input_, this);
     g_signal_handlers_disconnect_by_data(other_pane_action_, this);
     g_object_unref(other_pane_action_);
     g_object_unref(view_);
@@ -396,6 +403,28 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     return TRUE;
   }
 
+  static gboolean on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
+    switch (gdk_event_get_event_type(event)) {
+      case GDK_BUTTON_PRESS:
+      case GDK_KEY_PRESS:
+      case GDK_TOUCH_BEGIN: static_cast<WebKitBrowser*>(data)->last_user_action_ = g_get_monotonic_time(); break;
+      default: break;
+    }
+    return FALSE;
+  }
+
+  // A page prints only just after a click or key of the user's in it, once
+  // for each, and not once the user has stopped its messages: a page that
+  // prints in a loop would bring the print dialog back each time it closes.
+  static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    constexpr gint64 kUserActionLastsUs = 5'000'000;
+    bool asked_by_user =
+        self->last_user_action_ && g_get_monotonic_time() - self->last_user_action_ < kUserActionLastsUs;
+    self->last_user_action_ = 0;
+    return self->silenced_ || !asked_by_user;
+  }
+
   static void answer(WebKitScriptDialog* dialog, bool accepted, const std::string& text) {
     switch (webkit_script_dialog_get_dialog_type(dialog)) {
       case WEBKIT_SCRIPT_DIALOG_CONFIRM:
@@ -451,6 +480,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   WebKitWebView* view_;
   Gtk::Widget* widget_;
   GSimpleAction* other_pane_action_;
+  GtkEventController* input_;  // owned by the view
   NavigationTracker tracker_;
   sigc::connection timer_;
   int in_call_ = 0;
@@ -458,6 +488,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   std::unique_ptr<PageMessage> page_message_;
   int dialogs_on_page_ = 0;
   bool silenced_ = false;
+  gint64 last_user_action_ = 0;  // monotonic microseconds; 0 once a print has used it
   bool in_destructor_ = false;
 };
 

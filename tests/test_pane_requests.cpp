@@ -65,6 +65,52 @@ class PaneRequestsTest : public testing::Test {
   std::unique_ptr<Form1> form;
 };
 
+// The print dialogs on screen; each is cancelled, as a user cancels it, when
+// counted. The engine may run a dialog in a loop of its own, so they are
+// counted from a timer.
+struct PrintDialogs {
+  int seen = 0;
+  guint timer = g_timeout_add(50, &PrintDialogs::look, this);
+  ~PrintDialogs() { g_source_remove(timer); }
+  static gboolean look(gpointer data) {
+    // Through the toolkit's own list: a wrapper would outlive the dialog,
+    // which the engine destroys once it is answered.
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next) {
+      auto* window = GTK_WIDGET(item->data);
+      if (gtk_widget_get_visible(window) && g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog")) {
+        ++static_cast<PrintDialogs*>(data)->seen;
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+      }
+    }
+    g_list_free(windows);
+    return G_SOURCE_CONTINUE;
+  }
+};
+
+// A page may print once for each click of the user's, never by itself: a
+// page printing in a loop would bring the dialog back each time it closes.
+TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
+  server.page("/imprime.html",
+              "<title>Imprime</title><button id='b' style='position:fixed;inset:0'>imprimir</button><script>"
+              "print();"
+              "setTimeout(() => { print(); document.title = 'Lista'; }, 500);"
+              "b.onclick = () => { print(); print(); print(); document.title = 'Hecho'; };"
+              "</script>");
+  PrintDialogs dialogs;
+  ir(form->Text1, form->Command1, server.url("/imprime.html"));
+  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Lista"));
+  run_main_loop_for(1000);
+  EXPECT_EQ(dialogs.seen, 0) << "the page printed by itself";
+  click_in_pane1();
+  run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Hecho"; }, kWait);
+  run_main_loop_for(1000);
+  EXPECT_EQ(dialogs.seen, 1) << "one click, but not one print dialog";
+  EXPECT_EQ(title_of(*form->WebBrowser1), "Hecho");
+}
+
 TEST_F(PaneRequestsTest, AForwardWithNowhereToGoLeavesThePaneWorking) {
   ir(form->Text1, form->Command1, server.url("/enlace.html"));
   ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Enlace"));
