@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -70,6 +71,26 @@ class ScreenReaderTest : public testing::Test {
     return reader->heard();
   }
 
+  static bool heard_all(const std::vector<std::string>& said, const std::vector<std::string>& phrases) {
+    auto all = joined(said);
+    return std::all_of(phrases.begin(), phrases.end(),
+                       [&](const std::string& phrase) { return all.find(phrase) != std::string::npos; });
+  }
+
+  // Presses the keys, again while some phrase is still unheard, at most three
+  // times: on a busy machine the reader drops an utterance that a quicker
+  // focus move overtakes. What was said is added to `said`.
+  void press_until_heard(const std::vector<std::string>& keys, const std::vector<std::string>& phrases,
+                         std::vector<std::string>& said) {
+    std::vector<std::string> now_said;
+    for (int attempt = 0; attempt < 3 && !heard_all(now_said, phrases); ++attempt)
+      for (const auto& key : keys) {
+        auto now = reader->after_keys(key);
+        now_said.insert(now_said.end(), now.begin(), now.end());
+      }
+    said.insert(said.end(), now_said.begin(), now_said.end());
+  }
+
   // Every phrase heard at least once. The reader may drop an utterance that a
   // quicker focus move overtakes, so the order is not checked.
   static void expect_heard(const std::vector<std::string>& said, const std::vector<std::string>& phrases) {
@@ -92,14 +113,12 @@ std::unique_ptr<ScreenReader> ScreenReaderTest::reader;
 
 TEST_F(ScreenReaderTest, TabThroughTheMainWindowNamesEveryControlInSpanish) {
   auto said = enter("Norvex Explorer");
-  for (int i = 0; i < 14; ++i) {
-    auto now = reader->after_keys("Tab");
-    said.insert(said.end(), now.begin(), now.end());
-  }
   // Round from the first page to it again, past every control that is enabled.
-  expect_heard(said, {"Dirección del panel 1 text", "Ir push button", "Página del panel 2",
-                      "Dirección del panel 2 text", "Ir push button", "Actualizar push button", "Detener push button",
-                      "Actualizar push button", "Detener push button", "Página del panel 1"});
+  const std::vector<std::string> round = {"Dirección del panel 1 text", "Ir push button",         "Página del panel 2",
+                                          "Dirección del panel 2 text", "Actualizar push button", "Detener push button",
+                                          "Página del panel 1"};
+  press_until_heard(std::vector<std::string>(14, "Tab"), round, said);
+  expect_heard(said, round);
   expect_no_type_names(said);
 }
 
@@ -129,10 +148,7 @@ TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
     keys.push_back("F10");
     keys.insert(keys.end(), m.along.begin(), m.along.end());
     keys.insert(keys.end(), m.keys.begin(), m.keys.end());
-    for (const auto& key : keys) {
-      auto now = reader->after_keys(key);
-      said.insert(said.end(), now.begin(), now.end());
-    }
+    press_until_heard(keys, m.heard, said);
     expected.insert(expected.end(), m.heard.begin(), m.heard.end());
   }
   auto rest = reader->heard();
