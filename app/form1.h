@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/engine/address.h"
+#include "app/download_window.h"
 #include "app/engine/browser.h"
 #include "app/layouts.h"
 #include "app/pane.h"
@@ -118,4 +119,5 @@ class Form1 : public Gtk::ApplicationWindow {
   SingleInstance<Form5> form5_;
   SingleInstance<Form6> form6_;
   SingleInstance<Form7> form7_;
+  DownloadWindows downloads_;
 };

@@ -28,12 +28,23 @@ class FakeBrowser : public engine::Browser {
   void Stop() override { log_.push_back(name_ + ".Stop"); }
   Glib::ustring LocationURL() const override { return location; }
   Gtk::Widget& widget() override { return view_; }
+  void save_download(unsigned id) override { log_.push_back(name_ + ".save_download(" + std::to_string(id) + ")"); }
+  void cancel_download(unsigned id) override {
+    log_.push_back(name_ + ".cancel_download(" + std::to_string(id) + ")");
+  }
 
   // The engine reaching a new location.
   void complete(const std::string& uri) {
     location = uri;
     navigate_complete2_.emit(*this, uri);
   }
+
+  // The engine offering a download, reporting its progress and its end.
+  void offer(const engine::DownloadOffer& offer) { download_offered_.emit(offer); }
+  void progress(unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
+    download_progress_.emit(id, received, total);
+  }
+  void end(unsigned id, engine::DownloadEnd end, const std::string& saved_as) { download_ended_.emit(id, end, saved_as); }
 
   std::string location;
   std::vector<std::string> navigated;

@@ -32,3 +32,7 @@ void press_enter(Gtk::Entry& entry);
 std::string xdotool(const std::vector<std::string>& args, int timeout_ms = 20000);
 // The X window whose caption is exactly this; empty when there is none.
 std::string window_named(const std::string& caption);
+
+class DownloadWindow;
+// The download window on screen, if any.
+DownloadWindow* shown_download_window();

@@ -4,8 +4,11 @@
 #include <gtkmm/widget.h>
 #include <sigc++/signal.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "app/engine/download_offer.h"
 #include "app/twips.h"
 
 namespace engine {
@@ -54,10 +57,26 @@ class Browser {
   void set_other_pane_offer(std::function<bool()> offered) { other_pane_offered_ = std::move(offered); }
   sigc::signal<void(const Glib::ustring&)>& signal_open_in_other_pane() { return open_in_other_pane_; }
 
+  // Downloads. One that a user's click in the page asked for is offered here,
+  // one at a time; the engine writes nothing until it is saved, and refuses
+  // every download while nobody listens. A saved one reports its progress
+  // (bytes received, and the total when known) and then its end, with the
+  // name it was saved under; one cancelled while offered reports nothing more.
+  virtual void save_download(unsigned id) = 0;
+  virtual void cancel_download(unsigned id) = 0;
+  sigc::signal<void(const DownloadOffer&)>& signal_download_offered() { return download_offered_; }
+  using DownloadProgressSignal = sigc::signal<void(unsigned, std::uint64_t, std::optional<std::uint64_t>)>;
+  DownloadProgressSignal& signal_download_progress() { return download_progress_; }
+  using DownloadEndedSignal = sigc::signal<void(unsigned, DownloadEnd, const std::string&)>;
+  DownloadEndedSignal& signal_download_ended() { return download_ended_; }
+
  protected:
   NavigateComplete2Signal navigate_complete2_;
   std::function<bool()> other_pane_offered_;
   sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;
+  sigc::signal<void(const DownloadOffer&)> download_offered_;
+  DownloadProgressSignal download_progress_;
+  DownloadEndedSignal download_ended_;
 
  private:
   void place(double TwipRect::*edge, float value) {

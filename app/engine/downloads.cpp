@@ -32,6 +32,8 @@ std::string plain_name(std::string_view suggested) {
 
 }  // namespace
 
+std::string download_name(std::string_view suggested) { return plain_name(suggested); }
+
 std::string download_path(const std::string& folder, std::string_view suggested,
                           const std::function<bool(const std::string&)>& exists) {
   auto name = plain_name(suggested);

@@ -6,6 +6,10 @@
 
 namespace engine {
 
+// The name the page suggested reduced to a plain file name: no folder, no
+// hidden file, no control characters.
+std::string download_name(std::string_view suggested);
+
 // Where a download is saved: in the folder, under the name the page
 // suggested reduced to a plain file name, numbered " (1)", " (2)", ... before
 // its extension when that name is taken, so no file is ever overwritten.
