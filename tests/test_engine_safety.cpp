@@ -685,17 +685,20 @@ LoopbackServer::Headers attachment(const std::string& name) {
 }
 
 // A page with one link over all of it, so a click anywhere follows it.
-std::string link_page(const std::string& href) {
-  return "<title>Enlace</title><a href=\"" + href + "\" style=\"position:fixed;inset:0\">Descargar</a>";
+std::string link_page(const std::string& href, const std::string& attributes) {
+  return "<title>Enlace</title><a href=\"" + href + "\" " + attributes + " style=\"position:fixed;inset:0\">Descargar</a>";
 }
 
-// The pane shows "/descarga.html", whose one link leads to `href`, with its
-// downloads asked about in the windows.
-void show_link_page(LoopbackServer& server, Pane& pane, DownloadWindows& windows, const std::string& href) {
-  server.page("/descarga.html", link_page(href));
+// The pane shows a page whose one link leads to `href`, with its downloads
+// asked about in the windows; the page's address.
+std::string show_link_page(LoopbackServer& server, Pane& pane, DownloadWindows& windows, const std::string& href,
+                           const std::string& attributes = "") {
+  auto page = "/enlace" + href + ".html";
+  server.page(page, link_page(href, attributes));
   windows.follow(*pane.browser);
-  pane.browser->Navigate2(server.url("/descarga.html"));
-  ASSERT_TRUE(pane.shows("Enlace"));
+  pane.browser->Navigate2(server.url(page));
+  EXPECT_TRUE(pane.shows("Enlace")) << page;
+  return server.url(page);
 }
 
 // A real click on the page's link; the download window that asks, or nullptr.
@@ -703,6 +706,18 @@ DownloadWindow* click_for_download(Pane& pane) {
   click_in(pane, 1);
   run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
   return shown_download_window();
+}
+
+// Download windows gone from the screen, before xdotool looks for the pane's
+// window again: it fails on a window that goes while it looks.
+void wait_until_download_windows_gone() {
+  auto any_download_window = [] {
+    for (auto* window : Gtk::Window::list_toplevels())
+      if (dynamic_cast<DownloadWindow*>(window)) return true;
+    return false;
+  };
+  run_main_loop_until([&] { return !any_download_window(); }, kWait);
+  gdk_display_sync(gdk_display_get_default());
 }
 
 // Answers "Guardar" and waits for the download's end; the window then says how it ended.
@@ -718,7 +733,7 @@ TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
   std::string parent = outside;
   g_free(outside);
   DownloadWindows windows;
-  show_link_page(server, *pane, windows, "/secreto");
+  auto page = show_link_page(server, *pane, windows, "/secreto");
 
   for (const char* body : {"primero", "segundo"}) {
     server.page("/secreto", body, "text/plain", attachment("../../secreto.txt"));
@@ -726,15 +741,7 @@ TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
     ASSERT_NE(window, nullptr) << "no question for the " << body << " download";
     save_and_wait(*window);
     click(window->Close);
-    // Gone from the screen before xdotool looks for the pane's window again, so it does not
-    // ask the X server about a window that is just going.
-    auto any_download_window = [] {
-      for (auto* window : Gtk::Window::list_toplevels())
-        if (dynamic_cast<DownloadWindow*>(window)) return true;
-      return false;
-    };
-    run_main_loop_until([&] { return !any_download_window(); }, kWait);
-    gdk_display_sync(gdk_display_get_default());
+    wait_until_download_windows_gone();
   }
 
   EXPECT_EQ(files_in(folder), (std::set<std::string>{"secreto.txt", "secreto (1).txt"}));
@@ -742,7 +749,7 @@ TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
   EXPECT_EQ(contents_of(folder + "/secreto (1).txt"), "segundo");
   EXPECT_FALSE(g_file_test((parent + "/secreto.txt").c_str(), G_FILE_TEST_EXISTS)) << "saved outside the folder";
   // The page that started them stays.
-  EXPECT_EQ(pane->location(), server.url("/descarga.html"));
+  EXPECT_EQ(pane->location(), page);
 }
 
 TEST_F(EngineSafetyTest, NothingIsWrittenBeforeGuardarAndThenTheWholeFile) {
@@ -751,7 +758,7 @@ TEST_F(EngineSafetyTest, NothingIsWrittenBeforeGuardarAndThenTheWholeFile) {
   for (int i = 0; i < 1200000; ++i) body += static_cast<char>('a' + i % 26);
   server.page("/informe.pdf", body, "application/pdf", attachment("informe.pdf"));
   DownloadWindows windows;
-  show_link_page(server, *pane, windows, "/informe.pdf");
+  auto page = show_link_page(server, *pane, windows, "/informe.pdf");
 
   auto* window = click_for_download(*pane);
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
@@ -763,7 +770,35 @@ TEST_F(EngineSafetyTest, NothingIsWrittenBeforeGuardarAndThenTheWholeFile) {
   EXPECT_EQ(window->Message.get_text().raw(), "«informe.pdf» guardado en downloads");
   EXPECT_EQ(files_in(folder), std::set<std::string>{"informe.pdf"});
   EXPECT_TRUE(contents_of(folder + "/informe.pdf") == body) << "the file is not whole";
-  EXPECT_EQ(pane->location(), server.url("/descarga.html"));
+  EXPECT_EQ(pane->location(), page);
+}
+
+// Download links as pages make them: to a file the server sends as an
+// attachment (above), through the server's redirect, or marked for saving
+// rather than showing.
+TEST_F(EngineSafetyTest, EveryKindOfClickedDownloadLinkIsAskedAbout) {
+  auto folder = empty_download_folder();
+  server.page("/informe.pdf", "contenido", "application/pdf", attachment("informe.pdf"));
+  server.redirect("/bajar", server.url("/informe.pdf"));
+  server.page("/notas.txt", "contenido", "text/plain");
+  struct Link {
+    const char* href;
+    const char* attributes;
+    const char* file;
+  };
+  for (const auto& link : {Link{"/bajar", "", "informe.pdf"}, Link{"/notas.txt", "download=\"notas.txt\"", "notas.txt"}}) {
+    SCOPED_TRACE(link.href);
+    {
+      DownloadWindows windows;
+      show_link_page(server, *pane, windows, link.href, link.attributes);
+      auto* window = click_for_download(*pane);
+      ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
+      EXPECT_EQ(window->Message.get_text().raw(), std::string("¿Guardar «") + link.file + "» (9 bytes) de 127.0.0.1?");
+      save_and_wait(*window);
+      EXPECT_EQ(contents_of(folder + "/" + link.file), "contenido");
+    }
+    wait_until_download_windows_gone();
+  }
 }
 
 TEST_F(EngineSafetyTest, CancelarWritesNothing) {
