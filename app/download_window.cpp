@@ -125,8 +125,11 @@ bool DownloadWindow::on_close_request() {
 }
 
 void DownloadWindow::show_progress(std::uint64_t received, std::optional<std::uint64_t> total) {
-  if (ended_) return;
-  Message.set_text(progress_text(file_, received, total));
+  // The engine reports every piece received: the text changes, for a screen
+  // reader to say, only when what it shows does.
+  auto text = progress_text(file_, received, total);
+  if (ended_ || Message.get_text().raw() == text) return;
+  Message.set_text(text);
   if (total)
     Progress.set_fraction(std::min(1.0, static_cast<double>(received) / static_cast<double>(*total)));
   else
