@@ -774,19 +774,21 @@ TEST_F(EngineSafetyTest, NothingIsWrittenBeforeGuardarAndThenTheWholeFile) {
 }
 
 // Download links as pages make them: to a file the server sends as an
-// attachment (above), through the server's redirect, or marked for saving
-// rather than showing.
+// attachment (above), through the server's redirect, marked for saving rather
+// than showing, or opening a new window.
 TEST_F(EngineSafetyTest, EveryKindOfClickedDownloadLinkIsAskedAbout) {
   auto folder = empty_download_folder();
   server.page("/informe.pdf", "contenido", "application/pdf", attachment("informe.pdf"));
   server.redirect("/bajar", server.url("/informe.pdf"));
   server.page("/notas.txt", "contenido", "text/plain");
+  server.page("/tabla.csv", "contenido", "text/csv", attachment("tabla.csv"));
   struct Link {
     const char* href;
     const char* attributes;
     const char* file;
   };
-  for (const auto& link : {Link{"/bajar", "", "informe.pdf"}, Link{"/notas.txt", "download=\"notas.txt\"", "notas.txt"}}) {
+  for (const auto& link : {Link{"/bajar", "", "informe.pdf"}, Link{"/notas.txt", "download=\"notas.txt\"", "notas.txt"},
+                           Link{"/tabla.csv", "target=\"_blank\"", "tabla.csv"}}) {
     SCOPED_TRACE(link.href);
     {
       DownloadWindows windows;

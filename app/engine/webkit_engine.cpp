@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "app/engine/address.h"
@@ -331,7 +330,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // one opens in the pane itself; a pop-up that no click started is dropped.
   // Only web addresses are followed: the load is the program's own, which the
   // engine would let reach local files, data and scripts that it refuses to
-  // a page.
+  // a page. The click goes with the load, should the address be a file to save.
   static WebKitWebView* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     if (webkit_navigation_action_is_user_gesture(action) && is_web_address(webkit_uri_request_get_uri(request))) {
@@ -447,6 +446,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     auto* self = static_cast<WebKitBrowser*>(data);
     auto* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    // Of every frame: a click in any of them may ask for a file to save.
     if (webkit_navigation_action_is_user_gesture(action))
       self->downloads_->clicked(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     NavigationTracker::Steps steps;
