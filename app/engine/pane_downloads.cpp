@@ -43,20 +43,6 @@ std::optional<std::uint64_t> size_of(WebKitDownload* download) {
   return length;
 }
 
-DownloadEnd end_of(const GError* error) {
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-    return DownloadEnd::Cancelled;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NO_SPACE)) return DownloadEnd::NoSpace;
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION) ||
-      error->domain == G_FILE_ERROR ||
-      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED) ||
-      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_READ_ONLY) ||
-      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_DIRECTORY) ||
-      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_FILENAME_TOO_LONG))
-    return DownloadEnd::CannotWrite;
-  return DownloadEnd::ConnectionLost;
-}
-
 }  // namespace
 
 PaneDownloads::PaneDownloads(WebKitWebView* view, Reports reports) : view_(view), reports_(reports) {
@@ -170,7 +156,7 @@ void PaneDownloads::on_received_data(WebKitDownload* download, guint64, gpointer
 void PaneDownloads::on_failed(WebKitDownload* download, GError* error, gpointer data) {
   auto* self = static_cast<PaneDownloads*>(data);
   auto id = self->id_of(download);
-  self->report_end(id, self->tracker_.failed(id, end_of(error)));
+  self->report_end(id, self->tracker_.failed(id, download_end(error)));
 }
 
 void PaneDownloads::on_finished(WebKitDownload* download, gpointer data) {
