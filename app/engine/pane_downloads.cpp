@@ -52,9 +52,10 @@ PaneDownloads::PaneDownloads(WebKitWebView* view, Reports reports) : view_(view)
 PaneDownloads::~PaneDownloads() {
   g_object_set_data(G_OBJECT(view_), kPane, nullptr);
   while (!transfers_.empty()) {
-    auto* download = transfers_.begin()->second.download;
+    auto* download = WEBKIT_DOWNLOAD(g_object_ref(transfers_.begin()->second.download));
     forget(transfers_.begin()->first);
     webkit_download_cancel(download);
+    g_object_unref(download);
   }
 }
 
@@ -136,9 +137,10 @@ void PaneDownloads::carry_out(DownloadTracker::Id id, DownloadTracker::Do what) 
     case DownloadTracker::Do::Cancel: {
       // Cancelled while asked, the download is over for the user: nothing
       // more of it is reported.
-      auto* download = transfer.download;
+      auto* download = WEBKIT_DOWNLOAD(g_object_ref(transfer.download));
       if (!tracker_.state(id)) forget(id);
       webkit_download_cancel(download);
+      g_object_unref(download);
       break;
     }
     case DownloadTracker::Do::Ask:
