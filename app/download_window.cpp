@@ -71,7 +71,6 @@ DownloadWindow::DownloadWindow(const engine::DownloadOffer& offer, std::function
   Message.set_wrap(true);
   Message.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
   Message.set_max_width_chars(50);
-  Message.set_selectable(true);
   Progress.set_visible(false);
   Close.set_visible(false);
 
