@@ -1,6 +1,9 @@
 #include "app/pane.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/root.h>
+
+#include <algorithm>
 
 #include "history/module1.h"
 
@@ -28,6 +31,8 @@ Pane::Pane(engine::Browser& browser, Gtk::Entry& address, Gtk::Button& ir, Gtk::
   browser.signal_NavigateComplete2().connect(sigc::hide(sigc::hide(sigc::mem_fun(*this, &Pane::on_browser_NavigateComplete2))));
 }
 
+Pane::~Pane() { next_write_.disconnect(); }
+
 void Pane::on_ir_click() {
   typed_ = false;
   browser.Navigate2(address.get_text());
@@ -54,6 +59,22 @@ void Pane::on_address_changed() {
 }
 
 void Pane::on_browser_NavigateComplete2() {
+  // A page can change its address thousands of times a second, and a long
+  // address takes milliseconds to lay out: the box takes at most one location
+  // a frame, waiting after a slow write four times as long as it took, so the
+  // window keeps answering. The last location always reaches the box.
+  if (next_write_.connected()) return;
+  gint64 now = g_get_monotonic_time();
+  if (now >= quiet_until_) return write_location();
+  next_write_ = Glib::signal_timeout().connect(
+      [this] {
+        write_location();
+        return false;
+      },
+      unsigned((quiet_until_ - now + 999) / 1000));
+}
+
+void Pane::write_location() {
   // What the user is typing is not lost to a page that changes its address:
   // the box follows the pane again once the user leaves it or sends it.
   if (typed_ && address_has_focus()) return;
@@ -62,9 +83,13 @@ void Pane::on_browser_NavigateComplete2() {
   // only move the user's cursor and lay the text out anew.
   auto location = browser.LocationURL();
   if (address.get_text() == location) return;
+  gint64 start = g_get_monotonic_time();
   writing_ = true;
   address.set_text(location);
   writing_ = false;
+  gint64 end = g_get_monotonic_time();
+  constexpr gint64 kFrame = 16'000;
+  quiet_until_ = end + std::max(kFrame, 4 * (end - start));
 }
 
 bool Pane::address_has_focus() const {

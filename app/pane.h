@@ -2,6 +2,7 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
+#include <sigc++/connection.h>
 
 #include "app/engine/browser.h"
 
@@ -22,6 +23,9 @@ class Pane {
  public:
   Pane(engine::Browser& browser, Gtk::Entry& address, Gtk::Button& ir, Gtk::Button& back, Gtk::Button& forward,
        Gtk::Button& refresh, Gtk::Button& stop);
+  ~Pane();
+  Pane(const Pane&) = delete;
+  Pane& operator=(const Pane&) = delete;
 
   engine::Browser& browser;
   Gtk::Entry& address;
@@ -39,9 +43,12 @@ class Pane {
   void on_stop_click();
   void on_address_changed();
   void on_browser_NavigateComplete2();
+  void write_location();
   void set_buttons(PaneClick click);
   bool address_has_focus() const;
 
   bool typed_ = false;    // the user changed the box's text since the pane last wrote it
   bool writing_ = false;  // the pane is writing the box
+  gint64 quiet_until_ = 0;  // no write before then (monotonic microseconds)
+  sigc::connection next_write_;
 };

@@ -3,7 +3,11 @@
 #include <gdkmm/display.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/application.h>
+#include <glib-unix.h>
 #include <gtkmm/icontheme.h>
+#include <gtkmm/messagedialog.h>
+
+#include <csignal>
 
 #include "app/form1.h"
 #include "app/renderer.h"
@@ -11,9 +15,20 @@
 
 namespace {
 constexpr const char* kApplicationId = "org.norvex.Explorer";
+
+void tell_data_not_kept(Gtk::Window& parent, const std::string& folder) {
+  auto* notice = new Gtk::MessageDialog(parent, "Los datos de las páginas no se guardarán", false,
+                                        Gtk::MessageType::WARNING, Gtk::ButtonsType::OK, true);
+  notice->set_secondary_text("No se puede usar la carpeta «" + folder +
+                             "». Mientras el programa esté abierto, las cookies y lo que guardan las páginas "
+                             "se quedan en memoria, y se pierden al cerrarlo.");
+  notice->signal_response().connect([notice](int) { delete notice; });
+  notice->present();
+}
 }  // namespace
 
-int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_window) {
+int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_window,
+                const std::string& unusable_data_folder) {
   // Named after the application id, the window's class matches the desktop entry.
   Glib::set_prgname(kApplicationId);
   // Each run is independent: its own window and its own history.
@@ -28,7 +43,18 @@ int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_windo
     form1 = create_main_window();
     app->add_window(*form1);
     form1->present();
+    if (!unusable_data_folder.empty()) tell_data_not_kept(*form1, unusable_data_folder);
   });
+  // Asked to end by the session or a terminal, the program ends as if its
+  // window were closed, leaving nothing of the run behind.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(
+        signal,
+        [](gpointer app) -> gboolean {
+          static_cast<Gtk::Application*>(app)->quit();
+          return G_SOURCE_CONTINUE;
+        },
+        app.get());
   // The program reads no command line.
   int status = app->run();
   form1.reset();

@@ -2,6 +2,7 @@
 // "listo" is printed once both have reached it. For tests of whole runs.
 #include <cstdio>
 
+#include "app/engine/site_storage.h"
 #include "app/engine/webkit_engine.h"
 #include "app/form1.h"
 #include "app/program.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
+  // Before the toolkit reads the user's folders.
+  const auto& storage = engine::site_storage();
   use_spanish_texts();
   std::unique_ptr<engine::WebKitEngine> engine;
   int arrived = 0;
@@ -23,5 +26,5 @@ int main(int argc, char** argv) {
         }
       });
     return form;
-  });
+  }, storage.unusable);
 }

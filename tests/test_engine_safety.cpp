@@ -248,6 +248,37 @@ INSTANTIATE_TEST_SUITE_P(
                     HttpsFirstCase{"CertificadoMalo", Serves::UntrustedTls, "https", "Conexión no segura", 0}),
     [](const testing::TestParamInfo<HttpsFirstCase>& info) { return std::string(info.param.name); });
 
+// A port that answers the secure handshake with garbage: something spoke
+// there, so the plain address is never tried in its place.
+TEST(HttpsFirstGarbage, AHandshakeAnsweredWithGarbageShowsTheConnectionIsNotSecure) {
+  GSocketService* garbage = g_threaded_socket_service_new(-1);
+  guint16 port = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(garbage), nullptr, nullptr);
+  ASSERT_NE(port, 0);
+  int connections = 0;
+  g_signal_connect(garbage, "run", G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*, gpointer count) -> gboolean {
+                     ++*static_cast<int*>(count);
+                     GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+                     static const char kNoise[] = "HTTP/1.0 200 OK\r\n\r\nesto no es un saludo seguro\n";
+                     g_output_stream_write_all(out, kNoise, sizeof kNoise - 1, nullptr, nullptr, nullptr);
+                     return TRUE;
+                   }),
+                   &connections);
+  g_socket_service_start(garbage);
+  LoopbackProxy proxy(/*tunnels=*/true);
+  engine::WebKitEngine engine;
+  Pane pane(engine);
+  use_proxy(pane, proxy);
+  auto typed = std::string(kHostName) + ":" + std::to_string(port) + "/pagina.html";
+  pane.browser->Navigate2(typed);
+  EXPECT_TRUE(pane.shows("Conexión no segura")) << pane.title() << " at " << pane.location();
+  EXPECT_EQ(pane.location(), "https://" + typed);
+  run_main_loop_for(1000);
+  EXPECT_EQ(pane.location(), "https://" + typed) << "the plain address was tried in its place";
+  g_socket_service_stop(garbage);
+  g_socket_listener_close(G_SOCKET_LISTENER(garbage));
+  g_object_unref(garbage);
+}
+
 // An https attempt that the page replaces with a load of its own must not
 // leave its fallback for that load, should it fail.
 TEST_F(EngineSafetyTest, AReplacedHttpsAttemptLeavesNoFallbackBehind) {

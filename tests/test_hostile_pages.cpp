@@ -478,32 +478,55 @@ TEST_F(HostilePageTest, EveryPermissionIsRefused) {
   expect_program_unharmed();
 }
 
-TEST_F(HostilePageTest, FullScreenStaysInsideThePane) {
+TEST_F(HostilePageTest, FullScreenIsRefusedAndTheWindowStaysAsItIs) {
+  // Full screen would take the whole window from the other pane and the
+  // menus; kept inside the pane, the engine crashed once the pane went away.
   server.page("/hostil.html",
               "<title>Pantalla</title><button id='b' style='position:fixed;inset:0'>grande</button><script>"
-              "document.onfullscreenchange = () => document.title = document.fullscreenElement ? 'Completa' : 'Normal';"
-              "b.onclick = () => document.documentElement.requestFullscreen().catch(e => document.title = 'Rechazada');"
+              "b.onclick = () => {"
+              "  try {"
+              "    document.documentElement.requestFullscreen().then(() => document.title = 'Completa',"
+              "                                                      () => document.title = 'Rechazada');"
+              "  } catch (e) { document.title = 'Rechazada'; }"
+              "};"
               "</script>");
-  // Connected after the program's own handler, this runs only when the program
-  // leaves the request to the engine, which then takes the whole window.
-  bool whole_window = false;
-  g_signal_connect(view_of(hostile().browser), "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
-                     *static_cast<bool*>(data) = true;
-                     return FALSE;
-                   }),
-                   &whole_window);
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows({"Pantalla"}));
   // A script run from outside counts as the user's click.
   script(hostile().browser, "b.click(); 'ok'", kWait);
-  // The page has its full screen, within the pane.
-  EXPECT_TRUE(hostile_shows({"Completa"})) << title_of(hostile().browser);
-  run_main_loop_for(1000);
-  EXPECT_FALSE(whole_window) << "the page took the whole window";
-  g_signal_handlers_disconnect_by_data(view_of(hostile().browser), &whole_window);
+  EXPECT_TRUE(hostile_shows({"Rechazada"})) << title_of(hostile().browser);
+  EXPECT_EQ(script(hostile().browser, "String(document.fullscreenElement)", kWait), "null");
   EXPECT_EQ(hostile().browser.widget().get_width(), to_pixels(kDividirEnDos.WebBrowser1.Width));
-  script(hostile().browser, "document.exitFullscreen(); 'ok'", kWait);
-  EXPECT_TRUE(hostile_shows({"Normal"})) << "the page could not leave full screen";
+  expect_program_unharmed();
+  // What crashed was the pane going away after its page had full screen.
+  form.reset();
+  run_main_loop_for(1000);
+}
+
+// A page rewriting its address as fast as it can must not take the window
+// from the user; once it stops, the box shows exactly where it stopped.
+TEST_F(HostilePageTest, AnAddressRewrittenWithoutEndLeavesTheWindowAnswering) {
+  server.page("/inquieta.html",
+              "<title>Inquieta</title><script>"
+              "const tail = 'x'.repeat(2 * 1024); let n = 0; const end = Date.now() + 4000;"
+              "const c = new MessageChannel();"
+              "c.port1.onmessage = () => {"
+              "  location.hash = ++n + tail;"
+              "  if (Date.now() < end) c.port2.postMessage(0); else document.title = 'Quieta';"
+              "};"
+              "c.port2.postMessage(0);"
+              "</script>");
+  open_hostile("/inquieta.html");
+  ASSERT_TRUE(hostile_shows({"Inquieta"}));
+  // While it rewrites, the menus and the other pane answer.
+  expect_menus_answer();
+  EXPECT_EQ(script(other().browser, "document.body.innerText", kWait), "Una página como otra cualquiera.");
+  EXPECT_EQ(title_of(hostile().browser), "Inquieta") << "the page stopped before the window was tried";
+  ASSERT_TRUE(hostile_shows({"Quieta"}));
+  std::string last = script(hostile().browser, "location.href", kWait);
+  ASSERT_GT(last.size(), 2u * 1024);
+  run_main_loop_until([&] { return hostile().box.get_text().raw() == last; }, kWait);
+  EXPECT_TRUE(hostile().box.get_text().raw() == last) << "the box does not show where the page stopped";
   expect_program_unharmed();
 }
 

@@ -141,7 +141,24 @@ TEST_F(PaneTest, WhatTheUserIsTypingStaysUntilTheUserLeavesTheBoxOrSendsIt) {
   form->Text2.set_text("otra.es");
   click(form->Command2);
   browser(2).complete("https://otra.es/");
+  // Within a frame of the box's last write.
+  run_main_loop_until([&] { return form->Text2.get_text() == "https://otra.es/"; });
   EXPECT_EQ(form->Text2.get_text(), "https://otra.es/");
+}
+
+// A page that rewrites its address without end must not keep the window busy
+// writing the box; once it stops, the box shows exactly where it stopped.
+TEST_F(PaneTest, AnAddressRewrittenWithoutEndIsWrittenAtMostOnceAFrameAndEndsExact) {
+  int writes = 0;
+  form->Text1.signal_changed().connect([&] { ++writes; });
+  std::string long_address = "http://127.0.0.1/inquieta#" + std::string(256 * 1024, 'x');
+  for (int i = 0; i < 2000; ++i) browser(1).complete(long_address + std::to_string(i));
+  EXPECT_LE(writes, 2) << "every rewrite was laid out in the box";
+  run_main_loop_until([&] { return form->Text1.get_text().raw() == long_address + "1999"; });
+  EXPECT_EQ(form->Text1.get_text().raw(), long_address + "1999");
+  browser(1).complete("http://127.0.0.1/quieta");
+  run_main_loop_until([&] { return form->Text1.get_text() == "http://127.0.0.1/quieta"; });
+  EXPECT_EQ(form->Text1.get_text(), "http://127.0.0.1/quieta");
 }
 
 TEST_F(PaneTest, ANotificationOfTheAddressAlreadyInTheBoxLeavesTheCursorWhereItWas) {

@@ -108,23 +108,26 @@ TEST_F(ScreenReaderTest, TabThroughTheMainWindowNamesEveryControlInSpanish) {
 // Menus opened by the toolkit's own key for the menu bar, reached along it
 // and walked down, with the submenu of "Fondo" opened too.
 struct MenuCase {
-  int rights;                     // presses of Right after opening the menu bar
-  std::vector<const char*> keys;  // inside the open menu
+  std::vector<const char*> along;  // along the menu bar, from its first menu
+  std::vector<const char*> keys;   // inside the open menu
   std::vector<std::string> heard;
 };
 
 TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
   const MenuCase kMenus[] = {
-      {0, {}, {"Archivo menu", "Salir"}},
-      {1, {"Down", "Down"}, {"Historial menu", "Ver historial", "Borrar historial"}},
-      {2, {"Right", "Down", "Left", "Down"}, {"Personalizar menu", "Fondo", "Imagen", "Color"}},
+      {{}, {}, {"Archivo menu", "Salir"}},
+      {{"Right"}, {"Down", "Down"}, {"Historial menu", "Ver historial", "Borrar historial"}},
+      // The last menus from the first one back, not past the submenu of "Fondo".
+      {{"Left"}, {"Down"}, {"Ayuda menu", "Acerca de Norvex Explorer", "Creado por"}},
+      {{"Left", "Left"}, {"Down"}, {"Pantalla menu", "Normal", "Dividir en dos"}},
+      {{"Right", "Right"}, {"Right", "Down", "Left", "Down"}, {"Personalizar menu", "Fondo", "Imagen", "Color"}},
   };
   enter("Norvex Explorer");
   std::vector<std::string> said, expected;
   for (const auto& m : kMenus) {
     std::vector<std::string> keys(3, "Escape");
     keys.push_back("F10");
-    keys.insert(keys.end(), m.rights, "Right");
+    keys.insert(keys.end(), m.along.begin(), m.along.end());
     keys.insert(keys.end(), m.keys.begin(), m.keys.end());
     for (const auto& key : keys) {
       auto now = reader->after_keys(key);

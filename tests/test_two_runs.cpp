@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/gtk_test_support.h"
@@ -58,5 +59,110 @@ TEST(TwoRuns, BothWorkAtOnceWithTheirOwnWindow) {
   for (auto& run : runs) close(run.out);
   EXPECT_EQ(server.hits("/inicio.html"), 4);
 }
+
+// What a screen reader finds in a run's windows, one "role\tname" a line.
+std::string accessible_tree_of(GPid pid) {
+  std::string script = std::string(NORVEX_TESTS_DIR) + "/accessible_tree.py";
+  std::string process = std::to_string(pid);
+  const char* argv[] = {"/usr/bin/python3", script.c_str(), process.c_str(), nullptr};
+  char* out = nullptr;
+  g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, nullptr,
+               nullptr);
+  std::string tree = out ? out : "";
+  g_free(out);
+  return tree;
+}
+
+struct DataFolderCase {
+  const char* name;
+  const char* variable;
+  const char* value;  // under the test's own folder when relative
+  bool told;
+};
+
+void PrintTo(const DataFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class DataFolder : public testing::TestWithParam<DataFolderCase> {};
+
+// A folder for the pages' data that cannot be used must neither stop the
+// program nor lose its pages; the user is told once, and the run's stand-in
+// folder goes with the run.
+TEST_P(DataFolder, TheRunGoesOnAndTheUserIsToldOnlyWhenItCannotBeUsed) {
+  const auto& c = GetParam();
+  char* own = g_dir_make_tmp("norvex-prueba-XXXXXX", nullptr);
+  ASSERT_NE(own, nullptr);
+  std::string folder = own;
+  g_free(own);
+  std::string temporary = folder + "/tmp";
+  g_mkdir_with_parents(temporary.c_str(), 0700);
+  g_file_set_contents((folder + "/un-archivo").c_str(), "", 0, nullptr);
+  std::string value = c.value[0] == '/' ? c.value : folder + "/" + c.value;
+
+  LoopbackServer server;
+  server.page("/inicio.html", "<title>Inicio</title><script>document.cookie='visto=1; max-age=3600'</script>");
+  std::string start = server.url("/inicio.html");
+  char** env = g_get_environ();
+  env = g_environ_setenv(env, "TMPDIR", temporary.c_str(), TRUE);
+  env = g_environ_setenv(env, "XDG_DATA_HOME", (folder + "/datos").c_str(), TRUE);
+  env = g_environ_setenv(env, "XDG_CACHE_HOME", (folder + "/cache").c_str(), TRUE);
+  env = g_environ_setenv(env, c.variable, value.c_str(), TRUE);
+  ProgramRun run;
+  int status = -1;
+  const char* argv[] = {NORVEX_LOOPBACK_WINDOW, start.c_str(), nullptr};
+  GError* error = nullptr;
+  ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                       nullptr, &run.pid, nullptr, &run.out, nullptr, &error))
+      << (error ? error->message : "");
+  g_strfreev(env);
+  g_unix_set_fd_nonblocking(run.out, TRUE, nullptr);
+  struct Watch {
+    bool* exited;
+    int* status;
+  } watch{&run.exited, &status};
+  g_child_watch_add(
+      run.pid,
+      [](GPid, int wait_status, gpointer data) {
+        auto* w = static_cast<Watch*>(data);
+        *w->status = wait_status;
+        *w->exited = true;
+      },
+      &watch);
+  run_main_loop_until(
+      [&] {
+        run.read_output();
+        return run.exited || run.printed.find("listo") != std::string::npos;
+      },
+      60000);
+  EXPECT_NE(run.printed.find("listo"), std::string::npos) << "the run did not show its pages";
+  ASSERT_FALSE(run.exited) << "the run ended by itself";
+
+  std::string tree = accessible_tree_of(run.pid);
+  const std::string notice = "Los datos de las páginas no se guardarán";
+  EXPECT_EQ(tree.find(notice) != std::string::npos, c.told) << tree;
+  if (c.told) {
+    EXPECT_NE(tree.find("No se puede usar la carpeta «"), std::string::npos) << tree;
+  }
+
+  kill(run.pid, SIGTERM);
+  run_main_loop_until([&] { return run.exited; }, 20000);
+  close(run.out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run did not end cleanly: " << status;
+  GDir* left = g_dir_open(temporary.c_str(), 0, nullptr);
+  ASSERT_NE(left, nullptr);
+  const char* name = g_dir_read_name(left);
+  EXPECT_EQ(name, nullptr) << "the run left " << name << " behind";
+  g_dir_close(left);
+  std::string remove = "rm -rf '" + folder + "'";
+  EXPECT_EQ(system(remove.c_str()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DataFolder,
+    testing::Values(DataFolderCase{"Usable", "XDG_DATA_HOME", "datos", false},
+                    DataFolderCase{"DataThroughAFile", "XDG_DATA_HOME", "un-archivo/datos", true},
+                    DataFolderCase{"CacheThroughAFile", "XDG_CACHE_HOME", "un-archivo/cache", true},
+                    // Not even the system's administrator can make a folder there.
+                    DataFolderCase{"DataNotWritable", "XDG_DATA_HOME", "/proc", true}),
+    [](const testing::TestParamInfo<DataFolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

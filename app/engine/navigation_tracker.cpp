@@ -179,10 +179,12 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
     case End::Failed:
       break;
   }
-  // No secure connection could be made: the plain address, once. A name that
-  // does not resolve fails alike without security, and a certificate error
-  // is never a reason to go without one.
-  if (!fallback_.empty() && problem != Problem::NoSuchHost && problem != Problem::Certificate) {
+  // No secure connection could be made because nothing there speaks it: the
+  // plain address, once. A name that does not resolve fails alike without
+  // security; a certificate refused or a handshake gone wrong means something
+  // did answer securely, and is never a reason to go without security.
+  if (!fallback_.empty() && problem != Problem::NoSuchHost && problem != Problem::Certificate &&
+      problem != Problem::HandshakeFailed) {
     return ask({Kind::Load, std::exchange(fallback_, {})}, "");
   }
   return show_problem(problem, uri, uri);

@@ -26,6 +26,10 @@ Wording wording(Problem problem) {
       return {"Conexión no segura",
               "El certificado de seguridad del sitio no es válido, así que la página no se ha abierto para "
               "proteger sus datos."};
+    case Problem::HandshakeFailed:
+      return {"Conexión no segura",
+              "No se ha podido establecer una conexión segura con el sitio, así que la página no se ha abierto "
+              "para proteger sus datos."};
     case Problem::UnsupportedScheme:
       return {"Dirección no admitida", "El navegador no sabe abrir direcciones de este tipo."};
     case Problem::NotAllowed:

@@ -13,6 +13,7 @@ enum class Problem {
   Refused,
   TimedOut,
   Certificate,
+  HandshakeFailed,  // something answered, but no secure connection could be agreed
   UnsupportedScheme,
   NotAllowed,
   NoSuchFile,

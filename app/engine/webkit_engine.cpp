@@ -1,6 +1,5 @@
 #include "app/engine/webkit_engine.h"
 
-#include <glib/gstdio.h>
 #include <glibmm/main.h>
 #include <webkit/webkit.h>
 
@@ -14,19 +13,11 @@
 #include "app/engine/pane_downloads.h"
 #include "app/engine/pane_view.h"
 #include "app/engine/problem_page.h"
+#include "app/engine/site_storage.h"
 #include "app/renderer.h"
 
 namespace engine {
 namespace {
-
-std::string app_dir(const char* base) { return std::string(base) + "/norvex-explorer"; }
-
-// A folder of the user's alone, made or narrowed so before the engine uses
-// it: cookies and site storage are for no other user to read.
-void private_folder(const std::string& path) {
-  g_mkdir_with_parents(path.c_str(), 0700);
-  g_chmod(path.c_str(), 0700);
-}
 
 NavigationTracker::End end_of(const GError* error) {
   using End = NavigationTracker::End;
@@ -39,6 +30,7 @@ NavigationTracker::End end_of(const GError* error) {
 
 Problem problem_of(const GError* error) {
   if (error->domain == G_RESOLVER_ERROR) return Problem::NoSuchHost;
+  if (error->domain == G_TLS_ERROR) return Problem::HandshakeFailed;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) return Problem::Refused;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return Problem::TimedOut;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
@@ -124,6 +116,10 @@ std::string for_display(const std::string& uri) {
 // far more memory and idle CPU than painting them without it, which looks the same.
 WebKitSettings* new_page_settings() {
   WebKitSettings* settings = webkit_settings_new();
+  // No page takes full screen: it would take the whole window from the other
+  // pane and the menus, and a page given full screen inside its pane left the
+  // engine to crash once that pane went away.
+  webkit_settings_set_enable_fullscreen(settings, FALSE);
   if (pages_without_gl_compositing())
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
@@ -149,8 +145,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitBrowser::on_script_dialog), this);
-    g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(&WebKitBrowser::on_fullscreen), this);
-    g_signal_connect(view_, "leave-fullscreen", G_CALLBACK(&WebKitBrowser::on_fullscreen), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBrowser::on_decide_policy), this);
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(&WebKitBrowser::on_responsiveness), this);
     g_signal_connect(other_pane_action_, "activate", G_CALLBACK(&WebKitBrowser::on_open_in_other_pane), this);
@@ -436,10 +430,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     finish_dialog(leave, "", in_destructor_);
   }
 
-  // The page stays inside its pane: full screen would take the whole window
-  // from the other pane and the menus.
-  static gboolean on_fullscreen(WebKitWebView*, gpointer) { return TRUE; }
-
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
@@ -500,14 +490,16 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
   session_->context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
-  auto data = app_dir(g_get_user_data_dir());
-  auto cache = app_dir(g_get_user_cache_dir());
-  for (const auto& folder : {data, cache}) private_folder(folder);
-  session_->network = webkit_network_session_new(data.c_str(), cache.c_str());
-  // Cookies outlive the run, like the rest of the engine's data.
-  webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network),
-                                               (data + "/cookies.sqlite").c_str(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  const auto& storage = site_storage();
+  if (storage.unusable.empty()) {
+    session_->network = webkit_network_session_new(storage.data.c_str(), storage.cache.c_str());
+    // Cookies outlive the run, like the rest of the engine's data.
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network),
+                                                 (storage.data + "/cookies.sqlite").c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  } else {
+    session_->network = webkit_network_session_new_ephemeral();
+  }
   PaneDownloads::follow(session_->network);
   static const char* const kLanguages[] = {"es-ES", "es", nullptr};
   webkit_web_context_set_preferred_languages(session_->context, kLanguages);
