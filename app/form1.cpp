@@ -147,6 +147,9 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
     panes.first->set_other_pane_offer([this] { return checked("MENU_DOS"); });
     panes.first->signal_open_in_other_pane().connect([to](const Glib::ustring& link) { to->Navigate2(link); });
   }
+  // What a click in either page offers to save is asked in a window of its own.
+  downloads_.follow(*WebBrowser1);
+  downloads_.follow(*WebBrowser2);
 
   build_menu_bar();
   name_menus_for_assistive_technologies(menu_bar_);

@@ -4,10 +4,14 @@
 #include <gtkmm/widget.h>
 #include <sigc++/signal.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/download_offer.h"
 
 namespace engine {
 
@@ -70,11 +74,27 @@ class Browser {
   // at once, as from a page the user silenced.
   void set_page_messages(PageMessage::Show show) { show_page_message_ = std::move(show); }
 
+  // Downloads. One that a user's click in the page asked for is offered here,
+  // one at a time; the engine writes nothing until it is saved, and refuses
+  // every download while nobody listens. A saved one reports its progress
+  // (bytes received, and the total when known) and then its end, with the
+  // name it was saved under; one cancelled while offered reports nothing more.
+  virtual void save_download(unsigned id) = 0;
+  virtual void cancel_download(unsigned id) = 0;
+  sigc::signal<void(const DownloadOffer&)>& signal_download_offered() { return download_offered_; }
+  using DownloadProgressSignal = sigc::signal<void(unsigned, std::uint64_t, std::optional<std::uint64_t>)>;
+  DownloadProgressSignal& signal_download_progress() { return download_progress_; }
+  using DownloadEndedSignal = sigc::signal<void(unsigned, DownloadEnd, const std::string&)>;
+  DownloadEndedSignal& signal_download_ended() { return download_ended_; }
+
  protected:
   NavigateComplete2Signal navigate_complete2_;
   std::function<bool()> other_pane_offered_;
   sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;
   PageMessage::Show show_page_message_;
+  sigc::signal<void(const DownloadOffer&)> download_offered_;
+  DownloadProgressSignal download_progress_;
+  DownloadEndedSignal download_ended_;
 };
 
 }  // namespace engine

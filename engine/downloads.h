@@ -4,7 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/download_offer.h"
+
+typedef struct _GError GError;
+
 namespace engine {
+
+// How a download the engine gave up on ended, by the engine's error.
+DownloadEnd download_end(const GError* error);
+
+// The name the page suggested reduced to a plain file name: no folder, no
+// hidden file, no control characters.
+std::string download_name(std::string_view suggested);
 
 // Where a download is saved: in the folder, under the name the page
 // suggested reduced to a plain file name, numbered " (1)", " (2)", ... before

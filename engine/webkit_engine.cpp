@@ -5,53 +5,18 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "controls/renderer.h"
 #include "engine/address.h"
-#include "engine/downloads.h"
 #include "engine/navigation_tracker.h"
+#include "engine/pane_downloads.h"
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
 #include "engine/site_storage.h"
 
 namespace engine {
 namespace {
-
-std::string download_folder() {
-  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  std::string path = folder ? folder : std::string(g_get_home_dir()) + "/Descargas";
-  g_mkdir_with_parents(path.c_str(), 0700);
-  return path;
-}
-
-// Names given to downloads still under way. Their files may not be there yet,
-// and downloads that start together must not be given the same free name.
-std::set<std::string>& names_in_use() {
-  static std::set<std::string> names;
-  return names;
-}
-
-gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpointer) {
-  auto path = download_path(download_folder(), suggested ? suggested : "", [](const std::string& p) {
-    return names_in_use().count(p) > 0 || g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
-  });
-  names_in_use().insert(path);
-  // The name is free again once the download is gone, finished or not.
-  g_object_set_data_full(G_OBJECT(download), "norvex-destination", new std::string(path), [](gpointer data) {
-    auto* name = static_cast<std::string*>(data);
-    names_in_use().erase(*name);
-    delete name;
-  });
-  webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, path.c_str());
-  return TRUE;
-}
-
-void on_download_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
-  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
-}
 
 NavigationTracker::End end_of(const GError* error) {
   using End = NavigationTracker::End;
@@ -159,7 +124,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
             pane_view_type(), "web-context", context, "network-session", session, "settings", settings, nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view_))),
-        other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)) {
+        other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)),
+        downloads_(std::make_unique<PaneDownloads>(
+            view_, PaneDownloads::Reports{download_offered_, download_progress_, download_ended_})) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
     g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
@@ -185,6 +152,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     timer_.disconnect();
     in_destructor_ = true;
     dismiss_dialog();
+    downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(input_, this);
     g_signal_handlers_disconnect_by_data(other_pane_action_, this);
@@ -223,6 +191,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   Glib::ustring LocationURL() const override { return for_display(uri()); }
   Gtk::Widget& widget() override { return *widget_; }
+  void save_download(unsigned id) override { downloads_->save(id); }
+  void cancel_download(unsigned id) override { downloads_->cancel(id); }
 
  private:
   using Step = NavigationTracker::Step;
@@ -307,9 +277,10 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    // A new page starts with its own right to show messages.
+    // A new page starts with its own right to show messages, and no clicks on the last one.
     self->dialogs_on_page_ = 0;
     self->silenced_ = false;
+    self->downloads_->page_changed();
     self->carry_out(self->tracker_.committed(self->uri()));
   }
 
@@ -342,11 +313,13 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // one opens in the pane itself; a pop-up that no click started is dropped.
   // Only web addresses are followed: the load is the program's own, which the
   // engine would let reach local files, data and scripts that it refuses to
-  // a page.
-  static WebKitWebView* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  // a page. The click goes with the load, should the address be a file to save.
+  static WebKitWebView* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    if (webkit_navigation_action_is_user_gesture(action) && is_web_address(webkit_uri_request_get_uri(request)))
+    if (webkit_navigation_action_is_user_gesture(action) && is_web_address(webkit_uri_request_get_uri(request))) {
+      static_cast<WebKitBrowser*>(data)->downloads_->clicked(webkit_uri_request_get_uri(request));
       webkit_web_view_load_request(view, request);
+    }
     return nullptr;
   }
 
@@ -468,6 +441,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* self = static_cast<WebKitBrowser*>(data);
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    // Of every frame: a click in any of them may ask for a file to save.
+    if (webkit_navigation_action_is_user_gesture(action))
+      self->downloads_->clicked(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     NavigationTracker::Steps steps;
     bool allowed = self->tracker_.allow(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
                                         webkit_navigation_action_is_user_gesture(action),
@@ -490,6 +466,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   bool silenced_ = false;
   gint64 last_user_action_ = 0;  // monotonic microseconds; 0 once a print has used it
   bool in_destructor_ = false;
+  std::unique_ptr<PaneDownloads> downloads_;
 };
 
 }  // namespace
@@ -499,8 +476,7 @@ struct WebKitEngine::Session {
   WebKitNetworkSession* network = nullptr;
   WebKitSettings* settings = new_page_settings();
   ~Session() {
-    if (network)
-      g_signal_handlers_disconnect_by_func(network, reinterpret_cast<gpointer>(on_download_started), nullptr);
+    if (network) PaneDownloads::stop_following(network);
     g_clear_object(&settings);
     g_clear_object(&network);
     g_clear_object(&context);
@@ -533,7 +509,7 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
   } else {
     session_->network = webkit_network_session_new_ephemeral();
   }
-  g_signal_connect(session_->network, "download-started", G_CALLBACK(on_download_started), nullptr);
+  PaneDownloads::follow(session_->network);
   static const char* const kLanguages[] = {"es-ES", "es", nullptr};
   webkit_web_context_set_preferred_languages(session_->context, kLanguages);
 }

@@ -28,6 +28,8 @@ class FakeBrowser : public engine::Browser {
   void Stop() override { log_.push_back(name_ + ".Stop"); }
   Glib::ustring LocationURL() const override { return location; }
   Gtk::Widget& widget() override { return view_; }
+  void save_download(unsigned id) override { log_.push_back(name_ + ".save_download(" + std::to_string(id) + ")"); }
+  void cancel_download(unsigned id) override { log_.push_back(name_ + ".cancel_download(" + std::to_string(id) + ")"); }
 
   // The engine reaching a new location.
   void complete(const std::string& uri) {
@@ -40,6 +42,15 @@ class FakeBrowser : public engine::Browser {
                                                  engine::PageMessage::Answered answered) {
     if (!show_page_message_) return nullptr;
     return show_page_message_(kind, "ejemplo.test", message, "", false, std::move(answered));
+  }
+
+  // The engine offering a download, reporting its progress and its end.
+  void offer(const engine::DownloadOffer& offer) { download_offered_.emit(offer); }
+  void progress(unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
+    download_progress_.emit(id, received, total);
+  }
+  void end(unsigned id, engine::DownloadEnd end, const std::string& saved_as) {
+    download_ended_.emit(id, end, saved_as);
   }
 
   std::string location;

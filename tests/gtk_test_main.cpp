@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/download_window.h"
 #include "app/spanish.h"
 #include "controls/style.h"
 #include "tests/gtk_test_support.h"
@@ -112,6 +113,12 @@ std::string xdotool(const std::vector<std::string>& args, int timeout_ms) {
 std::string window_named(const std::string& caption) {
   auto found = xdotool({"search", "--sync", "--name", "^" + caption + "$"});
   return found.substr(0, found.find('\n'));
+}
+
+DownloadWindow* shown_download_window() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (auto* shown = dynamic_cast<DownloadWindow*>(window); shown && shown->get_visible()) return shown;
+  return nullptr;
 }
 
 int main(int argc, char** argv) {

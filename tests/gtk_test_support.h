@@ -38,3 +38,7 @@ std::set<std::string> files_in(const std::string& folder);
 std::string xdotool(const std::vector<std::string>& args, int timeout_ms = 20000);
 // The X window whose caption is exactly this; empty when there is none.
 std::string window_named(const std::string& caption);
+
+class DownloadWindow;
+// The download window on screen, if any.
+DownloadWindow* shown_download_window();

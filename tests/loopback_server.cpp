@@ -49,6 +49,11 @@ void LoopbackServer::page(const std::string& path, std::string html, std::string
 
 void LoopbackServer::hang(const std::string& path) { pages_[path] = {"", "text/html", {}, true}; }
 
+void LoopbackServer::cut_off(const std::string& path, std::string body, std::size_t announced, std::string content_type,
+                             Headers headers) {
+  pages_[path] = {std::move(body), std::move(content_type), std::move(headers), false, 200, announced};
+}
+
 void LoopbackServer::redirect(const std::string& path, const std::string& location) {
   pages_[path] = {"", "text/html", {{"Location", location}}, false, 302};
 }
@@ -85,6 +90,19 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
   }
   if (it->second.hangs) {
     soup_server_message_pause(msg);
+    return;
+  }
+  if (it->second.announced > it->second.body.size()) {
+    // Written by hand: the server would neither announce more than it sends nor close in the middle.
+    GIOStream* stream = soup_server_message_steal_connection(msg);
+    std::string response = "HTTP/1.1 200 OK\r\nContent-Type: " + it->second.content_type +
+                           "\r\nContent-Length: " + std::to_string(it->second.announced) + "\r\n";
+    for (const auto& [header, value] : it->second.headers) response += header + ": " + value + "\r\n";
+    response += "\r\n" + it->second.body;
+    g_output_stream_write_all(g_io_stream_get_output_stream(stream), response.data(), response.size(), nullptr, nullptr,
+                              nullptr);
+    g_io_stream_close(stream, nullptr, nullptr);
+    g_object_unref(stream);
     return;
   }
   soup_server_message_set_status(msg, it->second.status, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,6 +30,9 @@ class LoopbackServer {
   void page(const std::string& path, std::string html, std::string content_type = "text/html; charset=utf-8",
             Headers headers = {});
   void hang(const std::string& path);
+  // Announces `announced` bytes, sends the body, shorter, and closes the connection.
+  void cut_off(const std::string& path, std::string body, std::size_t announced, std::string content_type,
+               Headers headers);
   // Answers the path with "302 Found" and this Location.
   void redirect(const std::string& path, const std::string& location);
   // "127.0.0.1:PORT"
@@ -47,6 +51,7 @@ class LoopbackServer {
     Headers headers;
     bool hangs = false;
     int status = 200;
+    std::size_t announced = 0;  // more than the body: the connection closes before the rest
   };
   SoupServer* server_;
   std::string scheme_;

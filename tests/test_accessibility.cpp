@@ -108,6 +108,23 @@ TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
   EXPECT_TRUE(named("Historial"));
 }
 
+// A download's question as a screen reader meets it: a dialog named
+// "Descarga", its question read as text, its two buttons by their captions.
+TEST(Accessibility, TheDownloadQuestionReadsAsADialogWithItsQuestionAndButtons) {
+  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+  FakeBrowsers fakes;
+  Form1 form(fakes.factory());
+  form.present();
+  fakes.made.at(0)->offer({1, "informe.pdf", "127.0.0.1", 1200000});
+  run_main_loop_until([] { return shown_download_window() && shown_download_window()->get_mapped(); });
+  auto nodes = accessible_tree();
+  ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  EXPECT_EQ(count(nodes, "dialog", "Descarga"), 1);
+  EXPECT_EQ(count(nodes, "label", "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?"), 1);
+  EXPECT_EQ(count(nodes, "push button", "Guardar"), 1);
+  EXPECT_EQ(count(nodes, "push button", "Cancelar"), 1);
+}
+
 // The main window with every dialog open at once.
 class AllWindowsTest : public testing::Test {
  protected:

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/download_window.h"
 #include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -701,21 +702,6 @@ TEST_F(EngineSafetyTest, AWebPageCannotReachLocalFiles) {
   webkit_user_content_manager_unregister_script_message_handler(content, "marco", nullptr);
 }
 
-// Downloads of one network session, as they end.
-struct Downloads {
-  int finished = 0;
-  std::vector<std::string> failures;
-  static void started(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
-    g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
-                       static_cast<Downloads*>(data)->failures.push_back(error->message);
-                     }),
-                     data);
-    g_signal_connect(download, "finished",
-                     G_CALLBACK(+[](WebKitDownload*, gpointer data) { ++static_cast<Downloads*>(data)->finished; }),
-                     data);
-  }
-};
-
 std::string contents_of(const std::string& path) {
   char* text = nullptr;
   gsize size = 0;
@@ -725,39 +711,195 @@ std::string contents_of(const std::string& path) {
   return result;
 }
 
-TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
+// The download folder, emptied.
+std::string empty_download_folder() {
   std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  ASSERT_FALSE(folder.empty());
   g_mkdir_with_parents(folder.c_str(), 0700);
   for (const auto& name : files_in(folder)) g_remove((folder + "/" + name).c_str());
+  return folder;
+}
+
+// A file the server gives as an attachment under this name.
+LoopbackServer::Headers attachment(const std::string& name) {
+  return {{"Content-Disposition", "attachment; filename=\"" + name + "\""}};
+}
+
+// A page with one link over all of it, so a click anywhere follows it.
+std::string link_page(const std::string& href, const std::string& attributes) {
+  return "<title>Enlace</title><a href=\"" + href + "\" " + attributes +
+         " style=\"position:fixed;inset:0\">Descargar</a>";
+}
+
+// The pane shows a page whose one link leads to `href`, with its downloads
+// asked about in the windows; the page's address.
+std::string show_link_page(LoopbackServer& server, Pane& pane, DownloadWindows& windows, const std::string& href,
+                           const std::string& attributes = "") {
+  auto page = "/enlace" + href + ".html";
+  server.page(page, link_page(href, attributes));
+  windows.follow(*pane.browser);
+  pane.browser->Navigate2(server.url(page));
+  EXPECT_TRUE(pane.shows("Enlace")) << page;
+  return server.url(page);
+}
+
+// A real click on the page's link; the download window that asks, or nullptr.
+DownloadWindow* click_for_download(Pane& pane) {
+  click_in(pane, 1);
+  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
+  return shown_download_window();
+}
+
+// Download windows gone from the screen, before xdotool looks for the pane's
+// window again: it fails on a window that goes while it looks.
+void wait_until_download_windows_gone() {
+  auto any_download_window = [] {
+    for (auto* window : Gtk::Window::list_toplevels())
+      if (dynamic_cast<DownloadWindow*>(window)) return true;
+    return false;
+  };
+  run_main_loop_until([&] { return !any_download_window(); }, kWait);
+  gdk_display_sync(gdk_display_get_default());
+}
+
+// Answers "Guardar" and waits for the download's end; the window then says how it ended.
+void save_and_wait(DownloadWindow& window) {
+  click(window.Save);
+  run_main_loop_until([&] { return window.ended(); }, kWait);
+  EXPECT_TRUE(window.ended()) << window.Message.get_text().raw();
+}
+
+TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
+  auto folder = empty_download_folder();
   char* outside = g_path_get_dirname(folder.c_str());
   std::string parent = outside;
   g_free(outside);
+  DownloadWindows windows;
+  auto page = show_link_page(server, *pane, windows, "/secreto");
 
-  server.page("/descarga.html", "<title>Descarga</title><script>location.href = '/secreto';</script>");
-  auto serve = [&](const std::string& body) {
-    server.page("/secreto", body, "text/plain",
-                {{"Content-Disposition", "attachment; filename=\"../../secreto.txt\""}});
-  };
-  Downloads downloads;
-  WebKitNetworkSession* session = webkit_web_view_get_network_session(pane->view());
-  g_signal_connect(session, "download-started", G_CALLBACK(&Downloads::started), &downloads);
+  for (const char* body : {"primero", "segundo"}) {
+    server.page("/secreto", body, "text/plain", attachment("../../secreto.txt"));
+    auto* window = click_for_download(*pane);
+    ASSERT_NE(window, nullptr) << "no question for the " << body << " download";
+    save_and_wait(*window);
+    click(window->Close);
+    wait_until_download_windows_gone();
+  }
 
-  serve("primero");
-  pane->browser->Navigate2(server.url("/descarga.html"));
-  run_main_loop_until([&] { return downloads.finished >= 1; }, kWait);
-  serve("segundo");
-  pane->browser->Navigate2(server.url("/descarga.html"));
-  run_main_loop_until([&] { return downloads.finished >= 2; }, kWait);
-  g_signal_handlers_disconnect_by_data(session, &downloads);
-
-  EXPECT_EQ(downloads.failures, std::vector<std::string>{});
   EXPECT_EQ(files_in(folder), (std::set<std::string>{"secreto.txt", "secreto (1).txt"}));
   EXPECT_EQ(contents_of(folder + "/secreto.txt"), "primero") << "the first download was overwritten";
   EXPECT_EQ(contents_of(folder + "/secreto (1).txt"), "segundo");
   EXPECT_FALSE(g_file_test((parent + "/secreto.txt").c_str(), G_FILE_TEST_EXISTS)) << "saved outside the folder";
   // The page that started them stays.
-  EXPECT_EQ(pane->location(), server.url("/descarga.html"));
+  EXPECT_EQ(pane->location(), page);
+}
+
+TEST_F(EngineSafetyTest, NothingIsWrittenBeforeGuardarAndThenTheWholeFile) {
+  auto folder = empty_download_folder();
+  std::string body;
+  for (int i = 0; i < 1200000; ++i) body += static_cast<char>('a' + i % 26);
+  server.page("/informe.pdf", body, "application/pdf", attachment("informe.pdf"));
+  DownloadWindows windows;
+  auto page = show_link_page(server, *pane, windows, "/informe.pdf");
+
+  auto* window = click_for_download(*pane);
+  ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
+  EXPECT_EQ(window->get_title(), "Descarga");
+  EXPECT_EQ(window->Message.get_text().raw(), "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?");
+  run_main_loop_for(500);
+  EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "written before the user said Guardar";
+  save_and_wait(*window);
+  EXPECT_EQ(window->Message.get_text().raw(), "«informe.pdf» guardado en downloads");
+  EXPECT_EQ(files_in(folder), std::set<std::string>{"informe.pdf"});
+  EXPECT_TRUE(contents_of(folder + "/informe.pdf") == body) << "the file is not whole";
+  EXPECT_EQ(pane->location(), page);
+}
+
+// Download links as pages make them: to a file the server sends as an
+// attachment (above), through the server's redirect, marked for saving rather
+// than showing, or opening a new window.
+TEST_F(EngineSafetyTest, EveryKindOfClickedDownloadLinkIsAskedAbout) {
+  auto folder = empty_download_folder();
+  server.page("/informe.pdf", "contenido", "application/pdf", attachment("informe.pdf"));
+  server.redirect("/bajar", server.url("/informe.pdf"));
+  server.page("/notas.txt", "contenido", "text/plain");
+  server.page("/tabla.csv", "contenido", "text/csv", attachment("tabla.csv"));
+  struct Link {
+    const char* href;
+    const char* attributes;
+    const char* file;
+  };
+  for (const auto& link : {Link{"/bajar", "", "informe.pdf"}, Link{"/notas.txt", "download=\"notas.txt\"", "notas.txt"},
+                           Link{"/tabla.csv", "target=\"_blank\"", "tabla.csv"}}) {
+    SCOPED_TRACE(link.href);
+    {
+      DownloadWindows windows;
+      show_link_page(server, *pane, windows, link.href, link.attributes);
+      auto* window = click_for_download(*pane);
+      ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
+      EXPECT_EQ(window->Message.get_text().raw(), std::string("¿Guardar «") + link.file + "» (9 bytes) de 127.0.0.1?");
+      save_and_wait(*window);
+      EXPECT_EQ(contents_of(folder + "/" + link.file), "contenido");
+    }
+    wait_until_download_windows_gone();
+  }
+}
+
+TEST_F(EngineSafetyTest, CancelarWritesNothing) {
+  auto folder = empty_download_folder();
+  server.page("/informe.pdf", std::string(300000, 'x'), "application/pdf", attachment("informe.pdf"));
+  DownloadWindows windows;
+  show_link_page(server, *pane, windows, "/informe.pdf");
+
+  auto* window = click_for_download(*pane);
+  ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
+  click(window->Cancel);
+  EXPECT_EQ(shown_download_window(), nullptr);
+  run_main_loop_for(1000);
+  EXPECT_EQ(files_in(folder), std::set<std::string>{});
+  EXPECT_EQ(shown_download_window(), nullptr) << "a refused download came back";
+  EXPECT_EQ(pane->title(), "Enlace");
+}
+
+// Pages that start downloads without the user's click: on load, from a
+// hidden frame, by a timer, or by clicking a link of their own.
+TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
+  auto folder = empty_download_folder();
+  server.page("/informe.pdf", "contenido", "application/pdf", attachment("informe.pdf"));
+  DownloadWindows windows;
+  windows.follow(*pane->browser);
+  const std::vector<std::string> pages = {
+      "<iframe style=\"display:none\" src=\"/informe.pdf\"></iframe>",
+      "<script>location.href = '/informe.pdf';</script>",
+      "<script>setTimeout(() => { location.href = '/informe.pdf'; }, 300);</script>",
+      "<script>const a = document.createElement('a'); a.href = '/informe.pdf'; a.download = 'informe.pdf';"
+      "document.body.append(a); a.click();</script>",
+  };
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(pages[i]);
+    auto path = "/sola" + std::to_string(i) + ".html";
+    server.page(path, "<title>Sola</title><body>" + pages[i]);
+    int asked_before = server.hits("/informe.pdf");
+    pane->browser->Navigate2(server.url(path));
+    run_main_loop_until([&] { return server.hits("/informe.pdf") > asked_before; }, kWait);
+    ASSERT_GT(server.hits("/informe.pdf"), asked_before) << "the page did not ask for the file";
+    run_main_loop_for(1000);
+    EXPECT_EQ(shown_download_window(), nullptr) << "asked the user";
+    EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "wrote a file";
+  }
+}
+
+TEST_F(EngineSafetyTest, ADownloadCutOffMidwayIsToldInSpanish) {
+  empty_download_folder();
+  server.cut_off("/corte.bin", std::string(64000, 'x'), 1000000, "application/octet-stream", attachment("corte.bin"));
+  DownloadWindows windows;
+  show_link_page(server, *pane, windows, "/corte.bin");
+
+  auto* window = click_for_download(*pane);
+  ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
+  EXPECT_EQ(window->Message.get_text().raw(), "¿Guardar «corte.bin» (1,0 MB) de 127.0.0.1?");
+  save_and_wait(*window);
+  EXPECT_EQ(window->Message.get_text().raw(), "No se pudo guardar «corte.bin»: se cortó la conexión");
+  EXPECT_TRUE(window->Close.get_visible());
 }
 
 struct Process {
@@ -793,21 +935,17 @@ std::map<int, Process> processes() {
 // The engine writes a download under a name 11 bytes longer than the file's
 // until it is done: a page's long name must leave room for that.
 TEST_F(EngineSafetyTest, ADownloadWithANameAtTheFileSystemsLimitIsSaved) {
-  std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  g_mkdir_with_parents(folder.c_str(), 0700);
-  for (const auto& name : files_in(folder)) g_remove((folder + "/" + name).c_str());
+  auto folder = empty_download_folder();
   const std::string suggested = std::string(246, 'a') + ".txt";
-  server.page("/largo", "contenido", "text/plain",
-              {{"Content-Disposition", "attachment; filename=\"" + suggested + "\""}});
-  server.page("/descarga.html", "<title>Descarga</title><script>location.href = '/largo';</script>");
-  Downloads downloads;
-  WebKitNetworkSession* session = webkit_web_view_get_network_session(pane->view());
-  g_signal_connect(session, "download-started", G_CALLBACK(&Downloads::started), &downloads);
-  pane->browser->Navigate2(server.url("/descarga.html"));
-  run_main_loop_until([&] { return downloads.finished >= 1; }, kWait);
-  g_signal_handlers_disconnect_by_data(session, &downloads);
+  server.page("/largo", "contenido", "text/plain", attachment(suggested));
+  DownloadWindows windows;
+  show_link_page(server, *pane, windows, "/largo");
+  auto* window = click_for_download(*pane);
+  ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
+  save_and_wait(*window);
 
-  EXPECT_EQ(downloads.failures, std::vector<std::string>{});
+  EXPECT_TRUE(window->Message.get_text().raw().ends_with("» guardado en downloads"))
+      << window->Message.get_text().raw();
   auto saved = files_in(folder);
   ASSERT_EQ(saved.size(), 1u);
   const auto& name = *saved.begin();

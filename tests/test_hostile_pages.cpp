@@ -397,7 +397,9 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
   expect_program_unharmed();
 }
 
-TEST_F(HostilePageTest, AHundredDownloadsLeaveThePageAndEveryFileApart) {
+// A hundred hidden frames, each a download no click started: none is asked
+// about, none is written, and the page and the program go on.
+TEST_F(HostilePageTest, AHundredDownloadsWithoutAClickAskNothingAndWriteNothing) {
   std::string folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   g_mkdir_with_parents(folder.c_str(), 0700);
   server.page("/descarga.txt", "contenido", "text/plain",
@@ -410,35 +412,14 @@ TEST_F(HostilePageTest, AHundredDownloadsLeaveThePageAndEveryFileApart) {
               "  document.body.appendChild(frame);"
               "}"
               "</script>");
-  struct Downloads {
-    int finished = 0;
-    std::vector<std::string> failures;
-  } downloads;
-  WebKitNetworkSession* session = webkit_web_view_get_network_session(view_of(hostile().browser));
-  auto started = +[](WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
-    g_signal_connect(download, "failed", G_CALLBACK(+[](WebKitDownload*, GError* error, gpointer data) {
-                       static_cast<Downloads*>(data)->failures.push_back(error->message);
-                     }),
-                     data);
-    g_signal_connect(download, "finished",
-                     G_CALLBACK(+[](WebKitDownload*, gpointer data) { ++static_cast<Downloads*>(data)->finished; }),
-                     data);
-  };
-  g_signal_connect(session, "download-started", G_CALLBACK(started), &downloads);
   auto before = files_in(folder);
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows({"Descargas"}));
-  expect_menus_answer();
-  run_main_loop_until([&] { return downloads.finished + int(downloads.failures.size()) >= 100; }, 60000);
-  g_signal_handlers_disconnect_by_data(session, &downloads);
-  std::cout << "[ medida  ] " << downloads.finished << " descargas terminadas, " << downloads.failures.size()
-            << " fallidas, " << server.hits("/descarga.txt") << " pedidas\n";
-  EXPECT_EQ(downloads.failures, std::vector<std::string>{});
-  EXPECT_EQ(downloads.finished, 100);
-  std::set<std::string> expected = before;
-  expected.insert("igual.txt");
-  for (int i = 1; i < 100; ++i) expected.insert("igual (" + std::to_string(i) + ").txt");
-  EXPECT_EQ(files_in(folder), expected) << "files were lost or overwritten";
+  run_main_loop_until([&] { return server.hits("/descarga.txt") >= 100; }, 60000);
+  EXPECT_EQ(server.hits("/descarga.txt"), 100) << "the frames did not all ask for their file";
+  run_main_loop_for(1000);
+  EXPECT_EQ(shown_download_window(), nullptr) << "a download no click started was asked about";
+  EXPECT_EQ(files_in(folder), before) << "a download no click started was written";
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/hostil.html"));
   expect_program_unharmed();
 }

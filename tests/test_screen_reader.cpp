@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/download_window.h"
 #include "app/form1.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
@@ -197,6 +198,31 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
   expect_heard(said, expected);
   expect_no_type_names(said);
   Module1::TextoHistorial.clear();
+}
+
+// A download a click asks about, heard and answered with the keyboard alone.
+TEST_F(ScreenReaderTest, TheDownloadQuestionIsReadAndAnsweredByKeyboard) {
+  server.page("/informe.pdf", "contenido", "application/pdf",
+              {{"Content-Disposition", "attachment; filename=\"informe.pdf\""}});
+  server.page("/enlace.html", "<title>Enlace</title><a href=\"/informe.pdf\" style=\"position:fixed;inset:0\">x</a>");
+  form->WebBrowser1->Navigate2(server.url("/enlace.html"));
+  run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Enlace" && !loading(*form->WebBrowser1); }, kWait);
+  auto said = enter("Norvex Explorer");
+  xdotool({"click", "1"});
+  run_main_loop_until([] { return shown_download_window() && shown_download_window()->get_mapped(); }, kWait);
+  auto* window = shown_download_window();
+  ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
+  for (const char* key : {"Tab", "shift+Tab", "Tab", "space"}) {
+    auto now = reader->after_keys(key);
+    said.insert(said.end(), now.begin(), now.end());
+  }
+  run_main_loop_until([&] { return window->ended(); }, kWait);
+  auto rest = reader->heard();
+  said.insert(said.end(), rest.begin(), rest.end());
+  expect_heard(said, {"Descarga dialog", "¿Guardar «informe.pdf» (9 bytes) de 127.0.0.1?", "Guardar push button",
+                      "Cancelar push button"});
+  expect_no_type_names(said);
+  EXPECT_EQ(window->Message.get_text().raw(), "«informe.pdf» guardado en downloads");
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+#include "app/download_window.h"
+
+#include <glib.h>
+#include <glibmm/main.h>
+
+#include <algorithm>
+
+#include "controls/accessible.h"
+
+std::string size_text(std::uint64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  // One decimal below ten, as "1,2 MB"; whole numbers above, as "345 KB".
+  std::uint64_t unit = 1000;
+  for (const char* name : {"KB", "MB", "GB"}) {
+    std::uint64_t tenths = (bytes * 10 + unit / 2) / unit;
+    if (tenths < 100) return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " " + name;
+    std::uint64_t whole = (bytes + unit / 2) / unit;
+    if (whole < 1000 || std::string(name) == "GB") return std::to_string(whole) + " " + name;
+    unit *= 1000;
+  }
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string question_text(const engine::DownloadOffer& offer) {
+  std::string size = offer.size ? " (" + size_text(*offer.size) + ")" : "";
+  return "¿Guardar «" + offer.file + "»" + size + " de " + offer.site + "?";
+}
+
+std::string progress_text(const std::string& file, std::uint64_t received, std::optional<std::uint64_t> total) {
+  std::string done =
+      total ? std::to_string(std::min<std::uint64_t>(100, received * 100 / *total)) + " %" : size_text(received);
+  return "Descargando «" + file + "»: " + done;
+}
+
+std::string end_text(const std::string& file, engine::DownloadEnd end, const std::string& saved_as) {
+  using engine::DownloadEnd;
+  switch (end) {
+    case DownloadEnd::Saved: {
+      char* name = g_path_get_basename(saved_as.c_str());
+      char* parent = g_path_get_dirname(saved_as.c_str());
+      char* folder = g_path_get_basename(parent);
+      std::string text = std::string("«") + name + "» guardado en " + folder;
+      g_free(folder);
+      g_free(parent);
+      g_free(name);
+      return text;
+    }
+    case DownloadEnd::Cancelled: return "Descarga de «" + file + "» cancelada";
+    case DownloadEnd::NoSpace: return "No se pudo guardar «" + file + "»: no queda espacio en el disco";
+    case DownloadEnd::CannotWrite: return "No se pudo guardar «" + file + "»: no se puede escribir en la carpeta";
+    case DownloadEnd::ConnectionLost: return "No se pudo guardar «" + file + "»: se cortó la conexión";
+  }
+  return "";
+}
+
+DownloadWindow::DownloadWindow(const engine::DownloadOffer& offer, std::function<void()> saved,
+                               std::function<void()> cancelled)
+    : file_(offer.file), saved_(std::move(saved)), cancelled_(std::move(cancelled)) {
+  set_title("Descarga");
+  set_resizable(false);
+  set_default_size(420, -1);
+  set_hide_on_close(true);
+  read_as_dialog(*this);
+
+  Message.set_text(question_text(offer));
+  Message.set_xalign(0);
+  Message.set_wrap(true);
+  Message.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+  Message.set_max_width_chars(50);
+  Progress.set_visible(false);
+  Close.set_visible(false);
+
+  buttons_.set_halign(Gtk::Align::END);
+  buttons_.append(Cancel);
+  buttons_.append(Save);
+  buttons_.append(Close);
+  layout_.set_margin(18);
+  layout_.append(Message);
+  layout_.append(Progress);
+  layout_.append(buttons_);
+  set_child(layout_);
+  describe_by(*this, Message);
+  // A stray Enter or space saves nothing.
+  Cancel.grab_focus();
+
+  Save.signal_clicked().connect(sigc::mem_fun(*this, &DownloadWindow::on_Save_click));
+  Cancel.signal_clicked().connect(sigc::mem_fun(*this, &DownloadWindow::on_Cancel_click));
+  Close.signal_clicked().connect([this] { set_visible(false); });
+}
+
+DownloadWindow::~DownloadWindow() {
+  unset_focus();
+  unset_child();
+}
+
+void DownloadWindow::on_Save_click() {
+  if (saving_ || ended_) return;
+  saving_ = true;
+  Save.set_visible(false);
+  Progress.set_visible(true);
+  Message.set_text(progress_text(file_, 0, std::nullopt));
+  Cancel.grab_focus();
+  saved_();
+}
+
+void DownloadWindow::on_Cancel_click() {
+  if (ended_) return;
+  if (saving_) {
+    cancelled_();
+    return;
+  }
+  ended_ = true;
+  cancelled_();
+  set_visible(false);
+}
+
+bool DownloadWindow::on_close_request() {
+  if (!saving_ && !ended_) on_Cancel_click();
+  return Gtk::Window::on_close_request();
+}
+
+void DownloadWindow::show_progress(std::uint64_t received, std::optional<std::uint64_t> total) {
+  // The engine reports every piece received: the text changes, for a screen
+  // reader to say, only when what it shows does.
+  auto text = progress_text(file_, received, total);
+  if (ended_ || Message.get_text().raw() == text) return;
+  Message.set_text(text);
+  if (total)
+    Progress.set_fraction(std::min(1.0, static_cast<double>(received) / static_cast<double>(*total)));
+  else
+    Progress.pulse();
+}
+
+void DownloadWindow::show_end(engine::DownloadEnd end, const std::string& saved_as) {
+  ended_ = true;
+  Message.set_text(end_text(file_, end, saved_as));
+  if (end == engine::DownloadEnd::Saved) Progress.set_fraction(1.0);
+  Progress.set_visible(end == engine::DownloadEnd::Saved);
+  Save.set_visible(false);
+  Cancel.set_visible(false);
+  Close.set_visible(true);
+  Close.grab_focus();
+  // Closed while the file was being written: it comes back to tell the end.
+  present();
+}
+
+void DownloadWindows::follow(engine::Browser& browser) {
+  browser.signal_download_offered().connect(
+      [this, &browser](const engine::DownloadOffer& offer) { on_browser_download_offered(browser, offer); });
+  browser.signal_download_progress().connect(
+      [this, &browser](unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
+        on_browser_download_progress(browser, id, received, total);
+      });
+  browser.signal_download_ended().connect(
+      [this, &browser](unsigned id, engine::DownloadEnd end, const std::string& saved_as) {
+        on_browser_download_ended(browser, id, end, saved_as);
+      });
+}
+
+DownloadWindow* DownloadWindows::window(engine::Browser& browser, unsigned id) const {
+  auto found = windows_.find({&browser, id});
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+void DownloadWindows::on_browser_download_offered(engine::Browser& browser, const engine::DownloadOffer& offer) {
+  Key key{&browser, offer.id};
+  auto window = std::make_unique<DownloadWindow>(
+      offer, [&browser, id = offer.id] { browser.save_download(id); },
+      [&browser, id = offer.id] { browser.cancel_download(id); });
+  window->signal_hide().connect([this, key] {
+    auto found = windows_.find(key);
+    if (found != windows_.end() && found->second->ended()) discard(key);
+  });
+  if (auto* main_window = dynamic_cast<Gtk::Window*>(browser.widget().get_root()))
+    window->set_transient_for(*main_window);
+  window->present();
+  windows_[key] = std::move(window);
+}
+
+void DownloadWindows::on_browser_download_progress(engine::Browser& browser, unsigned id, std::uint64_t received,
+                                                   std::optional<std::uint64_t> total) {
+  if (auto* shown = window(browser, id)) shown->show_progress(received, total);
+}
+
+void DownloadWindows::on_browser_download_ended(engine::Browser& browser, unsigned id, engine::DownloadEnd end,
+                                                const std::string& saved_as) {
+  if (auto* shown = window(browser, id)) shown->show_end(end, saved_as);
+}
+
+void DownloadWindows::discard(Key key) {
+  // The window is still inside its own hide signal: destroy it once that returns.
+  auto* closed = windows_.at(key).release();
+  windows_.erase(key);
+  Glib::signal_idle().connect_once([closed] { delete closed; });
+}

@@ -1,0 +1,189 @@
+#include "engine/pane_downloads.h"
+
+#include <glib/gstdio.h>
+
+#include <set>
+
+#include "engine/downloads.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kPane = "norvex-downloads";
+constexpr const char* kId = "norvex-download-id";
+
+std::string download_folder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  std::string path = folder ? folder : std::string(g_get_home_dir()) + "/Descargas";
+  g_mkdir_with_parents(path.c_str(), 0700);
+  return path;
+}
+
+// Names given to downloads still under way. Their files may not be there yet,
+// and downloads that start together must not be given the same free name.
+std::set<std::string>& names_in_use() {
+  static std::set<std::string> names;
+  return names;
+}
+
+std::string host_of(const char* uri) {
+  std::string host;
+  if (GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
+    if (const char* name = g_uri_get_host(parsed)) host = name;
+    g_uri_unref(parsed);
+  }
+  return host;
+}
+
+std::optional<std::uint64_t> size_of(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  // The engine says 0 for a length the server did not give.
+  guint64 length = response ? webkit_uri_response_get_content_length(response) : 0;
+  if (length == 0) return std::nullopt;
+  return length;
+}
+
+}  // namespace
+
+PaneDownloads::PaneDownloads(WebKitWebView* view, Reports reports) : view_(view), reports_(reports) {
+  g_object_set_data(G_OBJECT(view_), kPane, this);
+}
+
+PaneDownloads::~PaneDownloads() {
+  g_object_set_data(G_OBJECT(view_), kPane, nullptr);
+  while (!transfers_.empty()) {
+    auto* download = WEBKIT_DOWNLOAD(g_object_ref(transfers_.begin()->second.download));
+    forget(transfers_.begin()->first);
+    webkit_download_cancel(download);
+    g_object_unref(download);
+  }
+}
+
+void PaneDownloads::follow(WebKitNetworkSession* session) {
+  g_signal_connect(session, "download-started", G_CALLBACK(on_started), nullptr);
+}
+
+void PaneDownloads::stop_following(WebKitNetworkSession* session) {
+  g_signal_handlers_disconnect_by_func(session, reinterpret_cast<gpointer>(on_started), nullptr);
+}
+
+void PaneDownloads::on_started(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  auto* pane = view ? static_cast<PaneDownloads*>(g_object_get_data(G_OBJECT(view), kPane)) : nullptr;
+  if (pane)
+    pane->start(download);
+  else
+    webkit_download_cancel(download);
+}
+
+void PaneDownloads::start(WebKitDownload* download) {
+  auto id =
+      tracker_.started(webkit_uri_request_get_uri(webkit_download_get_request(download)), !reports_.offered.empty());
+  if (!id) {
+    webkit_download_cancel(download);
+    return;
+  }
+  transfers_[*id] = {WEBKIT_DOWNLOAD(g_object_ref(download)), "", ""};
+  g_object_set_data(G_OBJECT(download), kId, GUINT_TO_POINTER(*id));
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), this);
+  g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), this);
+  g_signal_connect(download, "failed", G_CALLBACK(on_failed), this);
+  g_signal_connect(download, "finished", G_CALLBACK(on_finished), this);
+}
+
+DownloadTracker::Id PaneDownloads::id_of(WebKitDownload* download) const {
+  return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(download), kId));
+}
+
+// Handled here always: left alone, the engine would save the file at once.
+// The engine waits, writing nothing, until the user's answer gives it a file.
+gboolean PaneDownloads::on_decide_destination(WebKitDownload* download, char* suggested, gpointer data) {
+  auto* self = static_cast<PaneDownloads*>(data);
+  auto id = self->id_of(download);
+  auto& transfer = self->transfers_.at(id);
+  transfer.file = download_name(suggested ? suggested : "");
+  auto what = self->tracker_.named(id);
+  if (what != DownloadTracker::Do::Ask) {
+    self->carry_out(id, what);
+    return TRUE;
+  }
+  auto site = host_of(webkit_uri_request_get_uri(webkit_download_get_request(download)));
+  if (site.empty()) site = host_of(webkit_web_view_get_uri(self->view_));
+  self->reports_.offered.emit({id, transfer.file, site, size_of(download)});
+  return TRUE;
+}
+
+void PaneDownloads::save(unsigned id) { carry_out(id, tracker_.answered(id, true)); }
+
+void PaneDownloads::cancel(unsigned id) {
+  auto what = tracker_.answered(id, false);
+  carry_out(id, what == DownloadTracker::Do::Nothing ? tracker_.cancel(id) : what);
+}
+
+void PaneDownloads::carry_out(DownloadTracker::Id id, DownloadTracker::Do what) {
+  auto found = transfers_.find(id);
+  if (found == transfers_.end()) return;
+  auto& transfer = found->second;
+  switch (what) {
+    case DownloadTracker::Do::Save: {
+      transfer.path = download_path(download_folder(), transfer.file, [](const std::string& p) {
+        return names_in_use().count(p) > 0 || g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
+      });
+      names_in_use().insert(transfer.path);
+      webkit_download_set_allow_overwrite(transfer.download, FALSE);
+      webkit_download_set_destination(transfer.download, transfer.path.c_str());
+      break;
+    }
+    case DownloadTracker::Do::Cancel: {
+      // Cancelled while asked, the download is over for the user: nothing
+      // more of it is reported.
+      auto* download = WEBKIT_DOWNLOAD(g_object_ref(transfer.download));
+      if (!tracker_.state(id)) forget(id);
+      webkit_download_cancel(download);
+      g_object_unref(download);
+      break;
+    }
+    case DownloadTracker::Do::Ask:
+    case DownloadTracker::Do::Nothing: break;
+  }
+}
+
+void PaneDownloads::on_received_data(WebKitDownload* download, guint64, gpointer data) {
+  auto* self = static_cast<PaneDownloads*>(data);
+  self->reports_.progress.emit(self->id_of(download), webkit_download_get_received_data_length(download),
+                               size_of(download));
+}
+
+void PaneDownloads::on_failed(WebKitDownload* download, GError* error, gpointer data) {
+  auto* self = static_cast<PaneDownloads*>(data);
+  auto id = self->id_of(download);
+  self->report_end(id, self->tracker_.failed(id, download_end(error)));
+}
+
+void PaneDownloads::on_finished(WebKitDownload* download, gpointer data) {
+  auto* self = static_cast<PaneDownloads*>(data);
+  auto id = self->id_of(download);
+  self->report_end(id, self->tracker_.finished(id));
+}
+
+void PaneDownloads::report_end(DownloadTracker::Id id, std::optional<DownloadEnd> end) {
+  auto found = transfers_.find(id);
+  if (found == transfers_.end()) return;
+  auto path = found->second.path;
+  forget(id);
+  if (end) reports_.ended.emit(id, *end, path);
+}
+
+// The download goes on without the pane hearing of it again; its name is
+// free once it is gone.
+void PaneDownloads::forget(DownloadTracker::Id id) {
+  auto found = transfers_.find(id);
+  if (found == transfers_.end()) return;
+  auto* download = found->second.download;
+  g_signal_handlers_disconnect_by_data(download, this);
+  names_in_use().erase(found->second.path);
+  transfers_.erase(found);
+  g_object_unref(download);
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <map>
+#include <string>
+
+#include "engine/browser.h"
+#include "engine/download_tracker.h"
+
+namespace engine {
+
+// The downloads of one pane's pages, between the engine and the pane's
+// listeners: the tracker decides, this carries it out.
+class PaneDownloads {
+ public:
+  struct Reports {
+    sigc::signal<void(const DownloadOffer&)>& offered;
+    Browser::DownloadProgressSignal& progress;
+    Browser::DownloadEndedSignal& ended;
+  };
+  PaneDownloads(WebKitWebView* view, Reports reports);
+  // Downloads still under way end with the pane, unreported.
+  ~PaneDownloads();
+  PaneDownloads(const PaneDownloads&) = delete;
+  PaneDownloads& operator=(const PaneDownloads&) = delete;
+
+  // Sends each download of the session to the pane whose page started it;
+  // one that no pane started is cancelled.
+  static void follow(WebKitNetworkSession* session);
+  static void stop_following(WebKitNetworkSession* session);
+
+  // A user's click asked the pane, or one of its frames, for the address.
+  void clicked(const std::string& uri) { tracker_.clicked(uri); }
+  // The pane shows another page.
+  void page_changed() { tracker_.page_changed(); }
+  void save(unsigned id);
+  void cancel(unsigned id);
+
+ private:
+  struct Transfer {
+    WebKitDownload* download;
+    std::string file;  // the plain name the page suggested
+    std::string path;  // where it is saved, once the user said so
+  };
+  static void on_started(WebKitNetworkSession*, WebKitDownload* download, gpointer);
+  static gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpointer data);
+  static void on_received_data(WebKitDownload* download, guint64, gpointer data);
+  static void on_failed(WebKitDownload* download, GError* error, gpointer data);
+  static void on_finished(WebKitDownload* download, gpointer data);
+  void start(WebKitDownload* download);
+  void carry_out(DownloadTracker::Id id, DownloadTracker::Do what);
+  void report_end(DownloadTracker::Id id, std::optional<DownloadEnd> end);
+  void forget(DownloadTracker::Id id);
+  DownloadTracker::Id id_of(WebKitDownload* download) const;
+
+  WebKitWebView* view_;
+  Reports reports_;
+  DownloadTracker tracker_;
+  std::map<DownloadTracker::Id, Transfer> transfers_;
+};
+
+}  // namespace engine
