@@ -8,6 +8,7 @@
 #include <gtkmm/messagedialog.h>
 
 #include <csignal>
+#include <vector>
 
 #include "app/form1.h"
 #include "controls/renderer.h"
@@ -48,16 +49,18 @@ int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_windo
   });
   // Asked to end by the session or a terminal, the program ends as if its
   // window were closed, leaving nothing of the run behind.
+  std::vector<guint> ending;
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
-    g_unix_signal_add(
+    ending.push_back(g_unix_signal_add(
         signal,
         [](gpointer app) -> gboolean {
           static_cast<Gtk::Application*>(app)->quit();
           return G_SOURCE_CONTINUE;
         },
-        app.get());
+        app.get()));
   // The program reads no command line.
   int status = app->run();
+  for (guint source : ending) g_source_remove(source);
   form1.reset();
   return status;
 }
