@@ -42,6 +42,10 @@ class Pane {
         [this](engine::Browser&, const Glib::ustring& uri) { landed.push_back(uri.raw()); });
   }
   ~Pane() {
+    // Off the screen first, with the toolkit's last events for the window and
+    // its menus handled while they all still exist.
+    window.set_visible(false);
+    run_main_loop_for(100);
     window.unset_child();
     browser.reset();
   }
