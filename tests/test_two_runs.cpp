@@ -19,6 +19,29 @@ struct ProgramRun {
   int out = -1;
   std::string printed;
   bool exited = false;
+  int status = -1;  // as waitpid gives it, once exited
+
+  // Starts the program on this address, in this environment (null: ours).
+  bool start(const std::string& address, char** env = nullptr) {
+    const char* argv[] = {NORVEX_LOOPBACK_WINDOW, address.c_str(), nullptr};
+    GError* error = nullptr;
+    if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                                  &pid, nullptr, &out, nullptr, &error)) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return false;
+    }
+    g_unix_set_fd_nonblocking(out, TRUE, nullptr);
+    g_child_watch_add(
+        pid,
+        [](GPid, int wait_status, gpointer data) {
+          auto* run = static_cast<ProgramRun*>(data);
+          run->status = wait_status;
+          run->exited = true;
+        },
+        this);
+    return true;
+  }
 
   void read_output() {
     char buffer[256];
@@ -33,16 +56,7 @@ TEST(TwoRuns, BothWorkAtOnceWithTheirOwnWindow) {
   server.page("/inicio.html", "<title>Inicio</title><script>document.cookie='visto=1; max-age=3600'</script>");
   std::string start = server.url("/inicio.html");
   ProgramRun runs[2];
-  for (auto& run : runs) {
-    const char* argv[] = {NORVEX_LOOPBACK_WINDOW, start.c_str(), nullptr};
-    GError* error = nullptr;
-    ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                         nullptr, &run.pid, nullptr, &run.out, nullptr, &error))
-        << (error ? error->message : "");
-    g_unix_set_fd_nonblocking(run.out, TRUE, nullptr);
-    g_child_watch_add(
-        run.pid, [](GPid, int, gpointer exited) { *static_cast<bool*>(exited) = true; }, &run.exited);
-  }
+  for (auto& run : runs) ASSERT_TRUE(run.start(start));
   run_main_loop_until(
       [&] {
         for (auto& run : runs) run.read_output();
@@ -107,26 +121,9 @@ TEST_P(DataFolder, TheRunGoesOnAndTheUserIsToldOnlyWhenItCannotBeUsed) {
   env = g_environ_setenv(env, "XDG_CACHE_HOME", (folder + "/cache").c_str(), TRUE);
   env = g_environ_setenv(env, c.variable, value.c_str(), TRUE);
   ProgramRun run;
-  int status = -1;
-  const char* argv[] = {NORVEX_LOOPBACK_WINDOW, start.c_str(), nullptr};
-  GError* error = nullptr;
-  ASSERT_TRUE(g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                       nullptr, &run.pid, nullptr, &run.out, nullptr, &error))
-      << (error ? error->message : "");
+  bool started = run.start(start, env);
   g_strfreev(env);
-  g_unix_set_fd_nonblocking(run.out, TRUE, nullptr);
-  struct Watch {
-    bool* exited;
-    int* status;
-  } watch{&run.exited, &status};
-  g_child_watch_add(
-      run.pid,
-      [](GPid, int wait_status, gpointer data) {
-        auto* w = static_cast<Watch*>(data);
-        *w->status = wait_status;
-        *w->exited = true;
-      },
-      &watch);
+  ASSERT_TRUE(started);
   run_main_loop_until(
       [&] {
         run.read_output();
@@ -146,7 +143,7 @@ TEST_P(DataFolder, TheRunGoesOnAndTheUserIsToldOnlyWhenItCannotBeUsed) {
   kill(run.pid, SIGTERM);
   run_main_loop_until([&] { return run.exited; }, 20000);
   close(run.out);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run did not end cleanly: " << status;
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "the run did not end cleanly: " << run.status;
   GDir* left = g_dir_open(temporary.c_str(), 0, nullptr);
   ASSERT_NE(left, nullptr);
   const char* name = g_dir_read_name(left);
