@@ -16,6 +16,7 @@
 
 #include "app/download_window.h"
 #include "app/spanish.h"
+#include "controls/renderer.h"
 #include "controls/style.h"
 #include "tests/gtk_test_support.h"
 
@@ -138,6 +139,8 @@ int main(int argc, char** argv) {
   g_log_set_writer_func(fail_on_warnings, nullptr, nullptr);
   gtk_init();
   Gtk::init_gtkmm_internals();
+  // The windows draw as the program draws them.
+  choose_renderer();
   install_style();
   int result = RUN_ALL_TESTS();
   std::error_code ignored;

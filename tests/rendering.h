@@ -8,15 +8,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/gtk_test_support.h"
+
 // The widget as drawn, one 0xRRGGBB value per pixel.
 class Rendering {
  public:
   explicit Rendering(Gtk::Widget& widget) : width_(widget.get_width()), height_(widget.get_height()) {
-    auto snapshot = Gtk::Snapshot::create();
-    Gtk::WidgetPaintable::create(widget)->snapshot(snapshot, width_, height_);
-    GskRenderNode* node = gtk_snapshot_to_node(snapshot->gobj());
+    // The widget's last frame: a window just shown may not have drawn its first one yet.
+    auto paintable = Gtk::WidgetPaintable::create(widget);
+    GskRenderNode* node = nullptr;
+    run_main_loop_until([&] {
+      auto snapshot = Gtk::Snapshot::create();
+      paintable->snapshot(snapshot, width_, height_);
+      node = gtk_snapshot_to_node(snapshot->gobj());
+      return node != nullptr;
+    });
     pixels_.assign(size_t(width_) * height_, 0);
-    if (!node) return;  // nothing drawn yet: all black
+    if (!node) return;  // never drawn: all black
     graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, float(width_), float(height_));
     GdkTexture* texture =
         gsk_renderer_render_texture(gtk_native_get_renderer(widget.get_native()->gobj()), node, &viewport);

@@ -38,11 +38,10 @@ TEST(RendererChoice, AUsersChoiceIsKept) {
   g_unsetenv("GSK_RENDERER");
 }
 
-// GTK reads GSK_RENDERER for its first window only, so this runs in a process
-// of its own (the CTest test "renderer"), before any window.
+// GTK reads GSK_RENDERER for its first window only: the tests' main makes the
+// program's choice before any window, and this runs in a process of its own
+// (the CTest test "renderer") to see it taken.
 TEST(RendererChoice, WindowsDrawWithCairoExactlyWhereTheDisplaysGlIsSoftware) {
-  g_unsetenv("GSK_RENDERER");
-  choose_renderer();
   Gtk::Window window;
   window.present();
   run_main_loop_until([&] { return window.get_realized(); });
