@@ -13,6 +13,8 @@
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form5.h"
+#include "dialogs/form6.h"
+#include "dialogs/form7.h"
 #include "engine/webkit_engine.h"
 #include "history/form4.h"
 #include "history/module1.h"
@@ -198,6 +200,34 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
   expect_heard(said, expected);
   expect_no_type_names(said);
   Module1::TextoHistorial.clear();
+}
+
+// The about and credits texts are all these dialogs hold: they are read as
+// the dialog comes, with its caption.
+TEST_F(ScreenReaderTest, TheAboutAndCreditsTextsAreReadAsTheirDialogsCome) {
+  struct TextCase {
+    const char* menu;
+    const char* caption;
+    std::vector<std::string> heard;
+  };
+  const TextCase kTexts[] = {
+      {"MENU_ACERCA",
+       "Acerca de Norvex explorer",
+       {"Acerca de Norvex explorer dialog", "Norvex explorer es un navegador de internet"}},
+      {"MENU_CREADO", "Creado por:", {"Creado por: dialog", "Navegador web creado por:", "Irene Soler Castañeda"}},
+  };
+  for (const auto& t : kTexts) {
+    SCOPED_TRACE(t.caption);
+    form->menu(t.menu)->activate();
+    auto said = enter(t.caption);
+    auto rest = reader->heard();
+    said.insert(said.end(), rest.begin(), rest.end());
+    expect_heard(said, t.heard);
+    expect_no_type_names(said);
+    for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->about_dialog(), form->credits_dialog()})
+      if (dialog) dialog->close();
+    run_main_loop_for(300);
+  }
 }
 
 // A download a click asks about, heard and answered with the keyboard alone.
