@@ -5,6 +5,23 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define NORVEX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NORVEX_ASAN 1
+#endif
+#endif
+
+// How many times slower the sanitizers make the program. A bound on how soon
+// the window answers is there to catch a window that stops answering, not a
+// slow one: it is scaled by this.
+#ifdef NORVEX_ASAN
+inline constexpr int kSlowdown = 3;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
+
 // While it lives, log messages containing the pattern do not fail the test.
 class ExpectedLogMessage {
  public:

@@ -105,8 +105,9 @@ class HostilePageTest : public testing::Test {
     return titles.count(title_of(hostile().browser)) > 0;
   }
 
-  // A menu command takes effect within a second: a layout switch has the
-  // panes' new sizes drawn, and "Ver historial" has its window on screen.
+  // A menu command takes effect within a second (slower under the sanitizers):
+  // a layout switch has the panes' new sizes drawn, and "Ver historial" has its
+  // window on screen.
   void expect_menus_answer() {
     using Clock = std::chrono::steady_clock;
     struct Switch {
@@ -117,13 +118,14 @@ class HostilePageTest : public testing::Test {
       auto width = to_pixels(layout.WebBrowser1.Width);
       auto start = Clock::now();
       form->menu(command)->activate();
-      run_main_loop_until([&] { return hostile().browser.widget().get_width() == width; }, 1000);
+      run_main_loop_until([&] { return hostile().browser.widget().get_width() == width; }, 1000 * kSlowdown);
       EXPECT_EQ(hostile().browser.widget().get_width(), width) << command << " did not take effect within a second";
       std::cout << "[ medida  ] " << command << ": "
                 << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() << " ms\n";
     }
     form->menu("MENU_VER")->activate();
-    run_main_loop_until([&] { return form->history_dialog() && form->history_dialog()->get_mapped(); }, 1000);
+    run_main_loop_until([&] { return form->history_dialog() && form->history_dialog()->get_mapped(); },
+                        1000 * kSlowdown);
     ASSERT_TRUE(form->history_dialog() && form->history_dialog()->get_mapped())
         << "Ver historial did not open its window within a second";
     form->history_dialog()->close();

@@ -23,14 +23,6 @@
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define NORVEX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NORVEX_ASAN 1
-#endif
-#endif
-
 namespace {
 
 struct Memory {
