@@ -118,13 +118,17 @@ TEST_F(FrameMessageTest, AFrameCannotGetRoundBeingNamed) {
       "];"
       "for (const t of tries) { try { t(); } catch (e) { alert('fallo: ' + e); } }"
       "const child = document.createElement('iframe');"
-      "child.srcdoc = \"<script>alert('srcdoc'); top.postMessage('', '*');</scr\" + \"ipt>\";"
+      "child.srcdoc = \"<script>alert('srcdoc'); parent.postMessage('', '*');</scr\" + \"ipt>\";"
+      // Then a javascript: address in a frame of its own, which runs in that frame.
+      "addEventListener('message', () => {"
+      "  blank().src = \"javascript:alert('dirección javascript'); top.postMessage('', '*');\";"
+      "});"
       "document.body.appendChild(child);"
       "</script></body>",
       "Con marco", "document.title = 'Fin';");
   std::vector<std::string> expected;
   for (const char* message : {"borrada", "sustituida", "redefinida", "marco en blanco", "prompt del marco en blanco",
-                              "función del marco en blanco", "prototipo", "escrito", "srcdoc"})
+                              "función del marco en blanco", "prototipo", "escrito", "srcdoc", "dirección javascript"})
     expected.push_back(kFrame + " | " + message);
   EXPECT_EQ(messages_until("Fin"), expected);
 }
