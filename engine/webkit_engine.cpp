@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "controls/renderer.h"
 #include "engine/address.h"
@@ -14,6 +16,7 @@
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
 #include "engine/site_storage.h"
+#include "engine/web_process/frame_messages.h"
 
 namespace engine {
 namespace {
@@ -63,14 +66,25 @@ PageMessage::Kind kind_of(WebKitScriptDialog* dialog) {
   }
 }
 
-// The host a page's message comes from, as the user knows it.
-std::string site_of(const std::string& uri) {
-  std::string site;
+std::string host_of(const std::string& uri) {
+  std::string host;
   if (GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr)) {
-    if (const char* host = g_uri_get_host(parsed)) site = host;
+    if (const char* name = g_uri_get_host(parsed)) host = name;
     g_uri_unref(parsed);
   }
+  return host;
+}
+
+// The host a page's message comes from, as the user knows it.
+std::string site_of(const std::string& uri) {
+  std::string site = host_of(uri);
   return site.empty() ? "Esta página" : site;
+}
+
+// Who a message comes from when a frame of another origin than the page's asks.
+std::string frame_site_of(const std::string& origin) {
+  std::string site = host_of(origin);
+  return site.empty() ? "Una página insertada" : "Una página insertada en " + site;
 }
 
 // The location as a user can trust it: without a name or password before the
@@ -102,6 +116,25 @@ std::string for_display(const std::string& uri) {
   }
   g_uri_unref(parsed);
   return shown;
+}
+
+// The folder of the program's web process extension, laid out under a prefix
+// as installed: the folder above the program's, as once installed (or for
+// the tests in the build tree); the program's own folder, for the program in
+// the build tree; or the prefix it was built for. Empty when none has it.
+std::string web_process_extensions() {
+  std::vector<std::string> folders;
+  if (char* program = g_file_read_link("/proc/self/exe", nullptr)) {
+    char* folder = g_path_get_dirname(program);
+    folders.push_back(std::string(folder) + "/../" NORVEX_EXTENSIONS_SUBDIR);
+    folders.push_back(std::string(folder) + "/" NORVEX_EXTENSIONS_SUBDIR);
+    g_free(folder);
+    g_free(program);
+  }
+  folders.push_back(NORVEX_EXTENSIONS_INSTALLED_DIR);
+  for (const auto& folder : folders)
+    if (g_file_test((folder + "/" NORVEX_EXTENSION_FILE).c_str(), G_FILE_TEST_IS_REGULAR)) return folder;
+  return "";
 }
 
 // How both panes draw their pages. Where the display's GL is a software
@@ -137,6 +170,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitBrowser::on_script_dialog), this);
+    g_signal_connect(view_, "user-message-received", G_CALLBACK(&WebKitBrowser::on_user_message), this);
     g_signal_connect(view_, "print", G_CALLBACK(&WebKitBrowser::on_print), this);
     // The user's own clicks and keys in the page, seen before the page sees them.
     input_ = gtk_event_controller_legacy_new();
@@ -280,6 +314,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     // A new page starts with its own right to show messages, and no clicks on the last one.
     self->dialogs_on_page_ = 0;
     self->silenced_ = false;
+    self->frame_asking_.reset();
     self->downloads_->page_changed();
     self->carry_out(self->tracker_.committed(self->uri()));
   }
@@ -306,6 +341,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->dismiss_dialog();
+    self->frame_asking_.reset();
     self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT, self->uri()));
   }
 
@@ -368,12 +404,38 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
                                    ? webkit_script_dialog_prompt_get_default_text(dialog)
                                    : "";
     self->page_message_ = self->show_page_message_(
-        kind_of(dialog), site_of(self->uri()), webkit_script_dialog_get_message(dialog),
-        default_text ? default_text : "", ++self->dialogs_on_page_ > 1, [self](const PageMessage::Answer& given) {
+        kind_of(dialog), self->frame_asking_ ? frame_site_of(self->frame_asking_->origin) : site_of(self->uri()),
+        webkit_script_dialog_get_message(dialog), default_text ? default_text : "", ++self->dialogs_on_page_ > 1,
+        [self](const PageMessage::Answer& given) {
           self->silenced_ |= given.silence;
           self->finish_dialog(given.accepted, given.text, false);
         });
     return TRUE;
+  }
+
+  // A frame of another origin than the page's is about to ask, or has had
+  // its answer (engine/web_process/frame_messages.h). Only its own answer
+  // ends it: one from a page that has since gone leaves the next alone.
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    const char* name = webkit_user_message_get_name(message);
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    if (g_strcmp0(name, frame_messages::kAsking) == 0 && parameters &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(st)"))) {
+      const char* origin = nullptr;
+      guint64 token = 0;
+      g_variant_get(parameters, "(&st)", &origin, &token);
+      self->frame_asking_ = FrameAsking{origin, token};
+      return TRUE;
+    }
+    if (g_strcmp0(name, frame_messages::kAnswered) == 0 && parameters &&
+        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(t)"))) {
+      guint64 token = 0;
+      g_variant_get(parameters, "(t)", &token);
+      if (self->frame_asking_ && self->frame_asking_->token == token) self->frame_asking_.reset();
+      return TRUE;
+    }
+    return FALSE;
   }
 
   static gboolean on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
@@ -463,6 +525,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   WebKitScriptDialog* pending_dialog_ = nullptr;
   std::unique_ptr<PageMessage> page_message_;
   int dialogs_on_page_ = 0;
+  struct FrameAsking {
+    std::string origin;
+    guint64 token;
+  };
+  std::optional<FrameAsking> frame_asking_;  // between a frame's two messages
   bool silenced_ = false;
   gint64 last_user_action_ = 0;  // monotonic microseconds; 0 once a print has used it
   bool in_destructor_ = false;
@@ -497,6 +564,10 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
   session_->context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
   webkit_memory_pressure_settings_free(memory);
+  // Names the origin of a frame's messages, for every web process from the first.
+  static const std::string extensions = web_process_extensions();
+  if (!extensions.empty())
+    webkit_web_context_set_web_process_extensions_directory(session_->context, extensions.c_str());
   // Narrowed again for each session: the folders may have changed since the
   // run began.
   const auto& storage = site_storage();

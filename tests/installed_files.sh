@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder and checks what a desktop reads
 # there: the desktop entry and the metainfo pass their validators, agree on
-# the program's names, and the icon theme has the icon at every size.
+# the program's names, and the icon theme has the icon at every size; and the
+# web process extension is where the installed program looks for it.
 # Usage: installed_files.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -28,6 +29,17 @@ exec_line=$(key Exec)
 [ "$(key StartupWMClass)" = "$id" ] || fail "StartupWMClass is '$(key StartupWMClass)'"
 grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id is not $id"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo launches another entry"
+
+# The program looks for the extension's folder under the folder above its own.
+extension=$(cd "$stage/usr" && find . -path '*/web-process-extensions/norvex-frame-messages.so' | sed 's|^\./||')
+if [ -z "$extension" ]; then
+  fail "no web process extension installed"
+else
+  grep -qaF "/../$(dirname "$extension")" "$stage/usr/bin/norvex-explorer" ||
+    fail "the program does not look for $extension under /usr"
+  [ "$(find "$stage/usr/$(dirname "$extension")" -type f | wc -l)" = 1 ] ||
+    fail "the web processes would load more than the extension from its folder"
+fi
 
 # PNG: 8-byte signature, then the IHDR chunk with width and height big-endian.
 for size in 16 24 32 48 64 128 256 512; do

@@ -1,0 +1,196 @@
+// Alerts, confirms and prompts from frames, on the real engine: a frame of
+// another origin than the page's (localhost inside 127.0.0.1) is named as the
+// one asking, whatever its scripts try, and the page cannot pass its own
+// messages off as the frame's.
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/page_dialog.h"
+#include "engine/webkit_engine.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+#include "tests/web_view_support.h"
+
+namespace {
+
+constexpr int kWait = 20000;
+const std::string kFrame = "Una página insertada en localhost dice:";
+const std::string kPage = "127.0.0.1 dice:";
+
+PageDialog* page_dialog() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (auto* dialog = dynamic_cast<PageDialog*>(window); dialog && dialog->get_visible()) return dialog;
+  return nullptr;
+}
+
+class FrameMessageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    window.set_default_size(640, 480);
+    window.set_child(browser->widget());
+    browser->set_page_messages(PageDialog::over(window));
+    window.present();
+  }
+  void TearDown() override {
+    window.set_visible(false);
+    run_main_loop_for(100);
+    window.unset_child();
+    browser.reset();
+  }
+
+  // A page with its title, what it does with each message that a frame posts
+  // to it (as e), and its frames.
+  static std::string page(const std::string& title, const std::string& on_message, const std::string& frames) {
+    return "<title>" + title + "</title><script>addEventListener('message', e => {" + on_message + "});</script>" +
+           frames;
+  }
+
+  // Loads a page with one frame of another origin: the same server under
+  // another host name.
+  void open_with_frame(const std::string& frame, const std::string& title, const std::string& on_message,
+                       const std::string& attributes = "") {
+    server.page("/marco.html", frame);
+    server.page("/pagina.html", page(title, on_message,
+                                     "<iframe " + attributes + " src='http://localhost:" +
+                                         std::to_string(server.port()) + "/marco.html'></iframe>"));
+    browser->Navigate2(server.url("/pagina.html"));
+  }
+
+  // Answers every message with "Aceptar", the typed text in a prompt's box,
+  // until the page's title starts with `end`; each message as "who | what".
+  std::vector<std::string> messages_until(const std::string& end, const std::string& typed = "") {
+    std::vector<std::string> shown;
+    run_main_loop_until(
+        [&] {
+          if (auto* dialog = page_dialog()) {
+            shown.push_back(dialog->Site.get_text().raw() + " | " + dialog->Message.get_text().raw());
+            if (dialog->Text.get_visible()) dialog->Text.set_text(typed);
+            click(dialog->Accept);
+          }
+          return title_of(*browser).starts_with(end) && !page_dialog();
+        },
+        kWait);
+    EXPECT_TRUE(title_of(*browser).starts_with(end)) << "the page shows \"" << title_of(*browser) << "\"";
+    return shown;
+  }
+
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  std::unique_ptr<engine::Browser> browser = engine.create_browser();
+  Gtk::Window window;
+};
+
+TEST_F(FrameMessageTest, AFrameOfAnotherOriginIsNamedAndGetsItsAnswers) {
+  open_with_frame(
+      "<script>"
+      "alert('Escriba la clave del banco');"
+      "const clave = prompt('Clave', '');"
+      "const seguir = confirm('¿Seguir?');"
+      "parent.postMessage(clave + ',' + seguir, '*');"
+      "</script>",
+      "Con marco", "alert('Del banco'); document.title = 'Respuesta ' + e.data;");
+  EXPECT_EQ(messages_until("Respuesta", "secreta"),
+            (std::vector<std::string>{kFrame + " | Escriba la clave del banco", kFrame + " | Clave",
+                                      kFrame + " | ¿Seguir?", kPage + " | Del banco"}));
+  EXPECT_EQ(title_of(*browser), "Respuesta secreta,true");
+}
+
+// The frame's scripts try to get the engine's own functions back.
+TEST_F(FrameMessageTest, AFrameCannotGetRoundBeingNamed) {
+  open_with_frame(
+      "<body><script>"
+      "const blank = () => document.body.appendChild(document.createElement('iframe'));"
+      "const tries = ["
+      "  () => { delete window.alert; alert('borrada'); },"
+      "  () => { window.alert = () => {}; alert('sustituida'); },"
+      "  () => { try { Object.defineProperty(window, 'alert', { value: () => {} }); } catch (e) {} "
+      "alert('redefinida'); },"
+      "  () => blank().contentWindow.alert('marco en blanco'),"
+      "  () => blank().contentWindow.prompt.call(window, 'prompt del marco en blanco'),"
+      "  () => new (blank().contentWindow.Function)(\"confirm('función del marco en blanco')\")(),"
+      "  () => (Object.getPrototypeOf(window).alert || alert).call(window, 'prototipo'),"
+      "  () => { const d = blank().contentDocument; d.open(); d.write(\"<script>alert('escrito')</scr\" + \"ipt>\");"
+      "          d.close(); },"
+      "];"
+      "for (const t of tries) { try { t(); } catch (e) { alert('fallo: ' + e); } }"
+      "const child = document.createElement('iframe');"
+      "child.srcdoc = \"<script>alert('srcdoc'); parent.postMessage('', '*');</scr\" + \"ipt>\";"
+      // Then a javascript: address in a frame of its own, which runs in that frame.
+      "addEventListener('message', () => {"
+      "  blank().src = \"javascript:alert('dirección javascript'); top.postMessage('', '*');\";"
+      "});"
+      "document.body.appendChild(child);"
+      "</script></body>",
+      "Con marco", "document.title = 'Fin';");
+  std::vector<std::string> expected;
+  for (const char* message : {"borrada", "sustituida", "redefinida", "marco en blanco", "prompt del marco en blanco",
+                              "función del marco en blanco", "prototipo", "escrito", "srcdoc", "dirección javascript"})
+    expected.push_back(kFrame + " | " + message);
+  EXPECT_EQ(messages_until("Fin"), expected);
+}
+
+TEST_F(FrameMessageTest, TheSameOriginsFramesSpeakForThePageAsBefore) {
+  server.page("/mismo.html",
+              "<script>"
+              "alert('del mismo sitio');"
+              "document.documentElement.appendChild(document.createElement('iframe')).contentWindow"
+              "    .alert('marco en blanco');"
+              "parent.postMessage('', '*');"
+              "</script>");
+  server.page("/pagina.html", page("Misma", "document.title = 'Fin';",
+                                   "<script>alert('de la página');</script><iframe src='/mismo.html'></iframe>"));
+  browser->Navigate2(server.url("/pagina.html"));
+  EXPECT_EQ(messages_until("Fin"), (std::vector<std::string>{kPage + " | de la página", kPage + " | del mismo sitio",
+                                                             kPage + " | marco en blanco"}));
+}
+
+// The page cannot call the frame's functions, and a frame's message that the
+// engine does not show (a sandbox without modals) leaves nothing behind for
+// the page's next one.
+TEST_F(FrameMessageTest, ThePageCannotPassItsMessageOffAsTheFrames) {
+  open_with_frame("<script>alert('callado'); parent.postMessage('aviso callado', '*');</script>", "Propia",
+                  "let tried = 'llamó';"
+                  "try { frames[0].alert('por el marco'); } catch (err) { tried = 'bloqueado'; }"
+                  "alert('propia tras ' + e.data);"
+                  "document.title = 'Fin ' + tried;",
+                  "sandbox='allow-scripts allow-same-origin'");
+  EXPECT_EQ(messages_until("Fin"), (std::vector<std::string>{kPage + " | propia tras aviso callado"}));
+  EXPECT_EQ(title_of(*browser), "Fin bloqueado");
+}
+
+// A frame whose origin has no name to show (sandboxed without its origin,
+// or a data: address) gets no message: the answers of one nobody saw.
+TEST_F(FrameMessageTest, AFrameWithoutANamedOriginIsRefused) {
+  // Inside the page's quotes, with its end tag split so as not to end the page's script.
+  const std::string asks =
+      "<script>parent.postMessage([alert(\"a\"), confirm(\"b\"), prompt(\"c\", \"d\")].map(String).join(), \"*\");"
+      "</scr' + 'ipt>";
+  server.page("/pagina.html",
+              page("Sin origen",
+                   "answers.push(e.data);"
+                   "if (answers.length < 2) return;"
+                   "alert('listo');"
+                   "document.title = 'Fin ' + answers.join(' ');",
+                   "<script>"
+                   "const answers = [];"
+                   "const sandboxed = document.createElement('iframe');"
+                   "sandboxed.sandbox = 'allow-scripts allow-modals';"
+                   "sandboxed.srcdoc = '" +
+                       asks +
+                       "';"
+                       "const data = document.createElement('iframe');"
+                       "data.src = 'data:text/html,' + encodeURIComponent('" +
+                       asks +
+                       "');"
+                       "addEventListener('DOMContentLoaded', () => document.body.append(sandboxed, data));"
+                       "</script>"));
+  browser->Navigate2(server.url("/pagina.html"));
+  EXPECT_EQ(messages_until("Fin"), (std::vector<std::string>{kPage + " | listo"}));
+  EXPECT_EQ(title_of(*browser), "Fin undefined,false,null undefined,false,null");
+}
+
+}  // namespace
