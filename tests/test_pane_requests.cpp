@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/page_dialog.h"
 #include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -109,6 +110,42 @@ TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
   run_main_loop_for(1000);
   EXPECT_EQ(dialogs.seen, 1) << "one click, but not one print dialog";
   EXPECT_EQ(title_of(*form->WebBrowser1), "Hecho");
+}
+
+// Stopping a page's messages stops its print requests too, clicks or not.
+TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
+  server.page("/callada.html",
+              "<title>Imprime</title><button id='b' style='position:fixed;inset:0'>imprimir</button><script>"
+              "let avisada = false;"
+              "b.onclick = () => {"
+              "  if (!avisada) { avisada = true; alert('uno'); alert('dos'); document.title = 'Callada'; }"
+              "  else { print(); document.title = 'Pedida'; }"
+              "};"
+              "</script>");
+  auto shown_message = [] {
+    for (auto* window : Gtk::Window::list_toplevels())
+      if (auto* dialog = dynamic_cast<PageDialog*>(window); dialog && dialog->get_visible()) return dialog;
+    return static_cast<PageDialog*>(nullptr);
+  };
+  PrintDialogs dialogs;
+  ir(form->Text1, form->Command1, server.url("/callada.html"));
+  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Imprime"));
+  click_in_pane1();
+  // "Aceptar" on each message, ticking the box that stops the page once offered.
+  run_main_loop_until(
+      [&] {
+        if (auto* dialog = shown_message()) {
+          dialog->Silence.set_active(dialog->Silence.get_visible());
+          click(dialog->Accept);
+        }
+        return title_of(*form->WebBrowser1) == "Callada";
+      },
+      kWait);
+  ASSERT_EQ(title_of(*form->WebBrowser1), "Callada");
+  click_in_pane1();
+  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Pedida"));
+  run_main_loop_for(1000);
+  EXPECT_EQ(dialogs.seen, 0) << "a page the user stopped printed after a click";
 }
 
 TEST_F(PaneRequestsTest, AForwardWithNowhereToGoLeavesThePaneWorking) {
