@@ -58,6 +58,15 @@ void LoopbackServer::redirect(const std::string& path, const std::string& locati
   pages_[path] = {"", "text/html", {{"Location", location}}, false, 302};
 }
 
+void LoopbackServer::login_page(const std::string& path, std::string html, const std::string& realm,
+                                const std::string& user, const std::string& password) {
+  std::string pair = user + ":" + password;
+  char* encoded = g_base64_encode(reinterpret_cast<const guchar*>(pair.data()), pair.size());
+  pages_[path] = {std::move(html), "text/html; charset=utf-8",     {}, false, 200, 0,
+                  realm,           std::string("Basic ") + encoded};
+  g_free(encoded);
+}
+
 std::string LoopbackServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
 
 int LoopbackServer::hits(const std::string& path) const {
@@ -105,8 +114,15 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
     g_object_unref(stream);
     return;
   }
-  soup_server_message_set_status(msg, it->second.status, nullptr);
   auto* headers = soup_server_message_get_response_headers(msg);
+  if (!it->second.authorization.empty() && recorded["authorization"] != it->second.authorization) {
+    soup_server_message_set_status(msg, 401, nullptr);
+    soup_message_headers_append(headers, "WWW-Authenticate", ("Basic realm=\"" + it->second.realm + "\"").c_str());
+    std::string refused = std::string("<title>") + kRefusedTitle + "</title><p>Hace falta iniciar sesión.</p>";
+    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, refused.data(), refused.size());
+    return;
+  }
+  soup_server_message_set_status(msg, it->second.status, nullptr);
   for (const auto& [header, value] : it->second.headers)
     soup_message_headers_append(headers, header.c_str(), value.c_str());
   soup_server_message_set_response(msg, it->second.content_type.c_str(), SOUP_MEMORY_COPY, it->second.body.data(),

@@ -1,6 +1,7 @@
 // The real engine where a page, the network or the web process misbehaves:
 // problem pages, https first, crashed panes, new windows, the context menu,
-// permissions, local files, downloads, the sandbox and lasting cookies.
+// permissions, local files, downloads, the sandbox, lasting cookies and
+// logins that do not last.
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/download_window.h"
+#include "app/login_dialog.h"
 #include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -957,6 +959,17 @@ TEST_F(EngineSafetyTest, ADownloadWithANameAtTheFileSystemsLimitIsSaved) {
   EXPECT_EQ(contents_of(folder + "/" + name), "contenido");
 }
 
+// Without a window to ask in, nothing is sent to the site, and its own page
+// for a refused login shows.
+TEST_F(EngineSafetyTest, ASiteAskingForALoginWithNobodyToAskShowsItsRefusal) {
+  server.login_page("/privado.html", "<title>Privado</title>", "Zona de pruebas", "ana", "secreta");
+  pane->browser->Navigate2(server.url("/privado.html"));
+  ASSERT_TRUE(pane->shows(LoopbackServer::kRefusedTitle)) << pane->title();
+  EXPECT_EQ(pane->location(), server.url("/privado.html"));
+  EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "");
+  EXPECT_EQ(shown_login_dialog(), nullptr);
+}
+
 TEST_F(EngineSafetyTest, TheWebProcessRunsInASandbox) {
   pane->browser->Navigate2(server.url("/a.html"));
   ASSERT_TRUE(pane->shows("A"));
@@ -1015,6 +1028,30 @@ TEST(EngineSession, ACookieSetThroughOneEngineIsSentByTheNext) {
   ASSERT_TRUE(pane.shows("Mira"));
   EXPECT_NE(server.request_header("/mira.html", "Cookie").find("sabor=" + flavour), std::string::npos)
       << "sent: " << server.request_header("/mira.html", "Cookie");
+}
+
+// A name and password given to a site last only as long as the engine that
+// took them: none goes to a store, and the next run asks again.
+TEST(EngineSession, ALoginIsAskedForAgainByTheNextEngine) {
+  LoopbackServer server;
+  server.login_page("/privado.html", "<title>Privado</title>", "Zona de pruebas", "ana", "secreta");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    engine::WebKitEngine engine;
+    Pane pane(engine);
+    EXPECT_FALSE(webkit_network_session_get_persistent_credential_storage_enabled(
+        webkit_web_view_get_network_session(pane.view())));
+    pane.browser->set_logins(LoginDialog::over(pane.window));
+    pane.browser->Navigate2(server.url("/privado.html"));
+    run_main_loop_until([] { return shown_login_dialog() != nullptr; }, kWait);
+    auto* dialog = shown_login_dialog();
+    ASSERT_NE(dialog, nullptr) << "the site's login was not asked for";
+    dialog->User.set_text("ana");
+    dialog->Password.set_text("secreta");
+    click(dialog->Enter);
+    ASSERT_TRUE(pane.shows("Privado")) << pane.title();
+  }
+  EXPECT_EQ(server.hits("/privado.html"), 4) << "each run first asks without the login";
 }
 
 }  // namespace
