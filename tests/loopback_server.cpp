@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -118,8 +119,8 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
   if (!it->second.authorization.empty() && recorded["authorization"] != it->second.authorization) {
     soup_server_message_set_status(msg, 401, nullptr);
     soup_message_headers_append(headers, "WWW-Authenticate", ("Basic realm=\"" + it->second.realm + "\"").c_str());
-    std::string refused = std::string("<title>") + kRefusedTitle + "</title><p>Hace falta iniciar sesión.</p>";
-    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, refused.data(), refused.size());
+    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, kRefusedPage,
+                                     strlen(kRefusedPage));
     return;
   }
   soup_server_message_set_status(msg, it->second.status, nullptr);
@@ -164,6 +165,16 @@ gboolean serve_proxy_client(GThreadedSocketService* service, GSocketConnection* 
   if (g_uri_get_query(uri)) path += std::string("?") + g_uri_get_query(uri);
   g_uri_unref(uri);
 
+  GOutputStream* to_client = g_io_stream_get_output_stream(G_IO_STREAM(client));
+  if (g_object_get_data(G_OBJECT(service), "asks for login")) {
+    std::string page = LoopbackServer::kRefusedPage;
+    std::string refusal =
+        "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"Proxy\"\r\n"
+        "Content-Type: text/html; charset=utf-8\r\nContent-Length: " +
+        std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+    g_output_stream_write_all(to_client, refusal.data(), refusal.size(), nullptr, nullptr, nullptr);
+    return TRUE;
+  }
   GSocketConnection* server = nullptr;
   if (!tunnel || g_object_get_data(G_OBJECT(service), "tunnels")) {
     GSocketClient* connector = g_socket_client_new();
@@ -172,7 +183,6 @@ gboolean serve_proxy_client(GThreadedSocketService* service, GSocketConnection* 
   }
   // Closing at once, as a refused connection does: an answer would be shown as the page.
   if (!server) return TRUE;
-  GOutputStream* to_client = g_io_stream_get_output_stream(G_IO_STREAM(client));
   if (tunnel) {
     const char kEstablished[] = "HTTP/1.1 200 Connection established\r\n\r\n";
     g_output_stream_write_all(to_client, kEstablished, sizeof kEstablished - 1, nullptr, nullptr, nullptr);
@@ -224,6 +234,8 @@ LoopbackProxy::LoopbackProxy(bool tunnels) : service_(g_threaded_socket_service_
   g_signal_connect(service_, "run", G_CALLBACK(serve_proxy_client), nullptr);
   g_socket_service_start(service_);
 }
+
+void LoopbackProxy::ask_for_login() { g_object_set_data(G_OBJECT(service_), "asks for login", GINT_TO_POINTER(1)); }
 
 LoopbackProxy::~LoopbackProxy() {
   g_socket_service_stop(service_);

@@ -35,10 +35,11 @@ class LoopbackServer {
                Headers headers);
   // Serves the page only to a request that logs in with this user and
   // password (HTTP Basic); any other gets "401 Unauthorized", asking for them
-  // for the realm, and the page kRefusedTitle.
+  // for the realm, and the page kRefusedPage.
   void login_page(const std::string& path, std::string html, const std::string& realm, const std::string& user,
                   const std::string& password);
   static constexpr const char* kRefusedTitle = "Acceso denegado";
+  static constexpr const char* kRefusedPage = "<title>Acceso denegado</title><p>Hace falta iniciar sesión.</p>";
   // Answers the path with "302 Found" and this Location.
   void redirect(const std::string& path, const std::string& location);
   // "127.0.0.1:PORT"
@@ -82,6 +83,10 @@ class LoopbackProxy {
   ~LoopbackProxy();
   LoopbackProxy(const LoopbackProxy&) = delete;
   LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+  // From now on every request gets "407 Proxy Authentication Required", asking
+  // for the proxy's own login, and the page LoopbackServer::kRefusedPage.
+  void ask_for_login();
 
   // "http://127.0.0.1:PORT"
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/download_window.h"
@@ -970,6 +971,30 @@ TEST_F(EngineSafetyTest, ASiteAskingForALoginWithNobodyToAskShowsItsRefusal) {
   EXPECT_EQ(shown_login_dialog(), nullptr);
 }
 
+// Whether the engine shows its own login dialog inside the page's widget.
+bool engine_dialog_in(GtkWidget* widget) {
+  if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "WebKitAuthenticationDialog") return true;
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+    if (engine_dialog_in(child)) return true;
+  return false;
+}
+
+// A proxy's login has no window to ask in: the load goes no further.
+TEST_F(EngineSafetyTest, AProxyAskingForALoginIsNotAskedAbout) {
+  LoopbackProxy proxy;
+  proxy.ask_for_login();
+  use_proxy(*pane, proxy);
+  pane->browser->set_logins(LoginDialog::over(pane->window));
+  pane->browser->Navigate2(server.url("/a.html"));
+  run_main_loop_until([&] { return !pane->loading(); }, kWait);
+  run_main_loop_for(500);
+  EXPECT_FALSE(pane->loading());
+  EXPECT_EQ(shown_login_dialog(), nullptr);
+  EXPECT_FALSE(engine_dialog_in(GTK_WIDGET(pane->view()))) << "the engine asked for the proxy's login itself";
+  EXPECT_NE(pane->title(), LoopbackServer::kRefusedTitle) << "the proxy's page was shown";
+  EXPECT_EQ(server.hits("/a.html"), 0);
+}
+
 TEST_F(EngineSafetyTest, TheWebProcessRunsInASandbox) {
   pane->browser->Navigate2(server.url("/a.html"));
   ASSERT_TRUE(pane->shows("A"));
@@ -1050,6 +1075,7 @@ TEST(EngineSession, ALoginIsAskedForAgainByTheNextEngine) {
     dialog->Password.set_text("secreta");
     click(dialog->Enter);
     ASSERT_TRUE(pane.shows("Privado")) << pane.title();
+    EXPECT_FALSE(engine_dialog_in(GTK_WIDGET(pane.view()))) << "the engine asked as well";
   }
   EXPECT_EQ(server.hits("/privado.html"), 4) << "each run first asks without the login";
 }
