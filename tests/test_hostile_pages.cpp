@@ -1,7 +1,8 @@
 // Hostile pages in one pane of the main window, on the real engine, while the
 // other pane shows a normal page: whatever a page does, the program goes on,
 // the other pane keeps its page, the menus answer and "Ir" still takes the
-// hostile pane somewhere else.
+// hostile pane somewhere else. A site that asks for a name and password is
+// answered in the program's own window, and the same holds after it.
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
