@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/login_dialog.h"
 #include "app/page_dialog.h"
 #include "controls/accessible.h"
 #include "controls/address_buffer.h"
@@ -127,6 +128,7 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   for (auto* browser : {WebBrowser1.get(), WebBrowser2.get()}) {
     client_.set_opaque(browser->widget());
     browser->set_page_messages(PageDialog::over(*this));
+    browser->set_logins(LoginDialog::over(*this));
   }
   Command6.add_css_class("black-face");
   Command10.add_css_class("black-face");

@@ -1,34 +1,32 @@
 #pragma once
 
-#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
-#include <gtkmm/window.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "app/answer_window.h"
 #include "engine/browser.h"
 
-// A page's alert, confirm, prompt or "leave this page?" question, in a window
-// of its own that holds nothing else up: the rest of the program stays usable
-// while it waits, and the pane can be sent elsewhere, which answers it.
-class PageDialog : public Gtk::Window, public engine::PageMessage {
+// At most max characters of a page's text, cut between whole characters, so
+// that a page cannot freeze the program with a huge one.
+std::string readable(std::string_view text, long max);
+
+// A page's alert, confirm, prompt or "leave this page?" question, answered
+// while the program goes on.
+class PageDialog : public AnswerWindow<engine::PageMessage, engine::PageMessage::Answer> {
  public:
   // Shows each message over the given window.
-  static Show over(Gtk::Window& window);
+  static Show over(Gtk::Window& window) { return AnswerWindow::over<PageDialog>(window); }
 
-  // The message is cut to what a person can read, so a page cannot freeze the
-  // program with a huge one. offer_silence shows the box that lets the user
-  // stop a page that asks again and again.
+  // The message is cut to what a person can read. offer_silence shows the
+  // box that lets the user stop a page that asks again and again.
   PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
              bool offer_silence, Answered answered);
-  ~PageDialog() override;
-
-  void withdraw() override { set_visible(false); }
+  ~PageDialog() override { take_apart(); }
 
   // The longest message shown, in characters.
   static constexpr long kMaxMessage = 2000;
@@ -41,10 +39,5 @@ class PageDialog : public Gtk::Window, public engine::PageMessage {
   Gtk::Button Accept{"Aceptar"};
 
  private:
-  void answer(bool accepted);
-  bool on_close_request() override;
-
-  Answered answered_;
-  Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
-  Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
+  Answer given(bool accepted) override;
 };

@@ -38,6 +38,30 @@ class PageMessage {
   virtual void withdraw() = 0;
 };
 
+// A site's request for a user name and password (HTTP authentication) while
+// the window side asks the user. The engine keeps it until the user answers or
+// the pane leaves the page, and then takes it off the screen and discards it.
+// Nothing the user gives outlives the run.
+class LoginRequest {
+ public:
+  struct Login {
+    std::string user;
+    std::string password;
+  };
+  // The user's name and password, or none when the user would rather not log in.
+  using Answered = std::function<void(const std::optional<Login>&)>;
+  // Asks for a name and password and calls back once with the answer. site:
+  // the host, with its port when not the usual one; realm: the site's own name
+  // for what it protects, perhaps empty; encrypted: nobody on the way can read
+  // the password; retry: the last name and password given were refused.
+  using Show = std::function<std::unique_ptr<LoginRequest>(std::string_view site, std::string_view realm,
+                                                           bool encrypted, bool retry, Answered answered)>;
+
+  virtual ~LoginRequest() = default;
+  // Off the screen at once; the engine discards it once the answer's call has returned.
+  virtual void withdraw() = 0;
+};
+
 // The browser control of one pane: what the program asks of the web engine.
 // The engine fetches, renders and keeps its own back-and-forward list; the
 // program drives it through these members and listens to NavigateComplete2.
@@ -74,6 +98,10 @@ class Browser {
   // at once, as from a page the user silenced.
   void set_page_messages(PageMessage::Show show) { show_page_message_ = std::move(show); }
 
+  // Who asks the user for a site's name and password. Without anyone, the
+  // page loads without them, as when the user says no.
+  void set_logins(LoginRequest::Show show) { show_login_ = std::move(show); }
+
   // Downloads. One that a user's click in the page asked for is offered here,
   // one at a time; the engine writes nothing until it is saved, and refuses
   // every download while nobody listens. A saved one reports its progress
@@ -92,6 +120,7 @@ class Browser {
   std::function<bool()> other_pane_offered_;
   sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;
   PageMessage::Show show_page_message_;
+  LoginRequest::Show show_login_;
   sigc::signal<void(const DownloadOffer&)> download_offered_;
   DownloadProgressSignal download_progress_;
   DownloadEndedSignal download_ended_;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "controls/renderer.h"
@@ -85,6 +87,47 @@ std::string site_of(const std::string& uri) {
 std::string frame_site_of(const std::string& origin) {
   std::string site = host_of(origin);
   return site.empty() ? "Una página insertada" : "Una página insertada en " + site;
+}
+
+// Schemes that a name and password answer; the others (client certificates,
+// their PINs, Kerberos tickets) have no window to ask with.
+bool asks_for_password(WebKitAuthenticationScheme scheme) {
+  switch (scheme) {
+    case WEBKIT_AUTHENTICATION_SCHEME_DEFAULT:
+    case WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC:
+    case WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST:
+    case WEBKIT_AUTHENTICATION_SCHEME_NTLM: return true;
+    default: return false;
+  }
+}
+
+// The site asking for a login as the user knows it: its host, with the port
+// unless it is the scheme's usual one; and whether it is reached over https.
+struct LoginSite {
+  std::string site;
+  bool encrypted = false;
+};
+LoginSite login_site_of(WebKitAuthenticationRequest* request) {
+  LoginSite asking;
+  WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
+  const char* protocol = webkit_security_origin_get_protocol(origin);
+  asking.encrypted = protocol && std::string_view(protocol) == "https";
+  webkit_security_origin_unref(origin);
+  const char* host = webkit_authentication_request_get_host(request);
+  asking.site = host ? host : "";
+  guint port = webkit_authentication_request_get_port(request);
+  if (port && port != (asking.encrypted ? 443u : 80u)) asking.site += ":" + std::to_string(port);
+  return asking;
+}
+
+// Takes a window the engine showed off the screen; it goes once its own
+// signal has returned, unless the pane goes now.
+template <typename Shown>
+void discard(std::unique_ptr<Shown> shown, bool now) {
+  if (!shown || now) return;
+  auto* closed = shown.release();
+  closed->withdraw();
+  Glib::signal_idle().connect_once([closed] { delete closed; });
 }
 
 // The location as a user can trust it: without a name or password before the
@@ -171,6 +214,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitBrowser::on_script_dialog), this);
     g_signal_connect(view_, "user-message-received", G_CALLBACK(&WebKitBrowser::on_user_message), this);
+    g_signal_connect(view_, "authenticate", G_CALLBACK(&WebKitBrowser::on_authenticate), this);
     g_signal_connect(view_, "print", G_CALLBACK(&WebKitBrowser::on_print), this);
     // The user's own clicks and keys in the page, seen before the page sees them.
     input_ = gtk_event_controller_legacy_new();
@@ -185,7 +229,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   ~WebKitBrowser() override {
     timer_.disconnect();
     in_destructor_ = true;
-    dismiss_dialog();
+    leave_page();
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(input_, this);
@@ -262,13 +306,13 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         case Step::Kind::GoBack:
         case Step::Kind::GoForward:
         case Step::Kind::Reload:
-          dismiss_dialog();
+          leave_page();
           request(step);
           break;
         case Step::Kind::StopLoading: webkit_web_view_stop_loading(view_); break;
         case Step::Kind::ReplaceProcess: webkit_web_view_terminate_web_process(view_); break;
         case Step::Kind::ShowProblem:
-          dismiss_dialog();
+          leave_page();
           webkit_web_view_load_alternate_html(view_, problem_page(step.problem, step.shown).c_str(), step.uri.c_str(),
                                               nullptr);
           break;
@@ -340,7 +384,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->dismiss_dialog();
+    self->leave_page();
     self->frame_asking_.reset();
     self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT, self->uri()));
   }
@@ -438,6 +482,72 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     return FALSE;
   }
 
+  // A site asks for a name and password: the user answers in the program's
+  // own window, and the answer lasts until the run ends, never in any store.
+  // A proxy's request or a certificate's has no window, and fails the load.
+  // The last request shown gives way to a newer one.
+  static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    self->abandon_login(false);
+    if (webkit_authentication_request_is_for_proxy(request) ||
+        !asks_for_password(webkit_authentication_request_get_scheme(request))) {
+      webkit_authentication_request_cancel(request);
+      return TRUE;
+    }
+    if (!self->show_login_) {
+      webkit_authentication_request_authenticate(request, nullptr);
+      return TRUE;
+    }
+    self->pending_login_ = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request));
+    // The engine itself gives up on the request when the load stops or another starts.
+    g_signal_connect(request, "cancelled", G_CALLBACK(&WebKitBrowser::on_login_cancelled), self);
+    auto asking = login_site_of(request);
+    const char* realm = webkit_authentication_request_get_realm(request);
+    self->login_ = self->show_login_(
+        asking.site, realm ? realm : "", asking.encrypted, webkit_authentication_request_is_retry(request),
+        [self](const std::optional<LoginRequest::Login>& given) { self->answer_login(given); });
+    return TRUE;
+  }
+
+  static void on_login_cancelled(WebKitAuthenticationRequest*, gpointer data) {
+    auto* self = static_cast<WebKitBrowser*>(data);
+    g_object_unref(self->release_login());
+    discard(std::move(self->login_), false);
+  }
+
+  // Gives the site the user's name and password; without them, the site's
+  // own page for a refused login shows.
+  void answer_login(const std::optional<LoginRequest::Login>& given) {
+    auto shown = std::move(login_);
+    if (auto* request = release_login()) {
+      WebKitCredential* credential = given ? webkit_credential_new(given->user.c_str(), given->password.c_str(),
+                                                                   WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION)
+                                           : nullptr;
+      webkit_authentication_request_authenticate(request, credential);
+      if (credential) webkit_credential_free(credential);
+      g_object_unref(request);
+    }
+    discard(std::move(shown), false);
+  }
+
+  // The pane leaves the page, or goes, while its site asks: the load the
+  // login was for ends there.
+  void abandon_login(bool now) {
+    auto shown = std::move(login_);
+    if (auto* request = release_login()) {
+      webkit_authentication_request_cancel(request);
+      g_object_unref(request);
+    }
+    discard(std::move(shown), now);
+  }
+
+  // The request under way, no longer followed; the caller owns its reference.
+  WebKitAuthenticationRequest* release_login() {
+    auto* request = std::exchange(pending_login_, nullptr);
+    if (request) g_signal_handlers_disconnect_by_data(request, this);
+    return request;
+  }
+
   static gboolean on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
     switch (gdk_event_get_event_type(event)) {
       case GDK_BUTTON_PRESS:
@@ -481,14 +591,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       webkit_script_dialog_close(dialog);
       webkit_script_dialog_unref(dialog);
     }
-    if (!page_message_) return;
-    if (now) {
-      page_message_.reset();
-      return;
-    }
-    auto* closed = page_message_.release();
-    closed->withdraw();
-    Glib::signal_idle().connect_once([closed] { delete closed; });
+    discard(std::move(page_message_), now);
   }
 
   // The pane leaves the page: its message is answered as leaving answers it.
@@ -496,6 +599,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     bool leave = pending_dialog_ &&
                  webkit_script_dialog_get_dialog_type(pending_dialog_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
     finish_dialog(leave, "", in_destructor_);
+  }
+
+  // The pane leaves the page, or goes: its message and its login go with it.
+  void leave_page() {
+    dismiss_dialog();
+    abandon_login(in_destructor_);
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -530,6 +639,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     guint64 token;
   };
   std::optional<FrameAsking> frame_asking_;  // between a frame's two messages
+  WebKitAuthenticationRequest* pending_login_ = nullptr;
+  std::unique_ptr<LoginRequest> login_;
   bool silenced_ = false;
   gint64 last_user_action_ = 0;  // monotonic microseconds; 0 once a print has used it
   bool in_destructor_ = false;
@@ -580,6 +691,8 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
   } else {
     session_->network = webkit_network_session_new_ephemeral();
   }
+  // Names and passwords given to sites last only as long as the run.
+  webkit_network_session_set_persistent_credential_storage_enabled(session_->network, FALSE);
   PaneDownloads::follow(session_->network);
   static const char* const kLanguages[] = {"es-ES", "es", nullptr};
   webkit_web_context_set_preferred_languages(session_->context, kLanguages);

@@ -44,6 +44,13 @@ class FakeBrowser : public engine::Browser {
     return show_page_message_(kind, "ejemplo.test", message, "", false, std::move(answered));
   }
 
+  // A site asking for a name and password, shown by whoever the window side set; nothing without anyone.
+  std::unique_ptr<engine::LoginRequest> site_asks_login(const std::string& realm, bool encrypted, bool retry,
+                                                        engine::LoginRequest::Answered answered) {
+    if (!show_login_) return nullptr;
+    return show_login_("ejemplo.test:8080", realm, encrypted, retry, std::move(answered));
+  }
+
   // The engine offering a download, reporting its progress and its end.
   void offer(const engine::DownloadOffer& offer) { download_offered_.emit(offer); }
   void progress(unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/download_window.h"
+#include "app/login_dialog.h"
 #include "app/spanish.h"
 #include "controls/renderer.h"
 #include "controls/style.h"
@@ -119,6 +120,12 @@ std::string window_named(const std::string& caption) {
 DownloadWindow* shown_download_window() {
   for (auto* window : Gtk::Window::list_toplevels())
     if (auto* shown = dynamic_cast<DownloadWindow*>(window); shown && shown->get_visible()) return shown;
+  return nullptr;
+}
+
+LoginDialog* shown_login_dialog() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (auto* shown = dynamic_cast<LoginDialog*>(window); shown && shown->get_visible()) return shown;
   return nullptr;
 }
 

@@ -59,3 +59,7 @@ std::string window_named(const std::string& caption);
 class DownloadWindow;
 // The download window on screen, if any.
 DownloadWindow* shown_download_window();
+
+class LoginDialog;
+// The login window on screen, if any.
+LoginDialog* shown_login_dialog();

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -58,6 +59,15 @@ void LoopbackServer::redirect(const std::string& path, const std::string& locati
   pages_[path] = {"", "text/html", {{"Location", location}}, false, 302};
 }
 
+void LoopbackServer::login_page(const std::string& path, std::string html, const std::string& realm,
+                                const std::string& user, const std::string& password) {
+  std::string pair = user + ":" + password;
+  char* encoded = g_base64_encode(reinterpret_cast<const guchar*>(pair.data()), pair.size());
+  pages_[path] = {std::move(html), "text/html; charset=utf-8",     {}, false, 200, 0,
+                  realm,           std::string("Basic ") + encoded};
+  g_free(encoded);
+}
+
 std::string LoopbackServer::host() const { return "127.0.0.1:" + std::to_string(port_); }
 
 int LoopbackServer::hits(const std::string& path) const {
@@ -105,8 +115,15 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
     g_object_unref(stream);
     return;
   }
-  soup_server_message_set_status(msg, it->second.status, nullptr);
   auto* headers = soup_server_message_get_response_headers(msg);
+  if (!it->second.authorization.empty() && recorded["authorization"] != it->second.authorization) {
+    soup_server_message_set_status(msg, 401, nullptr);
+    soup_message_headers_append(headers, "WWW-Authenticate", ("Basic realm=\"" + it->second.realm + "\"").c_str());
+    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, kRefusedPage,
+                                     strlen(kRefusedPage));
+    return;
+  }
+  soup_server_message_set_status(msg, it->second.status, nullptr);
   for (const auto& [header, value] : it->second.headers)
     soup_message_headers_append(headers, header.c_str(), value.c_str());
   soup_server_message_set_response(msg, it->second.content_type.c_str(), SOUP_MEMORY_COPY, it->second.body.data(),
@@ -148,6 +165,16 @@ gboolean serve_proxy_client(GThreadedSocketService* service, GSocketConnection* 
   if (g_uri_get_query(uri)) path += std::string("?") + g_uri_get_query(uri);
   g_uri_unref(uri);
 
+  GOutputStream* to_client = g_io_stream_get_output_stream(G_IO_STREAM(client));
+  if (g_object_get_data(G_OBJECT(service), "asks for login")) {
+    std::string page = LoopbackServer::kRefusedPage;
+    std::string refusal =
+        "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"Proxy\"\r\n"
+        "Content-Type: text/html; charset=utf-8\r\nContent-Length: " +
+        std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+    g_output_stream_write_all(to_client, refusal.data(), refusal.size(), nullptr, nullptr, nullptr);
+    return TRUE;
+  }
   GSocketConnection* server = nullptr;
   if (!tunnel || g_object_get_data(G_OBJECT(service), "tunnels")) {
     GSocketClient* connector = g_socket_client_new();
@@ -156,7 +183,6 @@ gboolean serve_proxy_client(GThreadedSocketService* service, GSocketConnection* 
   }
   // Closing at once, as a refused connection does: an answer would be shown as the page.
   if (!server) return TRUE;
-  GOutputStream* to_client = g_io_stream_get_output_stream(G_IO_STREAM(client));
   if (tunnel) {
     const char kEstablished[] = "HTTP/1.1 200 Connection established\r\n\r\n";
     g_output_stream_write_all(to_client, kEstablished, sizeof kEstablished - 1, nullptr, nullptr, nullptr);
@@ -208,6 +234,8 @@ LoopbackProxy::LoopbackProxy(bool tunnels) : service_(g_threaded_socket_service_
   g_signal_connect(service_, "run", G_CALLBACK(serve_proxy_client), nullptr);
   g_socket_service_start(service_);
 }
+
+void LoopbackProxy::ask_for_login() { g_object_set_data(G_OBJECT(service_), "asks for login", GINT_TO_POINTER(1)); }
 
 LoopbackProxy::~LoopbackProxy() {
   g_socket_service_stop(service_);

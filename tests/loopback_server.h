@@ -33,6 +33,13 @@ class LoopbackServer {
   // Announces `announced` bytes, sends the body, shorter, and closes the connection.
   void cut_off(const std::string& path, std::string body, std::size_t announced, std::string content_type,
                Headers headers);
+  // Serves the page only to a request that logs in with this user and
+  // password (HTTP Basic); any other gets "401 Unauthorized", asking for them
+  // for the realm, and the page kRefusedPage.
+  void login_page(const std::string& path, std::string html, const std::string& realm, const std::string& user,
+                  const std::string& password);
+  static constexpr const char* kRefusedTitle = "Acceso denegado";
+  static constexpr const char* kRefusedPage = "<title>Acceso denegado</title><p>Hace falta iniciar sesión.</p>";
   // Answers the path with "302 Found" and this Location.
   void redirect(const std::string& path, const std::string& location);
   // "127.0.0.1:PORT"
@@ -52,6 +59,8 @@ class LoopbackServer {
     bool hangs = false;
     int status = 200;
     std::size_t announced = 0;  // more than the body: the connection closes before the rest
+    std::string realm{};        // with the Authorization header a request must bring, when set
+    std::string authorization{};
   };
   SoupServer* server_;
   std::string scheme_;
@@ -74,6 +83,10 @@ class LoopbackProxy {
   ~LoopbackProxy();
   LoopbackProxy(const LoopbackProxy&) = delete;
   LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+  // From now on every request gets "407 Proxy Authentication Required", asking
+  // for the proxy's own login, and the page LoopbackServer::kRefusedPage.
+  void ask_for_login();
 
   // "http://127.0.0.1:PORT"
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }

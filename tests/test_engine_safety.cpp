@@ -1,6 +1,7 @@
 // The real engine where a page, the network or the web process misbehaves:
 // problem pages, https first, crashed panes, new windows, the context menu,
-// permissions, local files, downloads, the sandbox and lasting cookies.
+// permissions, local files, downloads, the sandbox, lasting cookies and
+// logins that do not last.
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -15,9 +16,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/download_window.h"
+#include "app/login_dialog.h"
 #include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -957,6 +960,41 @@ TEST_F(EngineSafetyTest, ADownloadWithANameAtTheFileSystemsLimitIsSaved) {
   EXPECT_EQ(contents_of(folder + "/" + name), "contenido");
 }
 
+// Without a window to ask in, nothing is sent to the site, and its own page
+// for a refused login shows.
+TEST_F(EngineSafetyTest, ASiteAskingForALoginWithNobodyToAskShowsItsRefusal) {
+  server.login_page("/privado.html", "<title>Privado</title>", "Zona de pruebas", "ana", "secreta");
+  pane->browser->Navigate2(server.url("/privado.html"));
+  ASSERT_TRUE(pane->shows(LoopbackServer::kRefusedTitle)) << pane->title();
+  EXPECT_EQ(pane->location(), server.url("/privado.html"));
+  EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "");
+  EXPECT_EQ(shown_login_dialog(), nullptr);
+}
+
+// Whether the engine shows its own login dialog inside the page's widget.
+bool engine_dialog_in(GtkWidget* widget) {
+  if (std::string_view(G_OBJECT_TYPE_NAME(widget)) == "WebKitAuthenticationDialog") return true;
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+    if (engine_dialog_in(child)) return true;
+  return false;
+}
+
+// A proxy's login has no window to ask in: the load goes no further.
+TEST_F(EngineSafetyTest, AProxyAskingForALoginIsNotAskedAbout) {
+  LoopbackProxy proxy;
+  proxy.ask_for_login();
+  use_proxy(*pane, proxy);
+  pane->browser->set_logins(LoginDialog::over(pane->window));
+  pane->browser->Navigate2(server.url("/a.html"));
+  run_main_loop_until([&] { return !pane->loading(); }, kWait);
+  run_main_loop_for(500);
+  EXPECT_FALSE(pane->loading());
+  EXPECT_EQ(shown_login_dialog(), nullptr);
+  EXPECT_FALSE(engine_dialog_in(GTK_WIDGET(pane->view()))) << "the engine asked for the proxy's login itself";
+  EXPECT_NE(pane->title(), LoopbackServer::kRefusedTitle) << "the proxy's page was shown";
+  EXPECT_EQ(server.hits("/a.html"), 0);
+}
+
 TEST_F(EngineSafetyTest, TheWebProcessRunsInASandbox) {
   pane->browser->Navigate2(server.url("/a.html"));
   ASSERT_TRUE(pane->shows("A"));
@@ -1015,6 +1053,31 @@ TEST(EngineSession, ACookieSetThroughOneEngineIsSentByTheNext) {
   ASSERT_TRUE(pane.shows("Mira"));
   EXPECT_NE(server.request_header("/mira.html", "Cookie").find("sabor=" + flavour), std::string::npos)
       << "sent: " << server.request_header("/mira.html", "Cookie");
+}
+
+// A name and password given to a site last only as long as the engine that
+// took them: none goes to a store, and the next run asks again.
+TEST(EngineSession, ALoginIsAskedForAgainByTheNextEngine) {
+  LoopbackServer server;
+  server.login_page("/privado.html", "<title>Privado</title>", "Zona de pruebas", "ana", "secreta");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    engine::WebKitEngine engine;
+    Pane pane(engine);
+    EXPECT_FALSE(webkit_network_session_get_persistent_credential_storage_enabled(
+        webkit_web_view_get_network_session(pane.view())));
+    pane.browser->set_logins(LoginDialog::over(pane.window));
+    pane.browser->Navigate2(server.url("/privado.html"));
+    run_main_loop_until([] { return shown_login_dialog() != nullptr; }, kWait);
+    auto* dialog = shown_login_dialog();
+    ASSERT_NE(dialog, nullptr) << "the site's login was not asked for";
+    dialog->User.set_text("ana");
+    dialog->Password.set_text("secreta");
+    click(dialog->Enter);
+    ASSERT_TRUE(pane.shows("Privado")) << pane.title();
+    EXPECT_FALSE(engine_dialog_in(GTK_WIDGET(pane.view()))) << "the engine asked as well";
+  }
+  EXPECT_EQ(server.hits("/privado.html"), 4) << "each run first asks without the login";
 }
 
 }  // namespace

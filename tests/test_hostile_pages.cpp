@@ -1,7 +1,8 @@
 // Hostile pages in one pane of the main window, on the real engine, while the
 // other pane shows a normal page: whatever a page does, the program goes on,
 // the other pane keeps its page, the menus answer and "Ir" still takes the
-// hostile pane somewhere else.
+// hostile pane somewhere else. A site that asks for a name and password is
+// answered in the program's own window, and the same holds after it.
 #include <gio/gio.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "app/form1.h"
 #include "app/layouts.h"
+#include "app/login_dialog.h"
 #include "app/page_dialog.h"
 #include "engine/webkit_engine.h"
 #include "history/form4.h"
@@ -580,6 +582,91 @@ TEST_F(HostilePageTest, AFiftyMegabytePageLoadsWhileTheProgramAnswers) {
   EXPECT_EQ(script(hostile().browser, "String(document.querySelectorAll('p').length)", kWait),
             std::to_string(paragraphs));
   expect_program_unharmed();
+}
+
+// --- Sites that ask for a name and password ----------------------------------
+
+class SiteLoginTest : public HostilePageTest {
+ protected:
+  void SetUp() override {
+    HostilePageTest::SetUp();
+    server.login_page("/privado.html", "<title>Privado</title><p>Dentro.</p>", "Zona de pruebas", "ana", "secreta");
+  }
+
+  // The login window once the site has asked.
+  static LoginDialog* asked() {
+    run_main_loop_until([] { return shown_login_dialog() != nullptr; }, kWait);
+    return shown_login_dialog();
+  }
+
+  static void log_in(LoginDialog& dialog, const std::string& user, const std::string& password) {
+    dialog.User.set_text(user);
+    dialog.Password.set_text(password);
+    click(dialog.Enter);
+  }
+};
+
+TEST_F(SiteLoginTest, TheSiteAsksInTheProgramsWindowAndTheRightPasswordOpensItsPage) {
+  open_hostile("/privado.html");
+  auto* dialog = asked();
+  ASSERT_NE(dialog, nullptr) << "no login window";
+  EXPECT_EQ(dialog->get_transient_for(), form.get());
+  EXPECT_EQ(dialog->Site.get_text().raw(),
+            "El sitio " + server.host() + " pide un nombre de usuario y una contraseña.");
+  EXPECT_EQ(dialog->Realm.get_text().raw(), "El sitio dice: «Zona de pruebas»");
+  EXPECT_TRUE(dialog->NotEncrypted.get_visible()) << "plain http, and no warning";
+  EXPECT_FALSE(dialog->Refused.get_visible());
+  log_in(*dialog, "ana", "secreta");
+  ASSERT_TRUE(hostile_shows({"Privado"})) << title_of(hostile().browser);
+  EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "Basic YW5hOnNlY3JldGE=");
+  EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/privado.html"));
+  EXPECT_EQ(shown_login_dialog(), nullptr) << "the window stayed after the login";
+
+  // Within the run the user is not asked again.
+  ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
+  ASSERT_TRUE(ir(hostile(), "/privado.html", "Privado"));
+  EXPECT_EQ(shown_login_dialog(), nullptr) << "asked again within the run";
+  expect_program_unharmed();
+}
+
+TEST_F(SiteLoginTest, AWrongPasswordIsToldAndCancelarShowsTheSitesRefusal) {
+  open_hostile("/privado.html");
+  auto* dialog = asked();
+  ASSERT_NE(dialog, nullptr) << "no login window";
+  log_in(*dialog, "ana", "mala");
+  auto refused = [] { return shown_login_dialog() && shown_login_dialog()->Refused.get_visible(); };
+  run_main_loop_until(refused, kWait);
+  ASSERT_TRUE(refused()) << "the wrong password was not told";
+  EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "Basic YW5hOm1hbGE=");
+  dialog = shown_login_dialog();
+  EXPECT_TRUE(dialog->NotEncrypted.get_visible());
+  click(dialog->Cancel);
+  ASSERT_TRUE(hostile_shows({LoopbackServer::kRefusedTitle})) << title_of(hostile().browser);
+  EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/privado.html"));
+  EXPECT_EQ(hostile().box.get_text().raw(), server.url("/privado.html"));
+  EXPECT_EQ(shown_login_dialog(), nullptr) << "the window stayed after Cancelar";
+  expect_program_unharmed();
+}
+
+TEST_F(SiteLoginTest, LeavingThePageStoppingItOrClosingTheProgramTakesItsLoginAway) {
+  open_hostile("/privado.html");
+  ASSERT_NE(asked(), nullptr) << "no login window";
+  ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
+  EXPECT_EQ(shown_login_dialog(), nullptr) << "the login outlived its page";
+
+  open_hostile("/privado.html");
+  ASSERT_NE(asked(), nullptr) << "no login window";
+  click(hostile().stop);
+  run_main_loop_until([] { return shown_login_dialog() == nullptr; }, kWait);
+  EXPECT_EQ(shown_login_dialog(), nullptr) << "Detener left the login on screen";
+  EXPECT_TRUE(ir(hostile(), "/otra.html", "Otra")) << "the pane after Detener";
+
+  open_hostile("/privado.html");
+  ASSERT_NE(asked(), nullptr) << "no login window";
+  form.reset();
+  run_main_loop_for(100);
+  for (auto* window : Gtk::Window::list_toplevels())
+    EXPECT_EQ(dynamic_cast<LoginDialog*>(window), nullptr) << "the login outlived the program's window";
 }
 
 }  // namespace

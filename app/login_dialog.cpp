@@ -1,0 +1,33 @@
+#include "app/login_dialog.h"
+
+#include "app/page_dialog.h"
+#include "controls/accessible.h"
+
+LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered)
+    : AnswerWindow("Iniciar sesión", std::move(answered)) {
+  read_as_dialog(*this);
+  Site.set_text("El sitio " + std::string(site) + " pide un nombre de usuario y una contraseña.");
+  Site.add_css_class("heading");
+  Realm.set_text("El sitio dice: «" + readable(realm, kMaxRealm) + "»");
+  Realm.set_visible(!realm.empty());
+  NotEncrypted.set_visible(!encrypted);
+  Refused.set_visible(retry);
+  for (auto* label : {&Site, &Realm, &NotEncrypted, &Refused}) wrap(*label);
+  for (auto* label : {&UserLabel, &PasswordLabel}) label->set_xalign(0);
+  // Screen readers name each box by the label above it.
+  UserLabel.set_mnemonic_widget(User);
+  PasswordLabel.set_mnemonic_widget(Password);
+  User.set_activates_default(true);
+  Password.set_visibility(false);
+  Password.set_input_purpose(Gtk::InputPurpose::PASSWORD);
+  Password.set_activates_default(true);
+
+  lay_out({&Site, &Realm, &NotEncrypted, &Refused, &UserLabel, &User, &PasswordLabel, &Password}, Cancel, Enter);
+  describe_by(*this, Site);
+  User.grab_focus();
+}
+
+std::optional<LoginDialog::Login> LoginDialog::given(bool accepted) {
+  if (!accepted) return std::nullopt;
+  return Login{User.get_text().raw(), Password.get_text().raw()};
+}

@@ -1,0 +1,152 @@
+// The login window against the test double of the engine: what the user reads
+// when a site asks for a name and password, and what each answer gives it.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/form1.h"
+#include "app/login_dialog.h"
+#include "tests/fake_browser.h"
+#include "tests/gtk_test_support.h"
+
+namespace {
+
+using Login = engine::LoginRequest::Login;
+
+class LoginDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<Form1>(fakes.factory());
+    form->present();
+  }
+  void TearDown() override {
+    request.reset();
+    form.reset();
+    run_main_loop_for(20);
+  }
+
+  // A site of the pane asks; the window that shows it.
+  LoginDialog& asked(int pane, const std::string& realm, bool encrypted, bool retry) {
+    answers = 0;
+    given.reset();
+    request = fakes.made.at(pane - 1)->site_asks_login(realm, encrypted, retry, [this](const std::optional<Login>& l) {
+      ++answers;
+      given = l;
+    });
+    auto* dialog = dynamic_cast<LoginDialog*>(request.get());
+    if (!dialog) throw std::runtime_error("the window side showed no login window");
+    return *dialog;
+  }
+
+  FakeBrowsers fakes;
+  std::unique_ptr<Form1> form;
+  std::unique_ptr<engine::LoginRequest> request;
+  int answers = 0;
+  std::optional<Login> given;
+};
+
+TEST_F(LoginDialogTest, EachPaneAsksOverTheWindowAndEntrarGivesTheNameAndPassword) {
+  for (int pane : {1, 2}) {
+    SCOPED_TRACE(pane);
+    auto& dialog = asked(pane, "Zona privada", false, false);
+    EXPECT_EQ(dialog.get_transient_for(), form.get());
+    EXPECT_TRUE(dialog.get_visible());
+    EXPECT_FALSE(dialog.get_modal()) << "the rest of the program must stay usable";
+    EXPECT_EQ(dialog.get_title(), "Iniciar sesión");
+    EXPECT_EQ(dialog.Site.get_text(), "El sitio ejemplo.test:8080 pide un nombre de usuario y una contraseña.");
+    EXPECT_TRUE(dialog.Realm.get_visible());
+    EXPECT_EQ(dialog.Realm.get_text(), "El sitio dice: «Zona privada»");
+    EXPECT_TRUE(dialog.NotEncrypted.get_visible()) << "plain http must be told";
+    EXPECT_EQ(dialog.NotEncrypted.get_text(),
+              "La conexión con este sitio no está cifrada: otros podrían ver la contraseña.");
+    EXPECT_FALSE(dialog.Refused.get_visible());
+    EXPECT_EQ(dialog.UserLabel.get_text(), "Usuario");
+    EXPECT_EQ(dialog.PasswordLabel.get_text(), "Contraseña");
+    EXPECT_FALSE(dialog.Password.get_visibility()) << "the password shows as typed";
+    EXPECT_EQ(dialog.Cancel.get_label(), "Cancelar");
+    EXPECT_EQ(dialog.Enter.get_label(), "Entrar");
+    EXPECT_TRUE(dialog.get_focus() && dialog.get_focus()->is_ancestor(dialog.User)) << "typing starts elsewhere";
+    EXPECT_EQ(answers, 0) << "answered before the user";
+
+    dialog.User.set_text("ana");
+    dialog.Password.set_text("clave secreta ñ");
+    click(dialog.Enter);
+    ASSERT_EQ(answers, 1);
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(given->user, "ana");
+    EXPECT_EQ(given->password, "clave secreta ñ");
+    request->withdraw();
+    EXPECT_FALSE(dialog.get_visible());
+  }
+}
+
+TEST_F(LoginDialogTest, EnterInEitherBoxLogsIn) {
+  for (bool in_password : {false, true}) {
+    SCOPED_TRACE(in_password ? "Contraseña" : "Usuario");
+    auto& dialog = asked(1, "Zona privada", false, false);
+    dialog.User.set_text("ana");
+    dialog.Password.set_text("secreta");
+    press_enter(in_password ? dialog.Password : dialog.User);
+    // The default button, pressed by the key, answers once it comes up again.
+    run_main_loop_until([&] { return answers > 0; }, 2000);
+    ASSERT_EQ(answers, 1);
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(given->user, "ana");
+    EXPECT_EQ(given->password, "secreta");
+  }
+}
+
+TEST_F(LoginDialogTest, CancelarAndClosingTheWindowGiveNothingAndOnlyTheFirstAnswerCounts) {
+  auto& cancelled = asked(1, "Zona privada", false, false);
+  cancelled.User.set_text("ana");
+  cancelled.Password.set_text("secreta");
+  click(cancelled.Cancel);
+  click(cancelled.Enter);
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(given.has_value()) << "Cancelar gave the name and password";
+
+  auto& closed = asked(2, "Zona privada", false, false);
+  closed.Password.set_text("secreta");
+  closed.close();
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(given.has_value()) << "closing the window gave the password";
+  EXPECT_FALSE(closed.get_visible());
+}
+
+TEST_F(LoginDialogTest, AnEncryptedSiteGetsNoWarningAndARefusedLoginIsTold) {
+  auto& dialog = asked(1, "", true, true);
+  EXPECT_FALSE(dialog.NotEncrypted.get_visible());
+  EXPECT_FALSE(dialog.Realm.get_visible()) << "a site without a realm has none to show";
+  EXPECT_TRUE(dialog.Refused.get_visible());
+  EXPECT_EQ(dialog.Refused.get_text(), "El nombre de usuario o la contraseña no son correctos.");
+}
+
+TEST_F(LoginDialogTest, AHugeRealmIsCutToWhatCanBeRead) {
+  std::string realm;
+  for (int i = 0; i < 5000; ++i) realm += "ñ";
+  auto& dialog = asked(1, realm, false, false);
+  auto shown = dialog.Realm.get_text();
+  EXPECT_LE(long(shown.size()), LoginDialog::kMaxRealm + long(std::string("El sitio dice: «…»").size()));
+  EXPECT_TRUE(shown.raw().starts_with("El sitio dice: «ññ")) << shown;
+  EXPECT_TRUE(shown.raw().ends_with("…»")) << shown;
+}
+
+// A screen reader names each box by its label; no label underlines a letter.
+TEST_F(LoginDialogTest, EachBoxIsNamedByItsLabel) {
+  auto& dialog = asked(1, "Zona privada", false, false);
+  struct Named {
+    Gtk::Label& label;
+    Gtk::Entry& box;
+  };
+  for (auto [label, box] : {Named{dialog.UserLabel, dialog.User}, Named{dialog.PasswordLabel, dialog.Password}}) {
+    SCOPED_TRACE(label.get_text().raw());
+    EXPECT_EQ(label.get_mnemonic_widget(), &box);
+    EXPECT_FALSE(label.get_use_underline());
+    EXPECT_TRUE(gtk_test_accessible_has_relation(GTK_ACCESSIBLE(box.gobj()), GTK_ACCESSIBLE_RELATION_LABELLED_BY));
+  }
+}
+
+}  // namespace
