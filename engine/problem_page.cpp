@@ -33,6 +33,9 @@ Wording wording(Problem problem) {
       return {"Dirección no permitida",
               "Por seguridad, el navegador no se conecta a esta dirección: su puerto es de otros servicios."};
     case Problem::NoSuchFile: return {"No se encuentra el archivo", "El archivo de esta dirección no existe."};
+    case Problem::LoginNotOffered:
+      return {"Inicio de sesión no admitido",
+              "La red o el sitio pide un tipo de inicio de sesión que el navegador no admite."};
     case Problem::OtherNetwork: return {"No se puede cargar la página", "Ha fallado la conexión con el servidor."};
     case Problem::Crashed:
       return {"La página ha dejado de funcionar", "La página ha dejado de funcionar y se ha cerrado."};

@@ -17,6 +17,7 @@ enum class Problem {
   UnsupportedScheme,
   NotAllowed,
   NoSuchFile,
+  LoginNotOffered,  // a proxy, or a kind of login the program has no window for
   OtherNetwork,
   Crashed,
   OutOfMemory,

@@ -484,14 +484,17 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   // A site asks for a name and password: the user answers in the program's
   // own window, and the answer lasts until the run ends, never in any store.
-  // A proxy's request or a certificate's has no window, and fails the load.
-  // The last request shown gives way to a newer one.
+  // A proxy's request or a certificate's has no window: the load the user
+  // asked for ends on a page that says so. The last request shown gives way
+  // to a newer one.
   static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->abandon_login(false);
     if (webkit_authentication_request_is_for_proxy(request) ||
         !asks_for_password(webkit_authentication_request_get_scheme(request))) {
+      std::string target = self->tracker_.target();
       webkit_authentication_request_cancel(request);
+      self->carry_out(self->tracker_.failed(target, NavigationTracker::End::Failed, Problem::LoginNotOffered));
       return TRUE;
     }
     if (!self->show_login_) {

@@ -980,13 +980,15 @@ bool engine_dialog_in(GtkWidget* widget) {
 }
 
 // A proxy's login has no window to ask in: the load goes no further.
-TEST_F(EngineSafetyTest, AProxyAskingForALoginIsNotAskedAbout) {
+TEST_F(EngineSafetyTest, AProxyAskingForALoginIsRefusedOnAPageThatSaysSo) {
   LoopbackProxy proxy;
   proxy.ask_for_login();
   use_proxy(*pane, proxy);
   pane->browser->set_logins(LoginDialog::over(pane->window));
   pane->browser->Navigate2(server.url("/a.html"));
-  run_main_loop_until([&] { return !pane->loading(); }, kWait);
+  // The pane says why, at the address asked for.
+  EXPECT_TRUE(pane->shows("Inicio de sesión no admitido")) << pane->title();
+  EXPECT_EQ(pane->browser->LocationURL().raw(), server.url("/a.html"));
   run_main_loop_for(500);
   EXPECT_FALSE(pane->loading());
   EXPECT_EQ(shown_login_dialog(), nullptr);
