@@ -297,6 +297,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     navigate_complete2_.emit(*this, LocationURL());
   }
 
+  static constexpr unsigned kAtOnceMs = 10;
+
   // Does what the tracker decided, in order. Leaving the page answers its
   // message first, as leaving it does.
   void carry_out(const NavigationTracker::Steps& steps) {
@@ -319,10 +321,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         case Step::Kind::Report: report(); break;
         case Step::Kind::StartTimer:
           timer_.disconnect();
-          // At once means once the engine's own pending signals are through.
-          timer_ = step.delay_ms
-                       ? Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer), step.delay_ms)
-                       : Glib::signal_idle().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer));
+          // At once means once the engine's own pending signals are through,
+          // which a few milliseconds allow. Not when the main loop is idle: a
+          // page that floods the engine with moves keeps it from ever idling.
+          timer_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &WebKitBrowser::on_timer),
+                                                  step.delay_ms ? step.delay_ms : kAtOnceMs);
           break;
         case Step::Kind::StopTimer: timer_.disconnect(); break;
       }
