@@ -497,7 +497,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         !asks_for_password(webkit_authentication_request_get_scheme(request))) {
       std::string target = self->tracker_.target();
       webkit_authentication_request_cancel(request);
-      self->carry_out(self->tracker_.failed(target, NavigationTracker::End::Failed, Problem::LoginNotOffered));
+      // Only the user's request ends on the page; a part of a page shown just goes without.
+      if (self->tracker_.outstanding() && !target.empty())
+        self->carry_out(self->tracker_.refuse(Problem::LoginNotOffered, target, target));
       return TRUE;
     }
     if (!self->show_login_) {
