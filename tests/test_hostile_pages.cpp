@@ -604,6 +604,19 @@ class SiteLoginTest : public HostilePageTest {
     dialog.Password.set_text(password);
     click(dialog.Enter);
   }
+  // As a user logs in: the keys typed into the window, which opens with the
+  // keyboard in "Usuario", Tab to "Contraseña", and Enter.
+  static void log_in_by_keyboard(const std::string& user, const std::string& password) {
+    // Without a window manager the keyboard goes to the window last given it.
+    const std::string window = window_named("Iniciar sesión");
+    ASSERT_FALSE(window.empty());
+    xdotool({"windowfocus", "--sync", window});
+    run_main_loop_for(100);
+    xdotool({"type", "--delay", "5", user});
+    xdotool({"key", "Tab"});
+    xdotool({"type", "--delay", "5", password});
+    xdotool({"key", "Return"});
+  }
 };
 
 TEST_F(SiteLoginTest, TheSiteAsksInTheProgramsWindowAndTheRightPasswordOpensItsPage) {
@@ -616,7 +629,7 @@ TEST_F(SiteLoginTest, TheSiteAsksInTheProgramsWindowAndTheRightPasswordOpensItsP
   EXPECT_EQ(dialog->Realm.get_text().raw(), "El sitio dice: «Zona de pruebas»");
   EXPECT_TRUE(dialog->NotEncrypted.get_visible()) << "plain http, and no warning";
   EXPECT_FALSE(dialog->Refused.get_visible());
-  log_in(*dialog, "ana", "secreta");
+  log_in_by_keyboard("ana", "secreta");
   ASSERT_TRUE(hostile_shows({"Privado"})) << title_of(hostile().browser);
   EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "Basic YW5hOnNlY3JldGE=");
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/privado.html"));
