@@ -9,7 +9,6 @@
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
 #include "controls/accessible.h"
-#include "controls/address_buffer.h"
 #include "controls/window_frame.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
@@ -132,8 +131,6 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   }
   Command6.add_css_class("black-face");
   Command10.add_css_class("black-face");
-  Text1.set_buffer(create_address_buffer());
-  Text2.set_buffer(create_address_buffer());
   Text1.set_activates_default(true);
   Text2.set_activates_default(true);
   set_default_widget(Command1);

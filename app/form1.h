@@ -5,7 +5,6 @@
 #include <gtkmm/applicationwindow.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/entry.h>
 #include <gtkmm/headerbar.h>
 #include <gtkmm/popovermenubar.h>
 
@@ -17,6 +16,7 @@
 #include "app/layouts.h"
 #include "app/pane.h"
 #include "app/single_instance.h"
+#include "controls/address_box.h"
 #include "controls/browser_control.h"
 #include "controls/dialog_frame.h"
 #include "controls/pictures.h"
@@ -64,10 +64,10 @@ class Form1 : public Gtk::ApplicationWindow {
   PictureButton Command4{"forward.jpg"};
   PictureButton Command3{"back.jpg"};
   Gtk::Button Command1{"Ir"};
-  Gtk::Entry Text1;
+  AddressBox Text1;
   BrowserControl<engine::Browser> WebBrowser1;
   BrowserControl<engine::Browser> WebBrowser2;
-  Gtk::Entry Text2;
+  AddressBox Text2;
   Gtk::Button Command2{"Ir"};
   PictureButton Command7{"back.jpg"};
   PictureButton Command8{"forward.jpg"};

@@ -16,7 +16,7 @@ BackForward after_click(PaneClick click, BackForward now) {
   return now;
 }
 
-Pane::Pane(engine::Browser& browser, Gtk::Entry& address, Gtk::Button& ir, Gtk::Button& back, Gtk::Button& forward,
+Pane::Pane(engine::Browser& browser, AddressBox& address, Gtk::Button& ir, Gtk::Button& back, Gtk::Button& forward,
            Gtk::Button& refresh, Gtk::Button& stop)
     : browser(browser), address(address), ir(ir), back(back), forward(forward), refresh(refresh), stop(stop) {
   ir.signal_clicked().connect(sigc::mem_fun(*this, &Pane::on_ir_click));
@@ -80,7 +80,7 @@ void Pane::write_location() {
   // The box may already show the location, as typed: writing it again would
   // only move the user's cursor and lay the text out anew.
   auto location = browser.LocationURL();
-  if (address.get_text() == location) return;
+  if (address.holds(location.raw())) return;
   gint64 start = g_get_monotonic_time();
   writing_ = true;
   address.set_text(location);

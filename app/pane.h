@@ -1,9 +1,9 @@
 #pragma once
 
 #include <gtkmm/button.h>
-#include <gtkmm/entry.h>
 #include <sigc++/connection.h>
 
+#include "controls/address_box.h"
 #include "engine/browser.h"
 
 // The clicks that change a pane's back and forward buttons.
@@ -21,14 +21,14 @@ BackForward after_click(PaneClick click, BackForward now);
 // One browser pane of the main window, by its roles. Both panes behave alike.
 class Pane {
  public:
-  Pane(engine::Browser& browser, Gtk::Entry& address, Gtk::Button& ir, Gtk::Button& back, Gtk::Button& forward,
+  Pane(engine::Browser& browser, AddressBox& address, Gtk::Button& ir, Gtk::Button& back, Gtk::Button& forward,
        Gtk::Button& refresh, Gtk::Button& stop);
   ~Pane();
   Pane(const Pane&) = delete;
   Pane& operator=(const Pane&) = delete;
 
   engine::Browser& browser;
-  Gtk::Entry& address;
+  AddressBox& address;
   Gtk::Button& ir;
   Gtk::Button& back;
   Gtk::Button& forward;

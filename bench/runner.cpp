@@ -55,6 +55,12 @@ class Server {
                               "<script>let n = 0; const c = new MessageChannel();"
                               "c.port1.onmessage = () => { location.hash = String(++n); c.port2.postMessage(0); };"
                               "c.port2.postMessage(0);</script>";
+    // The same with addresses of half a megabyte, rewritten in place.
+    pages_["/rewrite-long.html"] =
+        page("Inquieta y larga", "#f8f8f8", 3) +
+        "<script>let n = 0; const tail = 'x'.repeat(512 * 1024); const c = new MessageChannel();"
+        "c.port1.onmessage = () => { history.replaceState(null, '', '?' + ++n + tail); c.port2.postMessage(0); };"
+        "c.port2.postMessage(0);</script>";
     std::promise<int> port;
     auto listening = port.get_future();
     thread_ = std::thread([this, &port] { serve(port); });
@@ -445,6 +451,8 @@ int main(int argc, char** argv) {
   // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> rewrite_figures = {
       {"rewrite_stall", value("rewrite_stall_us", 1e-3)}, {"rewrite_moves", value("rewrite_moves", 1)}};
+  const std::vector<std::pair<std::string, std::function<double(const Results&)>>> rewrite_long_figures = {
+      {"rewrite_long_stall", value("rewrite_stall_us", 1e-3)}, {"rewrite_long_moves", value("rewrite_moves", 1)}};
   // clang-format on
   // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> many_figures = {
@@ -484,7 +492,10 @@ int main(int argc, char** argv) {
       for (int i = 0; i < runs; ++i)
         both(i, {"--mode=idle", at, "--first=/scroll-a.html", "--second=/scroll-b.html"}, idle_figures, true);
     if (wanted("rewrite"))
-      for (int i = 0; i < runs; ++i) both(i + 1, {"--mode=rewrite", at}, rewrite_figures, true);
+      for (int i = 0; i < runs; ++i) {
+        both(i + 1, {"--mode=rewrite", at}, rewrite_figures, true);
+        both(i, {"--mode=rewrite", at, "--rewriting=/rewrite-long.html"}, rewrite_long_figures, true);
+      }
     if (wanted("many"))
       for (int i = 0; i < runs; ++i) both(i, {"--mode=many", at}, many_figures, true);
     // The history is the window's own work, drawn the same way whatever the pages do.
@@ -532,8 +543,11 @@ int main(int argc, char** argv) {
     add("6b. Layout switch to \"Normal\"", "ms", "layout_normal", 1, "", 0);
     add("7. Idle CPU of the tree, 10 s from 3 s after both scrolling pages loaded", "s", "idle_after_load", 2,
         "≤ 1 × and < 0.5 s", 1.0, 0.5);
-    add("8. Worst main-loop stall while a page rewrites its address", "ms", "rewrite_stall", 1, "", 0);
+    add("8. Worst main-loop stall while a page rewrites its address", "ms", "rewrite_stall", 1, "< 100 ms", 0, 100);
     add("8b. … address rewrites the window was told of in 5 s", "", "rewrite_moves", 0, "", 0);
+    add("8c. Worst main-loop stall while a page rewrites its address with 512 KiB ones", "ms", "rewrite_long_stall", 1,
+        "< 100 ms", 0, 100);
+    add("8d. … address rewrites the window was told of in 5 s", "", "rewrite_long_moves", 0, "", 0);
     add("9. Memory, PSS of the tree after 50 \"Ir\" in each pane", "MiB", "pss50", 1, "≤ 0.95 ×", 0.95);
     add("9a. … web processes", "MiB", "pss50_web", 1, "", 0);
     // The history's baseline is our program with 10 entries.

@@ -296,8 +296,9 @@ Pages pages_from(const Options& options) {
   auto server = "http://" + options.get("server");
   auto first = options.get("first", "/a.html");
   auto second = options.get("second", "/b.html");
+  auto rewriting = options.get("rewriting", "/rewrite.html");
   return {server + first,         server + second,        server + "/scroll-a.html", server + "/scroll-b.html",
-          server + "/nav-a.html", server + "/nav-b.html", server + "/rewrite.html",  server};
+          server + "/nav-a.html", server + "/nav-b.html", server + rewriting,        server};
 }
 
 void begin_scenario(Subject& subject, const Options& options) {

@@ -21,6 +21,9 @@
 #include "controls/style.h"
 #include "tests/gtk_test_support.h"
 
+// Last: X's own headers define names that the C++ bindings use.
+#include <gdk/x11/gdkx.h>
+
 namespace {
 
 std::vector<std::string>& expected_patterns() {
@@ -115,6 +118,26 @@ std::string xdotool(const std::vector<std::string>& args, int timeout_ms) {
 std::string window_named(const std::string& caption) {
   auto found = xdotool({"search", "--sync", "--name", "^" + caption + "$"});
   return found.substr(0, found.find('\n'));
+}
+
+void click_with_pointer(Gtk::Widget& widget) {
+  auto* window = dynamic_cast<Gtk::Window*>(widget.get_root());
+  ASSERT_TRUE(window);
+  auto* surface = gtk_native_get_surface(GTK_NATIVE(window->gobj()));
+  ASSERT_TRUE(GDK_IS_X11_SURFACE(surface)) << "xdotool needs an X display";
+  // By its own number: windows of earlier tests may share its caption.
+  const std::string id = std::to_string(gdk_x11_surface_get_xid(surface));
+  graphene_point_t centre{float(widget.get_width()) / 2, float(widget.get_height()) / 2}, in_window;
+  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(window->gobj()), &centre, &in_window));
+  double surface_x, surface_y;
+  gtk_native_get_surface_transform(GTK_NATIVE(window->gobj()), &surface_x, &surface_y);
+  // xdotool counts the screen's pixels, the scale factor to a window's one.
+  const int scale = window->get_scale_factor();
+  // Without a window manager the keyboard goes to the window last given it.
+  xdotool({"windowfocus", "--sync", id, "mousemove", "--window", id,
+           std::to_string(int((in_window.x + surface_x) * scale)),
+           std::to_string(int((in_window.y + surface_y) * scale)), "click", "1"});
+  run_main_loop_for(100);
 }
 
 DownloadWindow* shown_download_window() {

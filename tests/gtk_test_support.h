@@ -55,6 +55,9 @@ std::set<std::string> files_in(const std::string& folder);
 std::string xdotool(const std::vector<std::string>& args, int timeout_ms = 20000);
 // The X window whose caption is exactly this; empty when there is none.
 std::string window_named(const std::string& caption);
+// A click of the pointer in the middle of the widget, through X, as a user
+// makes it; its window then has the keyboard.
+void click_with_pointer(Gtk::Widget& widget);
 
 class DownloadWindow;
 // The download window on screen, if any.

@@ -27,7 +27,7 @@ class EndToEndTest : public testing::Test {
 
   // "Ir" in a pane, then wait until the page has been fetched and its
   // address box shows where the pane landed.
-  void ir(Gtk::Entry& box, Gtk::Button& go, const std::string& text, const std::string& path) {
+  void ir(AddressBox& box, Gtk::Button& go, const std::string& text, const std::string& path) {
     int before = server.hits(path);
     box.set_text(text);
     click(go);

@@ -42,7 +42,7 @@ class HistoryDialogTest : public testing::Test {
     run_main_loop_until([&] { return dialog && dialog->Label1.get_width() > 0; });
     return dialog;
   }
-  void ir(Gtk::Entry& box, Gtk::Button& button, const std::string& text) {
+  void ir(AddressBox& box, Gtk::Button& button, const std::string& text) {
     box.set_text(text);
     click(button);
   }
@@ -146,20 +146,8 @@ TEST_F(HistoryDialogTest, AddressesTypedAndSentWithEnterWrapWholeAtTheSpacesBetw
   // Out of the way of the main window's address row.
   xdotool({"windowmove", "--sync", window_named("Historial"), "600", "500"});
   run_main_loop_for(100);
-  const std::string main = window_named("Norvex Explorer");
-  ASSERT_FALSE(main.empty());
-  graphene_point_t centre{float(form->Text1.get_width()) / 2, float(form->Text1.get_height()) / 2}, in_window;
-  ASSERT_TRUE(gtk_widget_compute_point(GTK_WIDGET(form->Text1.gobj()), GTK_WIDGET(form->gobj()), &centre, &in_window));
-  double surface_x, surface_y;
-  gtk_native_get_surface_transform(GTK_NATIVE(form->gobj()), &surface_x, &surface_y);
-  // xdotool counts the screen's pixels, the scale factor to a window's one.
-  const int scale = form->get_scale_factor();
-  const std::string x = std::to_string(int((in_window.x + surface_x) * scale));
-  const std::string y = std::to_string(int((in_window.y + surface_y) * scale));
   for (const auto& address : {first, second}) {
-    // Without a window manager the keyboard goes to the window last given it.
-    xdotool({"windowfocus", "--sync", main, "mousemove", "--window", main, x, y, "click", "1"});
-    run_main_loop_for(100);
+    click_with_pointer(form->Text1);
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "5", address});
     xdotool({"key", "Return"});

@@ -48,7 +48,7 @@ int visible_windows() {
 
 // One pane of the main window by its roles.
 struct PaneControls {
-  Gtk::Entry& box;
+  AddressBox& box;
   Gtk::Button& ir;
   Gtk::Button& stop;
   engine::Browser& browser;
@@ -532,6 +532,47 @@ TEST_F(HostilePageTest, AnAddressRewrittenWithoutEndLeavesTheWindowAnswering) {
   ASSERT_GT(last.size(), 2u * 1024);
   run_main_loop_until([&] { return hostile().box.get_text().raw() == last; }, kWait);
   EXPECT_TRUE(hostile().box.get_text().raw() == last) << "the box does not show where the page stopped";
+  expect_program_unharmed();
+}
+
+// A page can give itself an address of megabytes. The box holds it whole while
+// it lays out only its start, and the user copies it whole or types over it
+// with the keyboard as with any other.
+TEST_F(HostilePageTest, AnAddressOfMegabytesIsCopiedWholeAndTypedOverLikeAnyOther) {
+  server.page("/larga.html",
+              "<title>Larga</title><script>"
+              "history.replaceState(null, '', '/larga.html?' + 'x'.repeat(2 * 1024 * 1024));"
+              "</script>");
+  open_hostile("/larga.html");
+  ASSERT_TRUE(hostile_shows({"Larga"}));
+  const std::string location = hostile().browser.LocationURL().raw();
+  ASSERT_GT(location.size(), 2u * 1024 * 1024);
+  run_main_loop_until([&] { return hostile().box.holds(location); }, kWait);
+  ASSERT_TRUE(hostile().box.holds(location));
+  EXPECT_TRUE(hostile().box.hides_text()) << "the whole address was laid out";
+
+  click_with_pointer(hostile().box);
+  ASSERT_TRUE(form->get_focus() && form->get_focus()->is_ancestor(hostile().box)) << "the click missed the box";
+  xdotool({"key", "ctrl+a"});
+  xdotool({"key", "ctrl+c"});
+  // Read as the clipboard holds it: the toolkit's transfer of megabytes
+  // within one process can stall.
+  auto clipboard = hostile().box.get_clipboard();
+  run_main_loop_until([&] { return clipboard->is_local(); });
+  auto content = clipboard->get_content();
+  ASSERT_TRUE(content) << "nothing copied";
+  Glib::Value<Glib::ustring> copied;
+  copied.init(copied.value_type());
+  content->get_value(copied);
+  EXPECT_TRUE(copied.get().raw() == location) << "copied " << copied.get().size() << " bytes of " << location.size();
+
+  xdotool({"key", "ctrl+a"});
+  xdotool({"type", "--delay", "5", server.url("/despues.html")});
+  xdotool({"key", "Return"});
+  ASSERT_TRUE(hostile_shows({"Después"}));
+  EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/despues.html"));
+  EXPECT_EQ(hostile().box.get_text().raw(), server.url("/despues.html"));
+  EXPECT_EQ(server.hits("/despues.html"), 1);
   expect_program_unharmed();
 }
 

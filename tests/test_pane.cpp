@@ -191,23 +191,3 @@ TEST_F(PaneTest, EnterInEitherAddressBoxLoadsPaneOneWithTheTextOfTextOne) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(AddressBox, EditsInTheMiddleOfMultibyteTextAndHoldsMoreThanTheToolkitsLimit) {
-  FakeBrowsers fakes;
-  Form1 form(fakes.factory());
-  form.Text1.set_text("añb€c");
-  form.Text1.delete_text(1, 3);
-  EXPECT_EQ(form.Text1.get_text(), "a€c");
-  int position = 2;
-  form.Text1.insert_text("ñü", -1, position);
-  EXPECT_EQ(form.Text1.get_text(), "a€ñüc");
-  EXPECT_EQ(position, 4);
-  std::string big(100000, 'z');
-  form.Text1.set_text(big);
-  EXPECT_EQ(form.Text1.get_text().raw(), big);
-  EXPECT_EQ(form.Text1.get_buffer()->get_length(), 100000u);
-}
-
-}  // namespace

@@ -44,11 +44,11 @@ class PaneRequestsTest : public testing::Test {
   void TearDown() override { form.reset(); }
 
   // What the user types into the box, then "Ir".
-  void ir(Gtk::Entry& box, Gtk::Button& go, const std::string& text) {
+  void ir(AddressBox& box, Gtk::Button& go, const std::string& text) {
     box.set_text(text);
     click(go);
   }
-  bool box_shows(Gtk::Entry& box, const std::string& location) {
+  bool box_shows(AddressBox& box, const std::string& location) {
     run_main_loop_until([&] { return box.get_text().raw() == location; }, kWait);
     return box.get_text().raw() == location;
   }
@@ -221,7 +221,7 @@ TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
       "", "http://[::1", server.url("/a.html#abajo")};
   // clang-format on
   struct Controls {
-    Gtk::Entry& box;
+    AddressBox& box;
     Gtk::Button &go, &back, &forward, &refresh, &stop;
   };
   std::vector<Controls> panes = {
