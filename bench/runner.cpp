@@ -180,6 +180,8 @@ const std::vector<Drawing> kDrawings = {
      "where the display's GL is software"},
     {"engine", "cairo", "0", false, "GTK's cairo renderer and the engine's default, pages composited with GL, for both"},
     {"own", "", "", true, "nothing set: each program draws the way it picks itself"},
+    {"gl", "ngl", "1", false, "GTK's GL renderer, on whatever GL the display has, and pages without the engine's GL "
+     "compositing, for both"},
 };
 // clang-format on
 

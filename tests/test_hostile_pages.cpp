@@ -513,14 +513,16 @@ TEST_F(HostilePageTest, FullScreenIsRefusedAndTheWindowStaysAsItIs) {
 TEST_F(HostilePageTest, AnAddressRewrittenWithoutEndLeavesTheWindowAnswering) {
   server.page("/inquieta.html",
               "<title>Inquieta</title><script>"
-              "const tail = 'x'.repeat(2 * 1024); let n = 0; const end = Date.now() + 4000;"
-              "const c = new MessageChannel();"
-              "c.port1.onmessage = () => {"
-              "  location.hash = ++n + tail;"
-              "  if (Date.now() < end) c.port2.postMessage(0); else document.title = 'Quieta';"
-              "};"
-              "c.port2.postMessage(0);"
-              "</script>");
+              "const tail = 'x'.repeat(2 * 1024); let n = 0; const end = Date.now() + " +
+                  std::to_string(3000 + 1000 * kSlowdown) +
+                  ";"
+                  "const c = new MessageChannel();"
+                  "c.port1.onmessage = () => {"
+                  "  location.hash = ++n + tail;"
+                  "  if (Date.now() < end) c.port2.postMessage(0); else document.title = 'Quieta';"
+                  "};"
+                  "c.port2.postMessage(0);"
+                  "</script>");
   open_hostile("/inquieta.html");
   ASSERT_TRUE(hostile_shows({"Inquieta"}));
   // While it rewrites, the menus and the other pane answer.
