@@ -15,12 +15,9 @@
 
 // How many times slower the sanitizers make the program. A bound on how soon
 // the window answers is there to catch a window that stops answering, not a
-// slow one: it is scaled by this. Under the sanitizers every allocation of the
-// engine's own libraries goes through the sanitizer's allocator, and the
-// engine's messages about a page that floods the window with them kept the
-// main loop busy for up to 3 s (under 0.4 s in the normal build).
+// slow one: it is scaled by this.
 #ifdef NORVEX_ASAN
-inline constexpr int kSlowdown = 6;
+inline constexpr int kSlowdown = 3;
 #else
 inline constexpr int kSlowdown = 1;
 #endif
