@@ -33,8 +33,9 @@ Pane::~Pane() { next_write_.disconnect(); }
 
 void Pane::on_ir_click() {
   typed_ = false;
-  browser.Navigate2(address.get_text());
-  Module1::TextoHistorial.append_entry(address.get_text().raw());
+  auto typed = address.get_text();
+  browser.Navigate2(typed);
+  Module1::TextoHistorial.append_entry(typed.raw());
   set_buttons(PaneClick::Ir);
 }
 
