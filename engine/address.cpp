@@ -97,4 +97,13 @@ bool is_web_address(std::string_view uri) {
 
 bool is_script_address(std::string_view uri) { return iequals(scheme_of(uri), "javascript"); }
 
+std::string host_of_address(const char* uri) {
+  std::string host;
+  if (GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
+    if (const char* name = g_uri_get_host(parsed)) host = name;
+    g_uri_unref(parsed);
+  }
+  return host;
+}
+
 }  // namespace engine

@@ -24,6 +24,10 @@ CompletedAddress complete_address(std::string_view typed);
 // An address of the web (http or https): the only kind that one pane sends to
 // the other, or that a page may open as a new window.
 bool is_web_address(std::string_view uri);
+// The host of an address, as the engine has it; empty when it has none or is
+// no address.
+std::string host_of_address(const char* uri);
+
 // A script to run inside the page shown (javascript:), never an address to go to.
 bool is_script_address(std::string_view uri);
 

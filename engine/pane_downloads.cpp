@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/address.h"
 #include "engine/downloads.h"
 
 namespace engine {
@@ -24,15 +25,6 @@ std::string download_folder() {
 std::set<std::string>& names_in_use() {
   static std::set<std::string> names;
   return names;
-}
-
-std::string host_of(const char* uri) {
-  std::string host;
-  if (GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
-    if (const char* name = g_uri_get_host(parsed)) host = name;
-    g_uri_unref(parsed);
-  }
-  return host;
 }
 
 std::optional<std::uint64_t> size_of(WebKitDownload* download) {
@@ -107,8 +99,8 @@ gboolean PaneDownloads::on_decide_destination(WebKitDownload* download, char* su
     self->carry_out(id, what);
     return TRUE;
   }
-  auto site = host_of(webkit_uri_request_get_uri(webkit_download_get_request(download)));
-  if (site.empty()) site = host_of(webkit_web_view_get_uri(self->view_));
+  auto site = host_of_address(webkit_uri_request_get_uri(webkit_download_get_request(download)));
+  if (site.empty()) site = host_of_address(webkit_web_view_get_uri(self->view_));
   self->reports_.offered.emit({id, transfer.file, site, size_of(download)});
   return TRUE;
 }

@@ -13,6 +13,7 @@
 
 #include "controls/renderer.h"
 #include "engine/address.h"
+#include "engine/context_menu.h"
 #include "engine/navigation_tracker.h"
 #include "engine/pane_downloads.h"
 #include "engine/pane_view.h"
@@ -47,18 +48,6 @@ Problem problem_of(const GError* error) {
   return Problem::OtherNetwork;
 }
 
-// New-window entries of the engine's context menu: a pane has no new window to offer.
-bool opens_new_window(WebKitContextMenuAction action) {
-  switch (action) {
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return true;
-    default: return false;
-  }
-}
-
 PageMessage::Kind kind_of(WebKitScriptDialog* dialog) {
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: return PageMessage::Kind::Confirm;
@@ -68,24 +57,15 @@ PageMessage::Kind kind_of(WebKitScriptDialog* dialog) {
   }
 }
 
-std::string host_of(const std::string& uri) {
-  std::string host;
-  if (GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr)) {
-    if (const char* name = g_uri_get_host(parsed)) host = name;
-    g_uri_unref(parsed);
-  }
-  return host;
-}
-
 // The host a page's message comes from, as the user knows it.
 std::string site_of(const std::string& uri) {
-  std::string site = host_of(uri);
+  std::string site = host_of_address(uri.c_str());
   return site.empty() ? "Esta página" : site;
 }
 
 // Who a message comes from when a frame of another origin than the page's asks.
 std::string frame_site_of(const std::string& origin) {
-  std::string site = host_of(origin);
+  std::string site = host_of_address(origin.c_str());
   return site.empty() ? "Una página insertada" : "Una página insertada en " + site;
 }
 
@@ -200,7 +180,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
             pane_view_type(), "web-context", context, "network-session", session, "settings", settings, nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view_))),
-        other_pane_action_(g_simple_action_new("open-in-other-pane", G_VARIANT_TYPE_STRING)),
+        context_menu_(view_, {[this] { return other_pane_offered_ && other_pane_offered_(); },
+                              [this](const std::string& uri) { open_in_other_pane_.emit(uri); },
+                              [this](const std::string& uri) { save_from_menu(uri); }}),
         downloads_(std::make_unique<PaneDownloads>(
             view_, PaneDownloads::Reports{download_offered_, download_progress_, download_ended_})) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
@@ -223,7 +205,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     gtk_widget_add_controller(GTK_WIDGET(view_), input_);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBrowser::on_decide_policy), this);
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(&WebKitBrowser::on_responsiveness), this);
-    g_signal_connect(other_pane_action_, "activate", G_CALLBACK(&WebKitBrowser::on_open_in_other_pane), this);
   }
 
   ~WebKitBrowser() override {
@@ -233,8 +214,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(input_, this);
-    g_signal_handlers_disconnect_by_data(other_pane_action_, this);
-    g_object_unref(other_pane_action_);
     g_object_unref(view_);
   }
 
@@ -248,8 +227,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     else if (is_script_address(completed.uri))
       // Typed or pasted, a script would run inside the page shown and could read it.
       carry_out(tracker_.refuse(Problem::UnsupportedScheme, completed.uri, completed.uri));
-    else
+    else {
+      // What the user typed may be a file to save.
+      downloads_->clicked(completed.uri);
+      if (!completed.fallback.empty()) downloads_->clicked(completed.fallback);
       carry_out(tracker_.load(completed.uri, completed.fallback));
+    }
   }
   void GoBack() override {
     InCall call(*this);
@@ -363,6 +346,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     self->silenced_ = false;
     self->frame_asking_.reset();
     self->downloads_->page_changed();
+    self->context_menu_.page_changed(self->uri());
     self->carry_out(self->tracker_.committed(self->uri()));
   }
 
@@ -407,27 +391,14 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
 
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data) {
-    auto* self = static_cast<WebKitBrowser*>(data);
-    for (GList* item = webkit_context_menu_get_items(menu); item;) {
-      GList* next = item->next;
-      auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
-      if (opens_new_window(webkit_context_menu_item_get_stock_action(entry))) webkit_context_menu_remove(menu, entry);
-      item = next;
-    }
-    // The other pane is another site's: it takes web addresses, never a script or a local file.
-    if (webkit_hit_test_result_context_is_link(hit) && is_web_address(webkit_hit_test_result_get_link_uri(hit)) &&
-        self->other_pane_offered_ && self->other_pane_offered_()) {
-      webkit_context_menu_prepend(menu, webkit_context_menu_item_new_separator());
-      webkit_context_menu_prepend(menu, webkit_context_menu_item_new_from_gaction(
-                                            G_ACTION(self->other_pane_action_), "Abrir enlace en el otro panel",
-                                            g_variant_new_string(webkit_hit_test_result_get_link_uri(hit))));
-    }
+    static_cast<WebKitBrowser*>(data)->context_menu_.dress(menu, hit);
     return FALSE;
   }
 
-  static void on_open_in_other_pane(GSimpleAction*, GVariant* link, gpointer data) {
-    const char* uri = g_variant_get_string(link, nullptr);
-    if (is_web_address(uri)) static_cast<WebKitBrowser*>(data)->open_in_other_pane_.emit(uri);
+  // The menu's entry to save a link, an image or a video: asked about like a clicked link.
+  void save_from_menu(const std::string& uri) {
+    downloads_->clicked(uri);
+    g_object_unref(webkit_web_view_download_uri(view_, uri.c_str()));
   }
 
   // Location, camera, microphone, notifications and the rest: always no.
@@ -617,11 +588,14 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* self = static_cast<WebKitBrowser*>(data);
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    // Of every frame: a click in any of them may ask for a file to save.
-    if (webkit_navigation_action_is_user_gesture(action))
+    // Of every frame: a click in any of them may ask for a file to save, and
+    // so may the server's redirect of the user's own request.
+    if (webkit_navigation_action_is_user_gesture(action) ||
+        (webkit_navigation_action_is_redirect(action) && self->tracker_.outstanding()))
       self->downloads_->clicked(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     NavigationTracker::Steps steps;
     bool allowed = self->tracker_.allow(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
@@ -632,9 +606,21 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     return !allowed;
   }
 
+  // A page the engine cannot show (an archive, a program, a type it does not
+  // know) is a file to save, as an attachment is; the pane keeps its page.
+  // Whether the user is asked is the downloads' decision: only what the user
+  // clicked or typed is offered.
+  static gboolean decide_response(WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision) ||
+        webkit_response_policy_decision_is_mime_type_supported(decision))
+      return FALSE;
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+    return TRUE;
+  }
+
   WebKitWebView* view_;
   Gtk::Widget* widget_;
-  GSimpleAction* other_pane_action_;
+  PaneContextMenu context_menu_;
   GtkEventController* input_;  // owned by the view
   NavigationTracker tracker_;
   sigc::connection timer_;

@@ -121,22 +121,28 @@ std::string window_named(const std::string& caption) {
 }
 
 void click_with_pointer(Gtk::Widget& widget) {
-  auto* window = dynamic_cast<Gtk::Window*>(widget.get_root());
-  ASSERT_TRUE(window);
-  auto* surface = gtk_native_get_surface(GTK_NATIVE(window->gobj()));
+  // The surface the widget is drawn on: its window's, or a menu's of its own.
+  GtkNative* native = gtk_widget_get_native(widget.gobj());
+  ASSERT_TRUE(native);
+  auto* surface = gtk_native_get_surface(native);
   ASSERT_TRUE(GDK_IS_X11_SURFACE(surface)) << "xdotool needs an X display";
   // By its own number: windows of earlier tests may share its caption.
   const std::string id = std::to_string(gdk_x11_surface_get_xid(surface));
-  graphene_point_t centre{float(widget.get_width()) / 2, float(widget.get_height()) / 2}, in_window;
-  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(window->gobj()), &centre, &in_window));
+  graphene_point_t centre{float(widget.get_width()) / 2, float(widget.get_height()) / 2}, in_native;
+  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &centre, &in_native));
   double surface_x, surface_y;
-  gtk_native_get_surface_transform(GTK_NATIVE(window->gobj()), &surface_x, &surface_y);
+  gtk_native_get_surface_transform(native, &surface_x, &surface_y);
   // xdotool counts the screen's pixels, the scale factor to a window's one.
-  const int scale = window->get_scale_factor();
-  // Without a window manager the keyboard goes to the window last given it.
-  xdotool({"windowfocus", "--sync", id, "mousemove", "--window", id,
-           std::to_string(int((in_window.x + surface_x) * scale)),
-           std::to_string(int((in_window.y + surface_y) * scale)), "click", "1"});
+  const int scale = gdk_surface_get_scale_factor(surface);
+  std::vector<std::string> args;
+  // Without a window manager the keyboard goes to the window last given it;
+  // a menu's surface takes the pointer's click as it is.
+  if (GTK_IS_WINDOW(native)) args = {"windowfocus", "--sync", id};
+  for (const auto& arg :
+       {std::string("mousemove"), std::string("--window"), id, std::to_string(int((in_native.x + surface_x) * scale)),
+        std::to_string(int((in_native.y + surface_y) * scale)), std::string("click"), std::string("1")})
+    args.push_back(arg);
+  xdotool(args);
   run_main_loop_for(100);
 }
 

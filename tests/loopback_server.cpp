@@ -126,8 +126,13 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
   soup_server_message_set_status(msg, it->second.status, nullptr);
   for (const auto& [header, value] : it->second.headers)
     soup_message_headers_append(headers, header.c_str(), value.c_str());
-  soup_server_message_set_response(msg, it->second.content_type.c_str(), SOUP_MEMORY_COPY, it->second.body.data(),
-                                   it->second.body.size());
+  if (it->second.content_type.empty())
+    // No type at all, as some servers send files: the engine has to sniff it.
+    soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY, it->second.body.data(),
+                             it->second.body.size());
+  else
+    soup_server_message_set_response(msg, it->second.content_type.c_str(), SOUP_MEMORY_COPY, it->second.body.data(),
+                                     it->second.body.size());
 }
 
 namespace {

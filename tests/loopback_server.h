@@ -27,6 +27,7 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   using Headers = std::vector<std::pair<std::string, std::string>>;
+  // An empty content_type sends none.
   void page(const std::string& path, std::string html, std::string content_type = "text/html; charset=utf-8",
             Headers headers = {});
   void hang(const std::string& path);

@@ -22,58 +22,12 @@
 #include "app/download_window.h"
 #include "app/login_dialog.h"
 #include "engine/webkit_engine.h"
+#include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
 
 namespace {
-
-constexpr int kWait = 20000;
-
-// A pane of the engine in a window of its own, with a title that xdotool can
-// find, noting every place the pane reports reaching.
-class Pane {
- public:
-  explicit Pane(engine::WebKitEngine& engine) : browser(engine.create_browser()) {
-    static int count = 0;
-    title_ = "Norvex prueba " + std::to_string(getpid()) + "-" + std::to_string(++count);
-    window.set_title(title_);
-    window.set_default_size(640, 480);
-    window.set_child(browser->widget());
-    window.present();
-    browser->signal_NavigateComplete2().connect(
-        [this](engine::Browser&, const Glib::ustring& uri) { landed.push_back(uri.raw()); });
-  }
-  ~Pane() {
-    // Off the screen first, with the toolkit's last events for the window and
-    // its menus handled while they all still exist.
-    window.set_visible(false);
-    run_main_loop_for(100);
-    window.unset_child();
-    browser.reset();
-  }
-
-  WebKitWebView* view() { return view_of(*browser); }
-  std::string title() { return title_of(*browser); }
-  std::string location() { return browser->LocationURL().raw(); }
-  bool loading() { return ::loading(*browser); }
-  const std::string& window_title() const { return title_; }
-
-  // Waits until the pane has finished loading a page with this title.
-  bool shows(const std::string& title) {
-    run_main_loop_until([&] { return this->title() == title && !loading(); }, kWait);
-    return this->title() == title && !loading();
-  }
-
-  std::string script(const std::string& source) { return ::script(*browser, source, kWait); }
-
-  Gtk::Window window;
-  std::unique_ptr<engine::Browser> browser;
-  std::vector<std::string> landed;
-
- private:
-  std::string title_;
-};
 
 // A loopback port that nothing listens on.
 int closed_port() {
@@ -118,25 +72,19 @@ GTlsCertificate* self_signed_certificate(const std::string& name) {
   return certificate;
 }
 
-// A real click of the mouse button, through the X server, at a point of the pane's window.
-void click_in(Pane& pane, int button, int x = 200, int y = 150) {
-  run_main_loop_until([&] { return pane.window.get_mapped(); }, kWait);
-  click_window_at(pane.window_title(), button, x, y);
-}
-
 class EngineSafetyTest : public testing::Test {
  protected:
   void SetUp() override {
     server.page("/a.html", "<title>A</title><p>A</p>");
     server.page("/b.html", "<title>B</title><p>B</p>");
     server.page("/c.html", "<title>C</title><p>C</p>");
-    pane = std::make_unique<Pane>(engine);
+    pane = std::make_unique<EnginePane>(engine);
   }
   void TearDown() override { pane.reset(); }
 
   LoopbackServer server;
   engine::WebKitEngine engine;
-  std::unique_ptr<Pane> pane;
+  std::unique_ptr<EnginePane> pane;
 };
 
 // --- Loads that fail ---------------------------------------------------------
@@ -201,7 +149,7 @@ TEST_F(EngineSafetyTest, AnEmptyAddressShowsItsPage) {
 constexpr char kHostName[] = "norvex.test";
 
 // Sends all of the pane's session through the proxy; gives the session.
-WebKitNetworkSession* use_proxy(Pane& pane, const LoopbackProxy& proxy) {
+WebKitNetworkSession* use_proxy(EnginePane& pane, const LoopbackProxy& proxy) {
   WebKitNetworkSession* session = webkit_web_view_get_network_session(pane.view());
   WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.url().c_str(), nullptr);
   webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
@@ -235,7 +183,7 @@ TEST_P(HttpsFirst, ABareHostNameTriesHttpsAndFallsBackOnlyWithoutASecureConnecti
   server.page("/pagina.html", "<title>Página</title>");
   LoopbackProxy proxy(/*tunnels=*/c.serves != Serves::Plain);
   engine::WebKitEngine engine;
-  Pane pane(engine);
+  EnginePane pane(engine);
   WebKitNetworkSession* session = use_proxy(pane, proxy);
   if (c.serves == Serves::TrustedTls)
     webkit_network_session_allow_tls_certificate_for_host(session, certificate, host.c_str());
@@ -280,7 +228,7 @@ TEST(HttpsFirstGarbage, AHandshakeAnsweredWithGarbageShowsTheConnectionIsNotSecu
   g_socket_service_start(garbage);
   LoopbackProxy proxy(/*tunnels=*/true);
   engine::WebKitEngine engine;
-  Pane pane(engine);
+  EnginePane pane(engine);
   use_proxy(pane, proxy);
   auto typed = std::string(kHostName) + ":" + std::to_string(port) + "/pagina.html";
   pane.browser->Navigate2(typed);
@@ -344,7 +292,7 @@ TEST_P(LocationShown, IsOneTheUserCanTrust) {
   server.page("/a.html", "<title>A</title>");
   LoopbackProxy proxy;
   engine::WebKitEngine engine;
-  Pane pane(engine);
+  EnginePane pane(engine);
   use_proxy(pane, proxy);
   pane.browser->Navigate2(with_port(c.typed, server.port()));
   ASSERT_TRUE(pane.shows("A")) << pane.title();
@@ -369,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- A crashed pane -------------------------------------------------------------
 
 TEST_F(EngineSafetyTest, AKilledWebProcessShowsItsPageAndLeavesTheOtherPaneAlone) {
-  Pane other(engine);
+  EnginePane other(engine);
   pane->browser->Navigate2(server.url("/a.html"));
   other.browser->Navigate2(server.url("/b.html"));
   ASSERT_TRUE(pane->shows("A"));
@@ -476,14 +424,6 @@ struct ContextMenu {
   }
 };
 
-// The visible popover menu of the view, if any.
-GtkPopoverMenu* shown_menu(WebKitWebView* view) {
-  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child;
-       child = gtk_widget_get_next_sibling(child))
-    if (GTK_IS_POPOVER_MENU(child) && gtk_widget_get_visible(child)) return GTK_POPOVER_MENU(child);
-  return nullptr;
-}
-
 // The items of a menu model in order, sections flattened, as separators are
 // left out of the engine's list.
 void menu_items(GMenuModel* model, std::vector<std::pair<std::string, GVariant*>>& items) {
@@ -502,17 +442,17 @@ void menu_items(GMenuModel* model, std::vector<std::pair<std::string, GVariant*>
 }
 
 // Right-clicks the pane, reads the menu that opens and closes it again.
-void open_context_menu(Pane& pane, ContextMenu& menu) {
+void open_context_menu(EnginePane& pane, ContextMenu& menu) {
   menu.clear();
   click_in(pane, 3);
-  run_main_loop_until([&] { return menu.handled && shown_menu(pane.view()); }, kWait);
+  run_main_loop_until([&] { return menu.handled && shown_context_menu(pane); }, kWait);
   ASSERT_TRUE(menu.handled) << "no context menu";
-  GtkPopoverMenu* popover = shown_menu(pane.view());
+  GtkPopoverMenu* popover = shown_context_menu(pane);
   ASSERT_TRUE(popover) << "the context menu was not shown";
   std::vector<std::pair<std::string, GVariant*>> items;
   menu_items(gtk_popover_menu_get_menu_model(popover), items);
   gtk_popover_popdown(GTK_POPOVER(popover));
-  run_main_loop_until([&] { return !shown_menu(pane.view()); }, kWait);
+  run_main_loop_until([&] { return !shown_context_menu(pane); }, kWait);
   ASSERT_EQ(items.size(), menu.entries.size()) << "the menu shown is not the one the engine left";
   for (size_t i = 0; i < items.size(); ++i) {
     menu.entries[i].label = items[i].first;
@@ -739,7 +679,7 @@ std::string link_page(const std::string& href, const std::string& attributes) {
 
 // The pane shows a page whose one link leads to `href`, with its downloads
 // asked about in the windows; the page's address.
-std::string show_link_page(LoopbackServer& server, Pane& pane, DownloadWindows& windows, const std::string& href,
+std::string show_link_page(LoopbackServer& server, EnginePane& pane, DownloadWindows& windows, const std::string& href,
                            const std::string& attributes = "") {
   auto page = "/enlace" + href + ".html";
   server.page(page, link_page(href, attributes));
@@ -750,7 +690,7 @@ std::string show_link_page(LoopbackServer& server, Pane& pane, DownloadWindows& 
 }
 
 // A real click on the page's link; the download window that asks, or nullptr.
-DownloadWindow* click_for_download(Pane& pane) {
+DownloadWindow* click_for_download(EnginePane& pane) {
   click_in(pane, 1);
   run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
   return shown_download_window();
@@ -851,6 +791,81 @@ TEST_F(EngineSafetyTest, EveryKindOfClickedDownloadLinkIsAskedAbout) {
   }
 }
 
+// Files that servers send as they are, without saying they are to be saved:
+// what the engine cannot show is offered like an attachment, once, whether
+// the user clicked it, chose the link's menu entry or typed its address.
+struct UnshownFile {
+  const char* path;
+  const char* type;  // empty: the server names none, and the engine sniffs it
+};
+
+class FileThePageCannotShow : public EngineSafetyTest, public testing::WithParamInterface<UnshownFile> {
+ protected:
+  void SetUp() override {
+    EngineSafetyTest::SetUp();
+    folder = empty_download_folder();
+    // Binary, as archives and programs are: the gzip signature, then every byte value.
+    body = "\x1f\x8b\x08";
+    body.push_back('\0');
+    for (int i = 0; i < 70000; ++i) body.push_back(static_cast<char>(i * 7 % 256));
+    server.page(GetParam().path, body, GetParam().type);
+    pane->browser->signal_download_offered().connect([this](const engine::DownloadOffer&) { ++offers; });
+    page = show_link_page(server, *pane, windows, GetParam().path);
+  }
+
+  // Saves what is asked about and checks the file, and that the page stayed.
+  void expect_saved_whole(DownloadWindow* window) {
+    ASSERT_NE(window, nullptr) << "nothing asked";
+    save_and_wait(*window);
+    std::string name = std::string(GetParam().path).substr(1);
+    EXPECT_TRUE(contents_of(folder + "/" + name) == body) << "not saved whole as " << name;
+    EXPECT_EQ(files_in(folder), std::set<std::string>{name});
+    EXPECT_EQ(offers, 1) << "offered more than once";
+    EXPECT_EQ(pane->location(), page);
+    EXPECT_EQ(pane->title(), "Enlace");
+    click(window->Close);
+    wait_until_download_windows_gone();
+  }
+
+  std::string folder;
+  std::string body;
+  DownloadWindows windows;
+  std::string page;
+  int offers = 0;
+};
+
+TEST_P(FileThePageCannotShow, IsOfferedWhenItsLinkIsClicked) { expect_saved_whole(click_for_download(*pane)); }
+
+TEST_P(FileThePageCannotShow, IsOfferedFromTheLinksMenu) {
+  auto* menu = right_click(*pane);
+  ASSERT_TRUE(menu) << "no menu opened";
+  auto* entry = menu_entry_labelled(GTK_WIDGET(menu), "Descargar el archivo enlazado");
+  ASSERT_TRUE(entry) << "no entry to save the link";
+  click_with_pointer(*entry);
+  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
+  expect_saved_whole(shown_download_window());
+}
+
+TEST_P(FileThePageCannotShow, IsOfferedWhenItsAddressIsTyped) {
+  pane->browser->Navigate2(server.url(GetParam().path));
+  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
+  expect_saved_whole(shown_download_window());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Files, FileThePageCannotShow, testing::Values(
+    UnshownFile{"/archivo.tar.gz", "application/gzip"},
+    UnshownFile{"/archivo.zip", "application/zip"},
+    UnshownFile{"/datos.bin", "application/octet-stream"},
+    UnshownFile{"/raro.xyz", "application/x-norvex-desconocido"},
+    UnshownFile{"/sintipo", ""}),
+    [](const testing::TestParamInfo<UnshownFile>& info) {
+      std::string name;
+      for (char c : std::string(info.param.path)) if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      return name;
+    });
+// clang-format on
+
 TEST_F(EngineSafetyTest, CancelarWritesNothing) {
   auto folder = empty_download_folder();
   server.page("/informe.pdf", std::string(300000, 'x'), "application/pdf", attachment("informe.pdf"));
@@ -872,11 +887,13 @@ TEST_F(EngineSafetyTest, CancelarWritesNothing) {
 TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
   auto folder = empty_download_folder();
   server.page("/informe.pdf", "contenido", "application/pdf", attachment("informe.pdf"));
+  server.page("/datos.bin", "contenido", "application/octet-stream");
   DownloadWindows windows;
   windows.follow(*pane->browser);
   const std::vector<std::string> pages = {
       "<iframe style=\"display:none\" src=\"/informe.pdf\"></iframe>",
       "<script>location.href = '/informe.pdf';</script>",
+      "<script>location.href = '/datos.bin';</script>",
       "<script>setTimeout(() => { location.href = '/informe.pdf'; }, 300);</script>",
       "<script>const a = document.createElement('a'); a.href = '/informe.pdf'; a.download = 'informe.pdf';"
       "document.body.append(a); a.click();</script>",
@@ -885,10 +902,11 @@ TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
     SCOPED_TRACE(pages[i]);
     auto path = "/sola" + std::to_string(i) + ".html";
     server.page(path, "<title>Sola</title><body>" + pages[i]);
-    int asked_before = server.hits("/informe.pdf");
+    auto asked = [&] { return server.hits("/informe.pdf") + server.hits("/datos.bin"); };
+    int asked_before = asked();
     pane->browser->Navigate2(server.url(path));
-    run_main_loop_until([&] { return server.hits("/informe.pdf") > asked_before; }, kWait);
-    ASSERT_GT(server.hits("/informe.pdf"), asked_before) << "the page did not ask for the file";
+    run_main_loop_until([&] { return asked() > asked_before; }, kWait);
+    ASSERT_GT(asked(), asked_before) << "the page did not ask for the file";
     run_main_loop_for(1000);
     EXPECT_EQ(shown_download_window(), nullptr) << "asked the user";
     EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "wrote a file";
@@ -1027,7 +1045,7 @@ TEST(EngineSession, TheSitesDataIsForTheUserAlone) {
   server.page("/pone.html", "<title>Pone</title><script>localStorage.setItem('a', 'b')</script>",
               "text/html; charset=utf-8", {{"Set-Cookie", "sabor=fresa; Max-Age=3600; Path=/"}});
   engine::WebKitEngine engine;
-  Pane pane(engine);
+  EnginePane pane(engine);
   pane.browser->Navigate2(server.url("/pone.html"));
   ASSERT_TRUE(pane.shows("Pone"));
   for (const auto& folder : {data, cache}) {
@@ -1045,12 +1063,12 @@ TEST(EngineSession, ACookieSetThroughOneEngineIsSentByTheNext) {
   server.page("/mira.html", "<title>Mira</title>");
   {
     engine::WebKitEngine first;
-    Pane pane(first);
+    EnginePane pane(first);
     pane.browser->Navigate2(server.url("/pone.html"));
     ASSERT_TRUE(pane.shows("Pone"));
   }
   engine::WebKitEngine second;
-  Pane pane(second);
+  EnginePane pane(second);
   pane.browser->Navigate2(server.url("/mira.html"));
   ASSERT_TRUE(pane.shows("Mira"));
   EXPECT_NE(server.request_header("/mira.html", "Cookie").find("sabor=" + flavour), std::string::npos)
@@ -1065,7 +1083,7 @@ TEST(EngineSession, ALoginIsAskedForAgainByTheNextEngine) {
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     engine::WebKitEngine engine;
-    Pane pane(engine);
+    EnginePane pane(engine);
     EXPECT_FALSE(webkit_network_session_get_persistent_credential_storage_enabled(
         webkit_web_view_get_network_session(pane.view())));
     pane.browser->set_logins(LoginDialog::over(pane.window));

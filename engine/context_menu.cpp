@@ -1,0 +1,228 @@
+#include "engine/context_menu.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/address.h"
+#include "engine/page_zoom.h"
+
+namespace engine {
+namespace {
+
+struct Entry {
+  WebKitContextMenuAction action;
+  const char* label;
+};
+
+// The engine's entries the pane shows, in the words of the engine's own
+// Spanish translation where it has them. Not here: opening in a new window (a
+// pane has none), full screen (no page takes it, the other pane would go) and
+// whatever else the engine may bring.
+// clang-format off
+constexpr Entry kEntries[] = {
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK,                    "_Abrir enlace"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,        "_Descargar el archivo enlazado"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,       "_Copiar dirección del enlace"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,       "_Guardar la imagen"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD,      "Copiar la i_magen"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD,  "Copiar la dirección de la _imagen"},
+    {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK,                      "A_trás"},
+    {WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD,                   "A_delante"},
+    {WEBKIT_CONTEXT_MENU_ACTION_STOP,                         "_Detener"},
+    {WEBKIT_CONTEXT_MENU_ACTION_RELOAD,                       "Re_cargar"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY,                         "_Copiar"},
+    {WEBKIT_CONTEXT_MENU_ACTION_CUT,                          "C_ortar"},
+    {WEBKIT_CONTEXT_MENU_ACTION_PASTE,                        "_Pegar"},
+    {WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,          "Pegar como texto _sin formato"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DELETE,                       "_Eliminar"},
+    {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,                   "Seleccionar _todo"},
+    {WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI,                 "Insertar _emoji"},
+    {WEBKIT_CONTEXT_MENU_ACTION_UNICODE,                      "_Insertar carácter de control Unicode"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD, "Copiar la dirección del _vídeo"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD, "Copiar la dirección del _audio"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,       "_Descargar el vídeo"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,       "_Descargar el audio"},
+    {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY,                   "_Reproducir"},
+    {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE,                  "Pa_usar"},
+    {WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE,                   "_Silenciar"},
+    {WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS,        "Mostrar los _controles"},
+    {WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP,            "_Repetir"},
+};
+// clang-format on
+
+// The address an entry saves, for the entries that save one: the pane asks
+// the user about it as it asks about a clicked link.
+const char* saved_by(WebKitContextMenuAction action, WebKitHitTestResult* hit) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK: return webkit_hit_test_result_get_link_uri(hit);
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK: return webkit_hit_test_result_get_image_uri(hit);
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK: return webkit_hit_test_result_get_media_uri(hit);
+    default: return nullptr;
+  }
+}
+
+bool saves(WebKitContextMenuAction action) {
+  return action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK ||
+         action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK ||
+         action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK ||
+         action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK;
+}
+
+// A menu of the page itself, not of something in it.
+bool of_the_page(WebKitHitTestResult* hit) {
+  constexpr guint kOnSomething = WEBKIT_HIT_TEST_RESULT_CONTEXT_LINK | WEBKIT_HIT_TEST_RESULT_CONTEXT_IMAGE |
+                                 WEBKIT_HIT_TEST_RESULT_CONTEXT_MEDIA | WEBKIT_HIT_TEST_RESULT_CONTEXT_EDITABLE |
+                                 WEBKIT_HIT_TEST_RESULT_CONTEXT_SELECTION;
+  return (webkit_hit_test_result_get_context(hit) & kOnSomething) == 0;
+}
+
+GSimpleAction* new_action(const char* name, const GVariantType* parameter, GCallback activated, gpointer data) {
+  GSimpleAction* action = g_simple_action_new(name, parameter);
+  g_signal_connect(action, "activate", activated, data);
+  return action;
+}
+
+// An entry made anew can or cannot be chosen, and is checked or not, as the
+// engine's own was: "Atrás" with nowhere to go back to stays greyed out.
+void take_state(WebKitContextMenuItem* from, WebKitContextMenuItem* to) {
+  GAction* was = webkit_context_menu_item_get_gaction(from);
+  GAction* now = webkit_context_menu_item_get_gaction(to);
+  if (!was || !G_IS_SIMPLE_ACTION(now)) return;
+  g_simple_action_set_enabled(G_SIMPLE_ACTION(now), g_action_get_enabled(was));
+  GVariant* state = g_action_get_state(was);
+  const GVariantType* type = g_action_get_state_type(now);
+  if (state && type && g_variant_is_of_type(state, type)) g_simple_action_set_state(G_SIMPLE_ACTION(now), state);
+  if (state) g_variant_unref(state);
+}
+
+// A separator between two entries, never first, last or twice.
+void append_separated(std::vector<WebKitContextMenuItem*>& items, WebKitContextMenuItem* item) {
+  bool separator = webkit_context_menu_item_is_separator(item);
+  if (separator && (items.empty() || webkit_context_menu_item_is_separator(items.back()))) {
+    g_object_ref_sink(item);
+    g_object_unref(item);
+    return;
+  }
+  items.push_back(item);
+}
+
+}  // namespace
+
+const char* spanish_entry(WebKitContextMenuAction action) {
+  for (const auto& entry : kEntries)
+    if (entry.action == action) return entry.label;
+  return nullptr;
+}
+
+PaneContextMenu::PaneContextMenu(WebKitWebView* view, Hooks hooks)
+    : view_(view),
+      hooks_(std::move(hooks)),
+      other_pane_(new_action("open-in-other-pane", G_VARIANT_TYPE_STRING, G_CALLBACK(on_other_pane), this)),
+      download_(new_action("download", G_VARIANT_TYPE_STRING, G_CALLBACK(on_download), this)),
+      larger_(new_action("zoom-in", nullptr, G_CALLBACK(on_zoom), this)),
+      smaller_(new_action("zoom-out", nullptr, G_CALLBACK(on_zoom), this)),
+      normal_size_(new_action("zoom-normal", nullptr, G_CALLBACK(on_zoom), this)) {}
+
+PaneContextMenu::~PaneContextMenu() {
+  for (GSimpleAction* action : {other_pane_, download_, larger_, smaller_, normal_size_}) {
+    g_signal_handlers_disconnect_by_data(action, this);
+    g_object_unref(action);
+  }
+}
+
+// The engine's menu is rebuilt in place: its entries in Spanish or left out,
+// submenus alike, and the pane's own entries added.
+void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
+  std::vector<WebKitContextMenuItem*> items;
+  // The other pane is another site's: it takes web addresses, never a script or a local file.
+  const char* link = webkit_hit_test_result_get_link_uri(hit);
+  if (webkit_hit_test_result_context_is_link(hit) && is_web_address(link) && hooks_.other_pane_offered &&
+      hooks_.other_pane_offered()) {
+    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(other_pane_), "Abrir enlace en el otro panel",
+                                                              g_variant_new_string(link)));
+    items.push_back(webkit_context_menu_item_new_separator());
+  }
+  for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
+    auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+    if (webkit_context_menu_item_is_separator(entry)) {
+      append_separated(items, webkit_context_menu_item_new_separator());
+      continue;
+    }
+    auto action = webkit_context_menu_item_get_stock_action(entry);
+    const char* label = spanish_entry(action);
+    if (!label) continue;
+    if (saves(action)) {
+      // The engine's own entry would save without asking, or be refused as no click of the user's.
+      const char* uri = saved_by(action, hit);
+      if (is_web_address(uri))
+        items.push_back(
+            webkit_context_menu_item_new_from_gaction(G_ACTION(download_), label, g_variant_new_string(uri)));
+      continue;
+    }
+    auto* spanish = webkit_context_menu_item_new_from_stock_action_with_label(action, label);
+    take_state(entry, spanish);
+    if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(entry)) {
+      // The one submenu, of Unicode's control characters, is the engine's own
+      // list, named in Spanish by its translation: it moves over as it is.
+      WebKitContextMenu* moved = webkit_context_menu_new();
+      for (GList* inner = webkit_context_menu_get_items(submenu); inner; inner = inner->next)
+        webkit_context_menu_append(moved, WEBKIT_CONTEXT_MENU_ITEM(inner->data));
+      webkit_context_menu_item_set_submenu(spanish, moved);
+    }
+    items.push_back(spanish);
+  }
+  if (of_the_page(hit)) {
+    double level = webkit_web_view_get_zoom_level(view_);
+    g_simple_action_set_enabled(larger_, larger_zoom(level) > level);
+    g_simple_action_set_enabled(smaller_, smaller_zoom(level) < level);
+    g_simple_action_set_enabled(normal_size_, std::abs(level - 1.0) > 0.001);
+    append_separated(items, webkit_context_menu_item_new_separator());
+    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(larger_), "Ampliar", nullptr));
+    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(smaller_), "Reducir", nullptr));
+    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_), "Tamaño normal", nullptr));
+  }
+  if (!items.empty() && webkit_context_menu_item_is_separator(items.back())) {
+    g_object_ref_sink(items.back());
+    g_object_unref(items.back());
+    items.pop_back();
+  }
+  webkit_context_menu_remove_all(menu);
+  for (auto* item : items) webkit_context_menu_append(menu, item);
+}
+
+void PaneContextMenu::page_changed(const std::string& uri) {
+  auto site = host_of_address(uri.c_str());
+  if (site == zoomed_site_) return;
+  zoomed_site_ = site;
+  webkit_web_view_set_zoom_level(view_, 1.0);
+}
+
+void PaneContextMenu::on_other_pane(GSimpleAction*, GVariant* link, gpointer data) {
+  const char* uri = g_variant_get_string(link, nullptr);
+  if (is_web_address(uri)) static_cast<PaneContextMenu*>(data)->hooks_.open_in_other_pane(uri);
+}
+
+void PaneContextMenu::on_download(GSimpleAction*, GVariant* uri, gpointer data) {
+  const char* address = g_variant_get_string(uri, nullptr);
+  if (is_web_address(address)) static_cast<PaneContextMenu*>(data)->hooks_.download(address);
+}
+
+void PaneContextMenu::on_zoom(GSimpleAction* action, GVariant*, gpointer data) {
+  auto* self = static_cast<PaneContextMenu*>(data);
+  double level = webkit_web_view_get_zoom_level(self->view_);
+  if (action == self->larger_)
+    self->set_zoom(larger_zoom(level));
+  else if (action == self->smaller_)
+    self->set_zoom(smaller_zoom(level));
+  else
+    self->set_zoom(1.0);
+}
+
+// The size holds for the site's pages the pane goes on to.
+void PaneContextMenu::set_zoom(double level) {
+  zoomed_site_ = host_of_address(webkit_web_view_get_uri(view_));
+  webkit_web_view_set_zoom_level(view_, level);
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+// A pane of the real engine in a window of its own, as the engine tests drive it.
+
+#include <gtkmm/window.h>
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/browser.h"
+#include "engine/webkit_engine.h"
+
+// How long the engine tests wait for what they are about, in milliseconds.
+inline constexpr int kWait = 20000;
+
+// The pane in a window with a title that xdotool can find, noting every place
+// the pane reports reaching.
+class EnginePane {
+ public:
+  explicit EnginePane(engine::WebKitEngine& engine);
+  ~EnginePane();
+  EnginePane(const EnginePane&) = delete;
+  EnginePane& operator=(const EnginePane&) = delete;
+
+  WebKitWebView* view();
+  std::string title();
+  std::string location();
+  bool loading();
+  const std::string& window_title() const { return title_; }
+
+  // Waits until the pane has finished loading a page with this title.
+  bool shows(const std::string& title);
+
+  std::string script(const std::string& source);
+
+  Gtk::Window window;
+  std::unique_ptr<engine::Browser> browser;
+  std::vector<std::string> landed;
+
+ private:
+  std::string title_;
+};
+
+// A real click of the mouse button, through the X server, at a point of the pane's window.
+void click_in(EnginePane& pane, int button, int x = 200, int y = 150);
+
+// The pane's context menu on the screen, if any.
+GtkPopoverMenu* shown_context_menu(EnginePane& pane);
+// Right-clicks the pane at the point, as a user does, and waits for its
+// context menu on the screen; nullptr when none opens.
+GtkPopoverMenu* right_click(EnginePane& pane, int x = 200, int y = 150);
+// The entry of a menu with this label, as the toolkit shows it, or nullptr.
+Gtk::Widget* menu_entry_labelled(GtkWidget* menu, const std::string& label);

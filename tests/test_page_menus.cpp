@@ -1,0 +1,182 @@
+// The context menus of the real engine's pages, opened with real right clicks
+// and read as a screen reader reads them: every entry in Spanish, and the
+// page's size changed from them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/webkit_engine.h"
+#include "tests/accessible_reader.h"
+#include "tests/engine_pane.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+
+namespace {
+
+class PageMenusTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+    pane = std::make_unique<EnginePane>(engine);
+  }
+  void TearDown() override { pane.reset(); }
+
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  std::unique_ptr<EnginePane> pane;
+};
+
+// The menu entries a screen reader finds on the screen, in order.
+std::vector<std::string> menu_entries_heard() {
+  std::vector<std::string> entries;
+  for (const auto& node : accessible_tree())
+    if (node.role.ends_with("menu item")) entries.push_back(node.name);
+  return entries;
+}
+
+void close_menu(EnginePane& pane) {
+  if (auto* menu = shown_context_menu(pane)) gtk_popover_popdown(GTK_POPOVER(menu));
+  run_main_loop_until([&] { return !shown_context_menu(pane); }, kWait);
+}
+
+struct MenuCase {
+  const char* what;
+  const char* page;                  // covers the pane, so that a right click anywhere is on it
+  const char* ready;                 // a script that says when the page is ready for the click, or nullptr
+  std::vector<std::string> entries;  // submenus' entries too, as a screen reader finds them
+};
+
+class ContextMenuOf : public PageMenusTest, public testing::WithParamInterface<MenuCase> {};
+
+TEST_P(ContextMenuOf, SaysEveryEntryInSpanish) {
+  server.page("/imagen.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='400'><rect width='600' height='400' "
+              "fill='teal'/></svg>",
+              "image/svg+xml");
+  server.page("/menu.html", std::string("<title>Menú</title>") + GetParam().page);
+  pane->browser->Navigate2(server.url("/menu.html"));
+  ASSERT_TRUE(pane->shows("Menú"));
+  if (GetParam().ready) {
+    run_main_loop_until([&] { return pane->script(GetParam().ready) == "true"; }, kWait);
+    ASSERT_EQ(pane->script(GetParam().ready), "true") << GetParam().ready;
+  }
+
+  ASSERT_TRUE(right_click(*pane, 200, 150)) << "no menu opened";
+  EXPECT_EQ(menu_entries_heard(), GetParam().entries);
+  close_menu(*pane);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Pages, ContextMenuOf, testing::Values(
+    MenuCase{"page", "<p>Texto de la página</p>", nullptr,
+             {"Atrás", "Adelante", "Detener", "Recargar", "Ampliar", "Reducir", "Tamaño normal"}},
+    MenuCase{"link", "<a href='/otra.html' style='position:fixed;left:0;top:0;width:100%;height:100%'>Enlace</a>", nullptr,
+             {"Abrir enlace", "Descargar el archivo enlazado", "Copiar dirección del enlace"}},
+    MenuCase{"image", "<img src='/imagen.svg' style='position:fixed;left:0;top:0;width:100%;height:100%'>",
+             "document.images[0].complete && document.images[0].naturalWidth > 0",
+             {"Guardar la imagen", "Copiar la imagen", "Copiar la dirección de la imagen"}},
+    MenuCase{"video", "<video src='/video.webm' controls style='position:fixed;left:0;top:0;width:100%;height:100%'></video>", nullptr,
+             {"Reproducir", "Silenciar", "Mostrar los controles", "Repetir"}},
+    MenuCase{"selection", "<p style='font-size:80px;margin:0'>Texto elegido por el usuario en la página</p>",
+             "getSelection().selectAllChildren(document.body); getSelection().toString().length > 0",
+             {"Copiar"}},
+    MenuCase{"field", "<input style='position:fixed;left:0;top:0;width:100%;height:100%'>", nullptr,
+             {"Cortar", "Copiar", "Pegar", "Eliminar", "Seleccionar todo", "Insertar emoji",
+              "Insertar carácter de control Unicode",
+              // its submenu: its title, then the characters
+              "Insertar carácter de control Unicode", "Marca de izquierda a derecha [LRM]",
+              "Marca de derecha a izquierda [RLM]", "Incrustamiento de izquierda a derecha [LRE]",
+              "Incrustamiento de derecha a izquierda [RLE]", "Sobreescritura de izquierda a derecha [LRO]",
+              "Sobreescritura de derecha-a-izquierda [RLO]", "Formateado direccional emergente [PDF]",
+              "Espacio de anchura cero [ZWS]", "Ensamblador de anchura cero [ZWJ]", "No ensamblador de anchura cero [ZWNJ]"}}),
+    [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.what); });
+// clang-format on
+
+// Chooses the entry of the page's menu with a real click on it.
+void choose(EnginePane& pane, const std::string& label) {
+  auto* menu = right_click(pane);
+  ASSERT_TRUE(menu) << "no menu opened";
+  auto* entry = menu_entry_labelled(GTK_WIDGET(menu), label);
+  ASSERT_TRUE(entry) << "no entry " << label;
+  ASSERT_TRUE(entry->get_sensitive()) << label << " cannot be chosen";
+  click_with_pointer(*entry);
+  run_main_loop_until([&] { return !shown_context_menu(pane); }, kWait);
+  ASSERT_FALSE(shown_context_menu(pane)) << "the menu stayed open";
+}
+
+// The page's width in its own pixels, once it differs from `before`.
+int width_after(EnginePane& pane, int before) {
+  auto width = [&] { return std::atoi(pane.script("innerWidth").c_str()); };
+  run_main_loop_until([&] { return width() != before; }, kWait);
+  return width();
+}
+
+int width_at(int normal, double zoom) { return int(normal / zoom); }
+
+TEST_F(PageMenusTest, ThePagesMenuMakesItBiggerSmallerAndNormalForThePaneAndItsSite) {
+  const char* page = "<title>Ancho</title><p>Un texto para leer.</p>";
+  server.page("/ancho.html", page);
+  server.page("/otra.html", "<title>Otra</title><p>Otra página del mismo sitio.</p>");
+  pane->browser->Navigate2(server.url("/ancho.html"));
+  ASSERT_TRUE(pane->shows("Ancho"));
+  EnginePane other(engine);
+  other.browser->Navigate2(server.url("/ancho.html"));
+  ASSERT_TRUE(other.shows("Ancho"));
+  // Beside the first, which the clicks are for.
+  run_main_loop_until([&] { return other.window.get_mapped(); }, kWait);
+  xdotool({"windowmove", "--sync", window_named(other.window_title()), "640", "0"});
+  const int normal = std::atoi(pane->script("innerWidth").c_str());
+  ASSERT_GT(normal, 300);
+
+  // What can be chosen here: the engine's entries as the engine has them (the
+  // pane has nowhere to go back to), the sizes but the one shown.
+  auto* menu = right_click(*pane);
+  ASSERT_TRUE(menu) << "no menu opened";
+  for (auto [label, can] : {std::pair{"Atrás", false},
+                            {"Recargar", true},
+                            {"Ampliar", true},
+                            {"Reducir", true},
+                            {"Tamaño normal", false}}) {
+    auto* entry = menu_entry_labelled(GTK_WIDGET(menu), label);
+    ASSERT_TRUE(entry) << "no entry " << label;
+    EXPECT_EQ(entry->get_sensitive(), can) << label;
+  }
+  close_menu(*pane);
+
+  ASSERT_NO_FATAL_FAILURE(choose(*pane, "Ampliar"));
+  EXPECT_NEAR(width_after(*pane, normal), width_at(normal, 1.1), 1);
+  ASSERT_NO_FATAL_FAILURE(choose(*pane, "Ampliar"));
+  EXPECT_NEAR(width_after(*pane, width_at(normal, 1.1)), width_at(normal, 1.25), 1);
+  ASSERT_NO_FATAL_FAILURE(choose(*pane, "Reducir"));
+  EXPECT_NEAR(width_after(*pane, width_at(normal, 1.25)), width_at(normal, 1.1), 1);
+  EXPECT_EQ(std::atoi(other.script("innerWidth").c_str()), normal) << "the other pane changed size";
+
+  // Another page of the same site keeps the size; a page of another site has its own.
+  pane->browser->Navigate2(server.url("/otra.html"));
+  ASSERT_TRUE(pane->shows("Otra"));
+  EXPECT_NEAR(std::atoi(pane->script("innerWidth").c_str()), width_at(normal, 1.1), 1);
+  pane->browser->Navigate2("http://localhost:" + std::to_string(server.port()) + "/ancho.html");
+  ASSERT_TRUE(pane->shows("Ancho"));
+  EXPECT_EQ(std::atoi(pane->script("innerWidth").c_str()), normal);
+
+  // Down to the smallest size, where "Reducir" can go no further, and back.
+  int width = normal;
+  for (double zoom : {0.9, 0.8, 0.75, 0.67}) {
+    ASSERT_NO_FATAL_FAILURE(choose(*pane, "Reducir"));
+    width = width_after(*pane, width);
+    EXPECT_NEAR(width, width_at(normal, zoom), 1);
+  }
+  menu = right_click(*pane);
+  ASSERT_TRUE(menu);
+  auto* smaller = menu_entry_labelled(GTK_WIDGET(menu), "Reducir");
+  ASSERT_TRUE(smaller);
+  EXPECT_FALSE(smaller->get_sensitive()) << "smaller than the smallest size";
+  close_menu(*pane);
+  ASSERT_NO_FATAL_FAILURE(choose(*pane, "Tamaño normal"));
+  EXPECT_EQ(width_after(*pane, width), normal);
+}
+
+}  // namespace
