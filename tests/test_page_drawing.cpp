@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -67,6 +68,26 @@ bool near(std::uint32_t a, std::uint32_t b) {
   return true;
 }
 
+// The widget as drawn once `enough` holds of it, or as last drawn when it
+// still does not after ten seconds (longer under the sanitizers). It is read
+// again after each frame its window paints: the engine's frames may come
+// after the load has finished.
+Rendering drawing_once(Gtk::Widget& widget, const std::function<bool(const Rendering&)>& enough) {
+  int painted = 0;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj());
+  const gulong counting =
+      g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+  const gint64 deadline = g_get_monotonic_time() + 10 * kSlowdown * G_USEC_PER_SEC;
+  auto drawn = std::make_unique<Rendering>(widget);
+  while (!enough(*drawn) && g_get_monotonic_time() < deadline) {
+    const int seen = painted;
+    run_main_loop_until([&] { return painted > seen; }, int((deadline - g_get_monotonic_time()) / 1000));
+    drawn = std::make_unique<Rendering>(widget);
+  }
+  g_signal_handler_disconnect(clock, counting);
+  return *drawn;
+}
+
 class PageDrawingTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -84,15 +105,11 @@ class PageDrawingTest : public testing::Test {
 };
 
 TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
-  auto all_drawn = [&] {
-    Rendering drawn(form->WebBrowser1->widget());
+  auto drawn = drawing_once(form->WebBrowser1->widget(), [](const Rendering& drawn) {
     for (const auto& probe : kProbes)
       if (!near(drawn.at(probe.x, probe.y), probe.colour)) return false;
     return true;
-  };
-  // The first frames may come after the load has finished.
-  for (int tries = 0; tries < 100 && !all_drawn(); ++tries) run_main_loop_for(100);
-  Rendering drawn(form->WebBrowser1->widget());
+  });
   for (const auto& probe : kProbes) EXPECT_PRED2(near, drawn.at(probe.x, probe.y), probe.colour) << probe.what;
 }
 
