@@ -61,11 +61,43 @@ constexpr Probe kProbes[] = {
 };
 // clang-format on
 
+// An emoji, and beside it a letter in black as the control, in the page's
+// own font: both in squares of 128 pixels at the top left of a white page.
+// The slightly smiling face is in no font of the system but the emoji one
+// (the default sans-serif, DejaVu Sans, draws a few faces itself, in black).
+constexpr const char* kEmojiPage = R"(<!DOCTYPE html><title>Emoji</title><style>
+html, body { margin: 0; background: #ffffff; }
+span { position: absolute; top: 16px; font-size: 64px; line-height: 96px; color: #000000; }
+#emoji { left: 16px; }
+#control { left: 144px; }
+</style>
+<span id="emoji">&#x1F642;</span><span id="control">Ñ</span>)";
+constexpr int kSquare = 128;
+
 // Colours blended by the engine may differ by rounding between its two ways of drawing.
 bool near(std::uint32_t a, std::uint32_t b) {
   for (int shift : {0, 8, 16})
     if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 2) return false;
   return true;
+}
+
+// Clearly yellow, as the face of the emoji is: black, grey and white ink are not.
+bool yellow(std::uint32_t rgb) {
+  const int r = int(rgb >> 16) & 0xff, g = int(rgb >> 8) & 0xff, b = int(rgb) & 0xff;
+  return r >= 180 && g >= 140 && b <= 100;
+}
+// Black ink, or nearly.
+bool dark(std::uint32_t rgb) {
+  const int r = int(rgb >> 16) & 0xff, g = int(rgb >> 8) & 0xff, b = int(rgb) & 0xff;
+  return r < 96 && g < 96 && b < 96;
+}
+
+// How many pixels of the square whose left edge is at x pass the test.
+int count_in_square(const Rendering& drawn, int x, bool (*test)(std::uint32_t)) {
+  int count = 0;
+  for (int y = 0; y < kSquare && y < drawn.height(); ++y)
+    for (int dx = 0; dx < kSquare && x + dx < drawn.width(); ++dx) count += test(drawn.at(x + dx, y));
+  return count;
 }
 
 // The widget as drawn once `enough` holds of it, or as last drawn when it
@@ -92,6 +124,7 @@ class PageDrawingTest : public testing::Test {
  protected:
   void SetUp() override {
     server.page("/layers.html", kLayeredPage);
+    server.page("/emoji.html", kEmojiPage);
     form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/layers.html"));
     form->present();
     run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Capas" && !loading(*form->WebBrowser1); }, 20000);
@@ -111,6 +144,26 @@ TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
     return true;
   });
   for (const auto& probe : kProbes) EXPECT_PRED2(near, drawn.at(probe.x, probe.y), probe.colour) << probe.what;
+}
+
+// With the colour emoji font that the package recommends, an emoji shows in
+// its colours, not as an empty box or in black like the text beside it.
+TEST_F(PageDrawingTest, AnEmojiShowsInColour) {
+  form->WebBrowser1->Navigate2(server.url("/emoji.html"));
+  run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Emoji" && !loading(*form->WebBrowser1); }, 20000);
+  ASSERT_EQ(title_of(*form->WebBrowser1), "Emoji");
+
+  // The face covers some 3 000 pixels, the letter's strokes some 800: these
+  // many are surely them.
+  constexpr int kEnough = 500, kInk = 200;
+  auto drawn = drawing_once(form->WebBrowser1->widget(), [](const Rendering& drawn) {
+    return count_in_square(drawn, 0, yellow) >= kEnough && count_in_square(drawn, kSquare, dark) >= kInk;
+  });
+  ASSERT_GE(drawn.width(), 2 * kSquare);
+  ASSERT_GE(drawn.height(), kSquare);
+  EXPECT_GE(count_in_square(drawn, kSquare, dark), kInk) << "the letter in black is drawn";
+  EXPECT_EQ(count_in_square(drawn, kSquare, yellow), 0) << "black ink is not taken for colour";
+  EXPECT_GE(count_in_square(drawn, 0, yellow), kEnough) << "the emoji is drawn in its yellow";
 }
 
 // Whether pages are composited with GL, as the engine decides it: its own
