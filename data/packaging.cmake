@@ -17,4 +17,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # installed, which the program asks fontconfig for at run time: no linked
 # library shows it, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-adf-gillius)
+# Without a colour emoji font the engine draws emoji as empty boxes; pages
+# still work without it, so it is recommended rather than required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-color-emoji)
 include(CPack)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -60,6 +61,19 @@ constexpr Probe kProbes[] = {
 };
 // clang-format on
 
+// An emoji, and beside it a letter in black as the control, in the page's
+// own font: both in squares of 128 pixels at the top left of a white page.
+// The slightly smiling face is in no font of the system but the emoji one
+// (the default sans-serif, DejaVu Sans, draws a few faces itself, in black).
+constexpr const char* kEmojiPage = R"(<!DOCTYPE html><title>Emoji</title><style>
+html, body { margin: 0; background: #ffffff; }
+span { position: absolute; top: 16px; font-size: 64px; line-height: 96px; color: #000000; }
+#emoji { left: 16px; }
+#control { left: 144px; }
+</style>
+<span id="emoji">&#x1F642;</span><span id="control">Ñ</span>)";
+constexpr int kSquare = 128;
+
 // Colours blended by the engine may differ by rounding between its two ways of drawing.
 bool near(std::uint32_t a, std::uint32_t b) {
   for (int shift : {0, 8, 16})
@@ -67,10 +81,50 @@ bool near(std::uint32_t a, std::uint32_t b) {
   return true;
 }
 
+// Clearly yellow, as the face of the emoji is: black, grey and white ink are not.
+bool yellow(std::uint32_t rgb) {
+  const int r = int(rgb >> 16) & 0xff, g = int(rgb >> 8) & 0xff, b = int(rgb) & 0xff;
+  return r >= 180 && g >= 140 && b <= 100;
+}
+// Black ink, or nearly.
+bool dark(std::uint32_t rgb) {
+  const int r = int(rgb >> 16) & 0xff, g = int(rgb >> 8) & 0xff, b = int(rgb) & 0xff;
+  return r < 96 && g < 96 && b < 96;
+}
+
+// How many pixels of the square whose left edge is at x pass the test.
+int count_in_square(const Rendering& drawn, int x, bool (*test)(std::uint32_t)) {
+  int count = 0;
+  for (int y = 0; y < kSquare && y < drawn.height(); ++y)
+    for (int dx = 0; dx < kSquare && x + dx < drawn.width(); ++dx) count += test(drawn.at(x + dx, y));
+  return count;
+}
+
+// The widget as drawn once `enough` holds of it, or as last drawn when it
+// still does not after ten seconds (longer under the sanitizers). It is read
+// again after each frame its window paints: the engine's frames may come
+// after the load has finished.
+Rendering drawing_once(Gtk::Widget& widget, const std::function<bool(const Rendering&)>& enough) {
+  int painted = 0;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj());
+  const gulong counting =
+      g_signal_connect_swapped(clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+  const gint64 deadline = g_get_monotonic_time() + 10 * kSlowdown * G_USEC_PER_SEC;
+  auto drawn = std::make_unique<Rendering>(widget);
+  while (!enough(*drawn) && g_get_monotonic_time() < deadline) {
+    const int seen = painted;
+    run_main_loop_until([&] { return painted > seen; }, int((deadline - g_get_monotonic_time()) / 1000));
+    drawn = std::make_unique<Rendering>(widget);
+  }
+  g_signal_handler_disconnect(clock, counting);
+  return *drawn;
+}
+
 class PageDrawingTest : public testing::Test {
  protected:
   void SetUp() override {
     server.page("/layers.html", kLayeredPage);
+    server.page("/emoji.html", kEmojiPage);
     form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/layers.html"));
     form->present();
     run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Capas" && !loading(*form->WebBrowser1); }, 20000);
@@ -84,16 +138,32 @@ class PageDrawingTest : public testing::Test {
 };
 
 TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
-  auto all_drawn = [&] {
-    Rendering drawn(form->WebBrowser1->widget());
+  auto drawn = drawing_once(form->WebBrowser1->widget(), [](const Rendering& drawn) {
     for (const auto& probe : kProbes)
       if (!near(drawn.at(probe.x, probe.y), probe.colour)) return false;
     return true;
-  };
-  // The first frames may come after the load has finished.
-  for (int tries = 0; tries < 100 && !all_drawn(); ++tries) run_main_loop_for(100);
-  Rendering drawn(form->WebBrowser1->widget());
+  });
   for (const auto& probe : kProbes) EXPECT_PRED2(near, drawn.at(probe.x, probe.y), probe.colour) << probe.what;
+}
+
+// With the colour emoji font that the package recommends, an emoji shows in
+// its colours, not as an empty box or in black like the text beside it.
+TEST_F(PageDrawingTest, AnEmojiShowsInColour) {
+  form->WebBrowser1->Navigate2(server.url("/emoji.html"));
+  run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Emoji" && !loading(*form->WebBrowser1); }, 20000);
+  ASSERT_EQ(title_of(*form->WebBrowser1), "Emoji");
+
+  // The face covers some 3 000 pixels, the letter's strokes some 800: these
+  // many are surely them.
+  constexpr int kEnough = 500, kInk = 200;
+  auto drawn = drawing_once(form->WebBrowser1->widget(), [](const Rendering& drawn) {
+    return count_in_square(drawn, 0, yellow) >= kEnough && count_in_square(drawn, kSquare, dark) >= kInk;
+  });
+  ASSERT_GE(drawn.width(), 2 * kSquare);
+  ASSERT_GE(drawn.height(), kSquare);
+  EXPECT_GE(count_in_square(drawn, kSquare, dark), kInk) << "the letter in black is drawn";
+  EXPECT_EQ(count_in_square(drawn, kSquare, yellow), 0) << "black ink is not taken for colour";
+  EXPECT_GE(count_in_square(drawn, 0, yellow), kEnough) << "the emoji is drawn in its yellow";
 }
 
 // Whether pages are composited with GL, as the engine decides it: its own

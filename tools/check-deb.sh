@@ -29,7 +29,7 @@ trap 'rm -rf "$work"' EXIT
 debs=("$work"/build/norvex-explorer_*.deb)
 deb=${debs[0]}
 echo "== $(basename "$deb")"
-dpkg-deb --field "$deb" Package Version Architecture Depends
+dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
 if [ -n "${1:-}" ]; then
   mkdir -p "$1"
   cp "$deb" "$1/"
@@ -80,6 +80,9 @@ in_system() {
   fi
   unshare --mount "${net[@]}" --fork sh -c '
     system=$1; shift
+    # The root a mount point of its own, as on a real system: the sandbox of
+    # the engine makes the mounts under it private, which a plain folder fails.
+    mount --bind "$system" "$system"
     mount -t proc proc "$system/proc"
     mount --bind /dev "$system/dev"
     mount -t sysfs sysfs "$system/sys"
@@ -89,11 +92,13 @@ in_system() {
 }
 
 echo "== apt-get install $(basename "$deb") there"
-# The display and window tools of the check itself, beside the package; no
-# recommended packages, so the package's own dependencies have to suffice.
+# The display and window tools of the check itself, beside the package. Of
+# the recommended packages only the package's own, as apt installs them by
+# default; those of its libraries stay out, so its dependencies have to suffice.
+IFS=', ' read -ra recommends <<<"$(dpkg-deb --field "$deb" Recommends)"
 in_system apt-get update -q
 in_system env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-  "/srv/$(basename "$deb")" xvfb xauth xdotool
+  "/srv/$(basename "$deb")" "${recommends[@]}" xvfb xauth xdotool
 
 echo "== starting norvex-explorer"
 # No network in there: the program's start address is outside this machine

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin libepoxy-dev
-  fonts-adf-gillius
+  fonts-adf-gillius fonts-noto-color-emoji
   libgtest-dev libsoup-3.0-dev xvfb xauth openssl xdotool
   dbus dbus-x11 at-spi2-core python3-pyatspi orca
   desktop-file-utils appstream
