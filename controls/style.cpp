@@ -29,6 +29,18 @@ constexpr const char* kStyle = R"css(
   margin: 0 4px 0 0;
   padding: 0;
 }
+/* A drop-down list too narrow for its names at the usual size: a smaller
+   font and arrow leave room for the longest, "---Color---", between the
+   box's border and its arrow. */
+.twip-canvas combobox.narrow-list entry {
+  font-size: 7pt;
+  padding: 0 1px;
+}
+.twip-canvas combobox.narrow-list arrow {
+  min-width: 12px;
+  min-height: 12px;
+  -gtk-icon-size: 12px;
+}
 .twip-canvas button.black-face {
   background: black;
 }

@@ -73,6 +73,8 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
       {Shape1,    Frame2,    {1320, 360,  6135,  495},   true,  -1},
   });
   // clang-format on
+  // Too narrow for "---Color---" at the usual size: see the style of the class.
+  Combo1.add_css_class("narrow-list");
   for (const auto& colour : kColours) Combo1.append(colour.name);
   Combo1.get_entry()->set_text("---Color---");
   // A screen reader names the list by its frame, and its parts by what they do.

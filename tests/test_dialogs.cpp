@@ -5,6 +5,7 @@
 #include <gtkmm/headerbar.h>
 #include <gtkmm/label.h>
 #include <gtkmm/settings.h>
+#include <gtkmm/togglebutton.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,6 +59,13 @@ Gdk::RGBA rgb(std::uint32_t value) {
   Gdk::RGBA colour;
   colour.set_rgba_u((value >> 16 & 0xFF) * 257, (value >> 8 & 0xFF) * 257, (value & 0xFF) * 257);
   return colour;
+}
+
+// The largest difference of one colour channel between two 0xRRGGBB values.
+int contrast(std::uint32_t a, std::uint32_t b) {
+  int most = 0;
+  for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return most;
 }
 
 class DialogTest : public testing::Test {
@@ -397,6 +405,91 @@ TEST_F(DialogTest, ColourTickThatFindsNothingChangedRedrawsNothing) {
   settings->reset_property("gtk-enable-animations");
 }
 
+// The prompt (position -1) or the name chosen at that position, as the list's
+// text box shows it. Without the theme's transitions the box's focus ring is
+// gone in the frame after the focus leaves it.
+class ColourListDialogTest : public DialogTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+    DialogTest::SetUp();
+  }
+  void TearDown() override {
+    DialogTest::TearDown();
+    Gtk::Settings::get_default()->reset_property("gtk-enable-animations");
+  }
+  std::string text() const { return GetParam() < 0 ? "---Color---" : kColours[GetParam()].name; }
+};
+
+// The first and last columns from x to the end whose pixels in rows top to
+// bottom stand out from the ground; -1 for none. The canvas paints no ground
+// of its own, so what shows through the box's rounded corners is clear, not ink.
+std::pair<int, int> inked_columns(const Rendering& drawn, int x, int end, int top, int bottom, std::uint32_t ground) {
+  int first = -1, last = -1;
+  for (; x < end; ++x)
+    for (int y = top; y < bottom; ++y)
+      if (drawn.argb_at(x, y) >> 24 == 0xFF && contrast(drawn.at(x, y), ground) > 96) {
+        if (first < 0) first = x;
+        last = x;
+      }
+  return {first, last};
+}
+
+TEST_P(ColourListDialogTest, TextShowsWholeBetweenTheBoxBorderAndItsArrow) {
+  auto* dialog = open_colour();
+  auto& entry = *dialog->Combo1.get_entry();
+  if (GetParam() >= 0) dialog->Combo1.set_active(GetParam());
+  // Away from the box, whose text cursor would be ink beside the text's own.
+  bool painted = false;
+  auto painting = dialog->get_frame_clock()->signal_paint().connect([&] { painted = true; });
+  dialog->Command1.grab_focus();
+  run_main_loop_until([&] { return painted; });
+  painting.disconnect();
+  ASSERT_TRUE(painted);
+
+  // The box keeps the size its dialog gives it, 975 x 315 twips.
+  auto box = dialog->Combo1.get_allocation();
+  EXPECT_EQ(std::pair(box.get_width(), box.get_height()), std::pair(65, 21));
+  auto* arrow = dynamic_cast<Gtk::ToggleButton*>(entry.get_next_sibling());
+  ASSERT_NE(arrow, nullptr);
+  Gtk::Widget& line = *Glib::wrap(GTK_WIDGET(gtk_editable_get_delegate(GTK_EDITABLE(entry.gobj()))));
+  graphene_rect_t field, text_area, button;
+  for (auto [widget, bounds] :
+       {std::pair<Gtk::Widget*, graphene_rect_t*>{&entry, &field}, {&line, &text_area}, {arrow, &button}})
+    ASSERT_TRUE(gtk_widget_compute_bounds(widget->gobj(), GTK_WIDGET(dialog->client().gobj()), bounds));
+  const int left = int(field.origin.x), arrow_left = int(button.origin.x), arrow_right = arrow_left + button.size.width;
+  const int top = int(text_area.origin.y), bottom = top + int(text_area.size.height);
+
+  Rendering drawn(dialog->client());
+  auto [first, last] = inked_columns(drawn, left, arrow_left, top, bottom, drawn.at(int(text_area.origin.x), top));
+  ASSERT_GE(first, 0) << "no text drawn";
+  // Past the border a column of the box's own ground, and one again before the arrow.
+  EXPECT_GT(first, left + 1);
+  EXPECT_LT(last, arrow_left - 1);
+  // As wide as the whole text is in the box's font, less a faint column at
+  // each end: a glyph cut off would narrow it, the cursor widen it.
+  Pango::Rectangle ink, logical;
+  line.create_pango_layout(text())->get_pixel_extents(ink, logical);
+  EXPECT_LE(logical.get_width(), int(text_area.size.width));
+  EXPECT_GE(last - first + 1, ink.get_width() - 2);
+  EXPECT_LE(last - first + 1, ink.get_width());
+  // The arrow is drawn in its button, which still opens the list.
+  auto [arrow_first, arrow_last] =
+      inked_columns(drawn, arrow_left, arrow_right, top, bottom, drawn.at(arrow_left + 1, top));
+  EXPECT_GT(arrow_first, arrow_left);
+  EXPECT_LT(arrow_last, arrow_right - 1);
+  click(*arrow);
+  run_main_loop_until([&] { return dialog->Combo1.property_popup_shown().get_value(); });
+  EXPECT_TRUE(dialog->Combo1.property_popup_shown().get_value());
+  dialog->Combo1.popdown();
+  EXPECT_EQ(entry.get_text().raw(), text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ColourListDialogTest, testing::Range(-1, int(std::size(kColours))),
+                         [](const auto& info) {
+                           return std::string(info.param < 0 ? "Prompt" : kColours[info.param].name);
+                         });
+
 TEST_F(DialogTest, AppliedColourIsPaintedWhereNothingCoversTheWindowAndThroughTheBanner) {
   // A pixel that the banner picture leaves transparent.
   auto banner = picture("titulo1.gif");
@@ -497,13 +590,6 @@ TEST_F(DialogTest, TitleDialogOpensOnAceptarAndOnlyClosesLeavingTheLastBanner) {
 }
 
 // ---- Captions ----
-
-// The largest difference of one colour channel between two 0xRRGGBB values.
-int contrast(std::uint32_t a, std::uint32_t b) {
-  int most = 0;
-  for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return most;
-}
 
 TEST_F(DialogTest, EveryCaptionReadsWholeInItsTitleBar) {
   std::vector<std::pair<const char*, Gtk::Window*>> windows{{"Form1", form.get()}};
