@@ -30,8 +30,8 @@ constexpr const char* kStyle = R"css(
   padding: 0;
 }
 /* A drop-down list too narrow for its names at the usual size: a smaller
-   font and arrow leave room for the longest, "---Color---", between the
-   box's border and its arrow. */
+   font and arrow leave room for the widest, "Amarillo1", and for
+   "---Color---", between the box's border and its arrow. */
 .twip-canvas combobox.narrow-list entry {
   font-size: 7pt;
   padding: 0 1px;
