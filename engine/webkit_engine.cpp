@@ -24,13 +24,23 @@
 namespace engine {
 namespace {
 
-NavigationTracker::End end_of(const GError* error) {
+// How a load ended, when the pane made the address a download (`saved`)
+// or not. The engine reports the same interruption when a move of the page's
+// that the pane refused cancels the load under way: that is a cancel.
+NavigationTracker::End end_of(const GError* error, bool saved) {
   using End = NavigationTracker::End;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return End::Cancelled;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return End::Dropped;
   if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
-    return End::BecameDownload;
+    return saved ? End::BecameDownload : End::Cancelled;
   return End::Failed;
+}
+
+// A response the server marks to be saved rather than shown.
+bool is_attachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
+  return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
 Problem problem_of(const GError* error) {
@@ -365,7 +375,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->carry_out(self->tracker_.failed(uri, end_of(error), problem_of(error)));
+    bool saved = self->saving_ == uri;
+    if (saved) self->saving_.clear();
+    self->carry_out(self->tracker_.failed(uri, end_of(error, saved), problem_of(error)));
     return TRUE;
   }
 
@@ -588,7 +600,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+      return static_cast<WebKitBrowser*>(data)->decide_response(WEBKIT_RESPONSE_POLICY_DECISION(decision));
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* self = static_cast<WebKitBrowser*>(data);
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -610,10 +623,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // know) is a file to save, as an attachment is; the pane keeps its page.
   // Whether the user is asked is the downloads' decision: only what the user
   // clicked or typed is offered.
-  static gboolean decide_response(WebKitResponsePolicyDecision* decision) {
+  gboolean decide_response(WebKitResponsePolicyDecision* decision) {
     if (!webkit_response_policy_decision_is_main_frame_main_resource(decision) ||
-        webkit_response_policy_decision_is_mime_type_supported(decision))
+        (webkit_response_policy_decision_is_mime_type_supported(decision) &&
+         !is_attachment(webkit_response_policy_decision_get_response(decision))))
       return FALSE;
+    saving_ = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(decision));
     webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
     return TRUE;
   }
@@ -621,6 +636,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   WebKitWebView* view_;
   Gtk::Widget* widget_;
   PaneContextMenu context_menu_;
+  std::string saving_;         // the address of the load last made a download, until the load ends
   GtkEventController* input_;  // owned by the view
   NavigationTracker tracker_;
   sigc::connection timer_;
