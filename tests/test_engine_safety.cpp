@@ -866,6 +866,35 @@ INSTANTIATE_TEST_SUITE_P(Files, FileThePageCannotShow, testing::Values(
     });
 // clang-format on
 
+// The image menu's "Guardar la imagen" asks like a clicked link, and saves the image whole.
+TEST_F(EngineSafetyTest, AnImageIsSavedFromItsMenu) {
+  auto folder = empty_download_folder();
+  const std::string image =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='400'><rect width='600' height='400' "
+      "fill='teal'/></svg>";
+  server.page("/foto.svg", image, "image/svg+xml");
+  server.page("/foto.html", "<title>Foto</title><img src='/foto.svg' style='position:fixed;left:0;top:0;width:100%'>");
+  DownloadWindows windows;
+  windows.follow(*pane->browser);
+  pane->browser->Navigate2(server.url("/foto.html"));
+  ASSERT_TRUE(pane->shows("Foto"));
+  run_main_loop_until([&] { return pane->script("document.images[0].naturalWidth > 0") == "true"; }, kWait);
+
+  auto* menu = right_click(*pane);
+  ASSERT_TRUE(menu) << "no menu opened";
+  auto* entry = menu_entry_labelled(GTK_WIDGET(menu), "Guardar la imagen");
+  ASSERT_TRUE(entry) << "no entry to save the image";
+  click_with_pointer(*entry);
+  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
+  auto* window = shown_download_window();
+  ASSERT_NE(window, nullptr) << "nothing asked";
+  save_and_wait(*window);
+  EXPECT_EQ(contents_of(folder + "/foto.svg"), image);
+  EXPECT_EQ(pane->location(), server.url("/foto.html"));
+  click(window->Close);
+  wait_until_download_windows_gone();
+}
+
 TEST_F(EngineSafetyTest, CancelarWritesNothing) {
   auto folder = empty_download_folder();
   server.page("/informe.pdf", std::string(300000, 'x'), "application/pdf", attachment("informe.pdf"));
