@@ -95,7 +95,27 @@ bool is_web_address(std::string_view uri) {
   return iequals(scheme, "http") || iequals(scheme, "https");
 }
 
-bool is_script_address(std::string_view uri) { return iequals(scheme_of(uri), "javascript"); }
+std::optional<Problem> refusal(std::string_view uri, Asker asker) {
+  auto scheme = scheme_of(uri);
+  if (iequals(scheme, "http") || iequals(scheme, "https")) return std::nullopt;
+  if (asker == Asker::Redirect) {
+    if (iequals(scheme, "file")) return Problem::LocalFile;
+    if (iequals(scheme, "data")) return Problem::DataAddress;
+    if (iequals(scheme, "javascript")) return Problem::ScriptAddress;
+    return Problem::UnsupportedScheme;
+  }
+  if (iequals(scheme, "javascript")) return Problem::ScriptAddress;
+  if (iequals(scheme, "file")) return asker == Asker::User ? std::nullopt : std::optional(Problem::LocalFile);
+  if (iequals(scheme, "data")) return std::nullopt;
+  if (iequals(scheme, "blob") && asker == Asker::Page) return std::nullopt;
+  if (iequals(scheme, "about")) {
+    // "about:blank", with or without a fragment; a frame's own "about:srcdoc".
+    auto page = uri.substr(scheme.size() + 1);
+    page = page.substr(0, page.find_first_of("?#"));
+    if (iequals(page, "blank") || (asker == Asker::Page && iequals(page, "srcdoc"))) return std::nullopt;
+  }
+  return Problem::UnsupportedScheme;
+}
 
 std::string host_of_address(const char* uri) {
   std::string host;

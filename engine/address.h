@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/problem_page.h"
 
 namespace engine {
 
@@ -24,11 +27,23 @@ CompletedAddress complete_address(std::string_view typed);
 // An address of the web (http or https): the only kind that one pane sends to
 // the other, or that a page may open as a new window.
 bool is_web_address(std::string_view uri);
+// Who asks a pane to go to an address.
+enum class Asker {
+  User,      // typed, or the user's back, forward or refresh
+  Page,      // a page or one of its frames: a link, a script, a form, a new window
+  Redirect,  // a server sending a load elsewhere
+};
+
+// The one rule for every place a pane or one of its frames may go: the
+// problem that refuses the address to whoever asks, or nothing when it may go.
+// The web goes everywhere; the user's own address may also be a file or data;
+// a page and its frames may hold the page's own data and blank pages (the
+// engine itself keeps a page's data from the pane); a server sends a load
+// only to the web.
+std::optional<Problem> refusal(std::string_view uri, Asker asker);
+
 // The host of an address, as the engine has it; empty when it has none or is
 // no address.
 std::string host_of_address(const char* uri);
-
-// A script to run inside the page shown (javascript:), never an address to go to.
-bool is_script_address(std::string_view uri);
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/address.h"
+
 namespace engine {
 
 using Kind = NavigationTracker::Step::Kind;
@@ -27,8 +29,10 @@ Steps NavigationTracker::go_forward(bool possible) { return possible ? ask({Kind
 
 Steps NavigationTracker::reload(const std::string& location) {
   if (location.empty()) return {};
-  // Our own page stands in for one that did not load: try that one again.
-  if (showing_problem_ && location != kBlank) return ask({Kind::Load, location}, "");
+  // Our own page stands in for one that did not load: the engine reloads
+  // that one, through every rule again and in the same place of the pane's
+  // history; an address refused as such is not asked for again.
+  if (showing_problem_ && !problem_repeats_) return {};
   return ask({Kind::Reload}, "");
 }
 
@@ -39,7 +43,7 @@ Steps NavigationTracker::stop() {
 }
 
 Steps NavigationTracker::refuse(Problem problem, const std::string& location, const std::string& shown) {
-  return show_problem(problem, location, shown);
+  return show_problem(problem, location, shown, false);
 }
 
 Steps NavigationTracker::ask(Step request, const std::string& fallback) {
@@ -51,6 +55,7 @@ Steps NavigationTracker::ask(Step request, const std::string& fallback) {
   request_ = std::move(request);
   target_.clear();
   fallback_ = fallback;
+  problem_pending_ = false;
   page_moved_ = false;
   asked_again_ = 0;
   retries_ = 0;
@@ -90,6 +95,32 @@ Steps NavigationTracker::ask_again_soon() {
 }
 
 bool NavigationTracker::allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps) {
+  bool allowed = decide(target, user_gesture, redirect, steps);
+  if (allowed) last_allowed_ = target;
+  return allowed;
+}
+
+bool NavigationTracker::decide(const std::string& target, bool user_gesture, bool redirect, Steps& steps) {
+  bool users = outstanding() && !target_.empty() && !redirect && target == target_;
+  if (auto problem = refusal(target, redirect ? Asker::Redirect : users ? Asker::User : Asker::Page)) {
+    // The user's request, or the server's redirect of it, ends on our page,
+    // which names the address refused: a refresh asks for the user's again.
+    if (users) {
+      steps = show_problem(*problem, target, target, false);
+    } else if (redirect && state_ == State::Started) {
+      auto redirected = target_;
+      steps = show_problem(*problem, redirected, target, true);
+    } else if (redirect && !outstanding() && !loading_from_.empty()) {
+      // Most likely the main frame's: a link the user followed.
+      auto redirected = loading_from_;
+      steps = show_problem(*problem, redirected, target, true);
+    } else if (outstanding() && !target_.empty() && overtaken_.count(target) == 0) {
+      // Refused, a page's move still cancels the request under way.
+      page_moved_ = true;
+      steps = ask_again_soon();
+    }
+    return false;
+  }
   if (!outstanding() || target_.empty()) return true;
   // The server sends the request elsewhere: it lands, or fails, there.
   if (redirect) {
@@ -117,6 +148,7 @@ bool NavigationTracker::allow(const std::string& target, bool user_gesture, bool
 }
 
 Steps NavigationTracker::committed(const std::string& location) {
+  loading_from_.clear();
   bool problem = std::exchange(problem_pending_, false);
   // A load of the page's that was under way before the request may land
   // first, while the engine already names the request's target as the
@@ -126,7 +158,7 @@ Steps NavigationTracker::committed(const std::string& location) {
   // (a port kept for other services), and says nothing else of it.
   if (state_ == State::Started && !problem && location == kBlank && target_ != kBlank) {
     auto refused = target_;
-    return show_problem(Problem::NotAllowed, refused, refused);
+    return show_problem(Problem::NotAllowed, refused, refused, false);
   }
   Steps steps;
   if (reached) steps = answered();
@@ -150,7 +182,15 @@ Steps NavigationTracker::moved_within_page(const std::string& location, bool loa
 bool NavigationTracker::ours(const std::string& uri) const { return !outstanding() || uri == target_; }
 
 Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem) {
-  problem_pending_ = false;
+  auto from = !target_.empty() ? target_ : !loading_from_.empty() ? loading_from_ : reported_;
+  if (uri == loading_from_) loading_from_.clear();
+  // A load cancelled late, such as one whose redirect was refused for our
+  // page, leaves that page to come.
+  if (end != End::Cancelled) problem_pending_ = false;
+  // The engine refused, on its own, where a server sent the load: our page
+  // says why, where the load was going, and a refresh asks there again.
+  if (auto refused = refusal(uri, Asker::Redirect); refused && uri != target_ && !from.empty() && from != uri)
+    return show_problem(*refused, from, uri, true);
   // An earlier load that ends late: the user's newer request decides what the pane shows.
   if (!ours(uri)) return {};
   switch (end) {
@@ -185,7 +225,7 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
       problem != Problem::HandshakeFailed) {
     return ask({Kind::Load, std::exchange(fallback_, {})}, "");
   }
-  return show_problem(problem, uri, uri);
+  return show_problem(problem, uri, uri, true);
 }
 
 Steps NavigationTracker::process_ended(bool out_of_memory, const std::string& location) {
@@ -193,7 +233,7 @@ Steps NavigationTracker::process_ended(bool out_of_memory, const std::string& lo
   if (std::exchange(replacing_process_, false)) return {};
   answers_ = true;
   return show_problem(out_of_memory ? Problem::OutOfMemory : Problem::Crashed, location.empty() ? kBlank : location,
-                      location);
+                      location, !location.empty());
 }
 
 Steps NavigationTracker::process_answers(bool answers) {
@@ -221,9 +261,11 @@ Steps NavigationTracker::timer_fired() {
   return make(request_);
 }
 
-Steps NavigationTracker::show_problem(Problem problem, const std::string& location, const std::string& shown) {
+Steps NavigationTracker::show_problem(Problem problem, const std::string& location, const std::string& shown,
+                                      bool repeats) {
   auto steps = answered();
   problem_pending_ = true;
+  problem_repeats_ = repeats;
   steps.push_back({Kind::ShowProblem, location, problem, shown});
   return steps;
 }

@@ -43,15 +43,25 @@ namespace engine {
 //   AskingAgain  | timer                                  | asked again, in a new process from the
 //                |                                        | second time: Asked
 //   Retrying     | timer                                  | loaded once more: Asked
+//   Asked,       | an address the rules refuse (address.h),| refused: the request ends on our
+//   Started      | the target itself or where the server  | problem page naming it, which a
+//                | redirects it                           | refresh asks for again if redirected
+//                | a page's move the rules refuse         | refused; AskingAgain (timer at once)
+//   Idle         | a redirect the rules refuse while the  | refused; our problem page in its place
+//                | main frame loads (a link followed)     |
+//   Idle         | a refresh on our problem page          | the engine reloads the address it stands
+//                |                                        | in for: Asked; nothing for an address
+//                |                                        | refused as such or a port kept apart
 //   any          | a newer request                        | the old target joins `overtaken`; Asked
 //                | Stop                                   | Idle
 //                | the process crashes                    | problem page; Idle
 //                | the process stops answering            | a new process, the request made again
 //
-// A page that commits while the pane is Idle (a link the user followed, a
-// page's own move) is reported too. Every request ends: committed, failed
-// into a problem page, turned into a download, stopped, overtaken, or found
-// never to have started.
+// Whatever the state, no page, frame or server takes the pane to an address
+// the rules refuse; a page that commits while the pane is Idle (a link the
+// user followed, a page's own move) is reported too. Every request ends:
+// committed, failed into a problem page, turned into a download, stopped,
+// overtaken, or found never to have started.
 class NavigationTracker {
  public:
   enum class State { Idle, Asked, Started, AskingAgain, Retrying };
@@ -108,6 +118,9 @@ class NavigationTracker {
   // for the address will never send a word about it.
   void made(const std::string& target, bool loading);
 
+  // The engine starts loading a page in the pane's main frame (or follows a
+  // redirect of it): the last address allowed is the one it loads.
+  void main_load_started() { loading_from_ = last_allowed_; }
   // The engine asks whether the pane may go to `target`.
   bool allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
   Steps committed(const std::string& location);
@@ -126,10 +139,12 @@ class NavigationTracker {
   const std::string& target() const { return target_; }
 
  private:
+  bool decide(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
   Steps ask(Step request, const std::string& fallback);
   Steps make(const Step& request);
   Steps ask_again_soon();
-  Steps show_problem(Problem problem, const std::string& location, const std::string& shown);
+  // `repeats`: a refresh of the problem page asks the engine for its location again.
+  Steps show_problem(Problem problem, const std::string& location, const std::string& shown, bool repeats);
   Steps answered();
   bool ours(const std::string& uri) const;
 
@@ -145,7 +160,10 @@ class NavigationTracker {
   bool answers_ = true;               // the page's process answers
   bool problem_pending_ = false;      // the next commit is our problem page
   bool showing_problem_ = false;
-  std::string reported_;  // the location last reported
+  bool problem_repeats_ = false;  // of the problem page shown or about to be
+  std::string last_allowed_;      // the address the engine was last allowed to go to
+  std::string loading_from_;      // the main frame's load under way, until it commits or fails
+  std::string reported_;          // the location last reported
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@ namespace {
 struct Wording {
   const char* title;
   const char* reason;
+  bool retry_may_help = false;
 };
 
 Wording wording(Problem problem) {
@@ -16,9 +17,10 @@ Wording wording(Problem problem) {
     case Problem::InvalidAddress:
       return {"Dirección no válida", "Esta dirección no tiene una forma que el navegador pueda entender."};
     case Problem::NoSuchHost:
-      return {"No se encuentra el sitio", "No existe ningún servidor con ese nombre, o no hay conexión a internet."};
-    case Problem::Refused: return {"Conexión rechazada", "El servidor ha rechazado la conexión."};
-    case Problem::TimedOut: return {"El sitio no responde", "El servidor ha tardado demasiado en responder."};
+      return {"No se encuentra el sitio", "No existe ningún servidor con ese nombre, o no hay conexión a internet.",
+              true};
+    case Problem::Refused: return {"Conexión rechazada", "El servidor ha rechazado la conexión.", true};
+    case Problem::TimedOut: return {"El sitio no responde", "El servidor ha tardado demasiado en responder.", true};
     case Problem::Certificate:
       return {"Conexión no segura",
               "El certificado de seguridad del sitio no es válido, así que la página no se ha abierto para "
@@ -29,18 +31,28 @@ Wording wording(Problem problem) {
               "para proteger sus datos."};
     case Problem::UnsupportedScheme:
       return {"Dirección no admitida", "El navegador no sabe abrir direcciones de este tipo."};
+    case Problem::ScriptAddress:
+      return {"Dirección no admitida",
+              "Por seguridad, el navegador no ejecuta código escrito como dirección (javascript:)."};
+    case Problem::LocalFile:
+      return {"Archivo local no permitido", "Por seguridad, una página no puede abrir archivos de este equipo."};
+    case Problem::DataAddress:
+      return {"Dirección no permitida",
+              "Por seguridad, una página no puede abrir como página los datos escritos en una dirección (data:)."};
     case Problem::NotAllowed:
       return {"Dirección no permitida",
               "Por seguridad, el navegador no se conecta a esta dirección: su puerto es de otros servicios."};
-    case Problem::NoSuchFile: return {"No se encuentra el archivo", "El archivo de esta dirección no existe."};
+    case Problem::NoSuchFile: return {"No se encuentra el archivo", "El archivo de esta dirección no existe.", true};
     case Problem::LoginNotOffered:
       return {"Inicio de sesión no admitido",
               "La red o el sitio pide un tipo de inicio de sesión que el navegador no admite."};
-    case Problem::OtherNetwork: return {"No se puede cargar la página", "Ha fallado la conexión con el servidor."};
+    case Problem::OtherNetwork:
+      return {"No se puede cargar la página", "Ha fallado la conexión con el servidor.", true};
     case Problem::Crashed:
-      return {"La página ha dejado de funcionar", "La página ha dejado de funcionar y se ha cerrado."};
+      return {"La página ha dejado de funcionar", "La página ha dejado de funcionar y se ha cerrado.", true};
     case Problem::OutOfMemory:
-      return {"La página ha dejado de funcionar", "La página ha dejado de funcionar porque usaba demasiada memoria."};
+      return {"La página ha dejado de funcionar", "La página ha dejado de funcionar porque usaba demasiada memoria.",
+              true};
   }
   return {"No se puede cargar la página", ""};
 }
@@ -80,6 +92,9 @@ std::string problem_page(Problem problem, std::string_view address) {
   replace(page, "{{title}}", escaped(words.title));
   replace(page, "{{reason}}", escaped(words.reason));
   replace(page, "{{address}}", escaped(address));
+  // Only where trying again can help: not for an address refused as such.
+  replace(page, "{{hint}}",
+          words.retry_may_help ? "<p class=\"hint\">Pulse el botón de actualizar para volver a intentarlo.</p>" : "");
   return page;
 }
 

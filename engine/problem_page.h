@@ -15,7 +15,10 @@ enum class Problem {
   Certificate,
   HandshakeFailed,  // something answered, but no secure connection could be agreed
   UnsupportedScheme,
-  NotAllowed,
+  ScriptAddress,  // javascript:, which would run inside the page shown
+  LocalFile,      // a file of this computer, asked for by a page or a server
+  DataAddress,    // data: as a page of its own, from a server's redirect
+  NotAllowed,     // a port the engine keeps for other services
   NoSuchFile,
   LoginNotOffered,  // a proxy, or a kind of login the program has no window for
   OtherNetwork,

@@ -234,9 +234,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
     else if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
       carry_out(tracker_.refuse(Problem::InvalidAddress, "about:blank", address.raw()));
-    else if (is_script_address(completed.uri))
-      // Typed or pasted, a script would run inside the page shown and could read it.
-      carry_out(tracker_.refuse(Problem::UnsupportedScheme, completed.uri, completed.uri));
+    else if (auto problem = refusal(completed.uri, Asker::User))
+      carry_out(tracker_.refuse(*problem, completed.uri, completed.uri));
     else {
       // What the user typed may be a file to save.
       downloads_->clicked(completed.uri);
@@ -308,8 +307,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         case Step::Kind::ReplaceProcess: webkit_web_view_terminate_web_process(view_); break;
         case Step::Kind::ShowProblem:
           leave_page();
-          webkit_web_view_load_alternate_html(view_, problem_page(step.problem, step.shown).c_str(), step.uri.c_str(),
-                                              nullptr);
+          webkit_web_view_load_alternate_html(view_, problem_page(step.problem, for_display(step.shown)).c_str(),
+                                              step.uri.c_str(), nullptr);
           break;
         case Step::Kind::Report: report(); break;
         case Step::Kind::StartTimer:
@@ -350,6 +349,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
+    if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) self->tracker_.main_load_started();
     if (event != WEBKIT_LOAD_COMMITTED) return;
     // A new page starts with its own right to show messages, and no clicks on the last one.
     self->dialogs_on_page_ = 0;

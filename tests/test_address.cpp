@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/address.h"
 
 namespace {
@@ -60,34 +62,53 @@ TEST(CompleteAddressInput, AnyBytesOfAnyLengthGiveAnAnswer) {
   EXPECT_TRUE(engine::complete_address(controls).uri.starts_with("https://www.google.com/search?q=%01%02%7F"));
 }
 
-struct Kinds {
+// Where each may send a pane or a frame: the user, a page (or one of its
+// frames: the engine does not say which), a server.
+struct Destination {
   const char* uri;
   bool web;
-  bool script;
+  std::optional<engine::Problem> user, page, redirect;  // nothing: it may go
 };
 
+using engine::Problem;
+constexpr std::nullopt_t kGoes = std::nullopt;
+constexpr auto kScript = Problem::ScriptAddress;
+constexpr auto kFile = Problem::LocalFile;
+constexpr auto kData = Problem::DataAddress;
+constexpr auto kOther = Problem::UnsupportedScheme;
+
 // clang-format off
-const Kinds kKinds[] = {
-    {"http://example.org/", true, false},
-    {"HTTPS://example.org/", true, false},
-    {"javascript:fetch('http://x/'+document.cookie)", false, true},
-    {"JavaScript:alert(1)", false, true},
-    {"file:///etc/hostname", false, false},
-    {"data:text/html,<p>hola</p>", false, false},
-    {"about:blank", false, false},
-    {"httpx://example.org/", false, false},
-    {"example.org", false, false},
-    {"", false, false},
+const Destination kDestinations[] = {
+    // uri                                            web    user     page     redirect
+    {"http://example.org/",                            true,  kGoes,   kGoes,   kGoes},
+    {"HTTPS://example.org/",                           true,  kGoes,   kGoes,   kGoes},
+    {"javascript:fetch('http://x/'+document.cookie)",  false, kScript, kScript, kScript},
+    {"JavaScript:alert(1)",                            false, kScript, kScript, kScript},
+    {"file:///etc/hostname",                           false, kGoes,   kFile,   kFile},
+    {"FILE:///etc/passwd",                             false, kGoes,   kFile,   kFile},
+    {"data:text/html,<p>hola</p>",                     false, kGoes,   kGoes,   kData},
+    {"about:blank",                                    false, kGoes,   kGoes,   kOther},
+    {"about:blank#arriba",                             false, kGoes,   kGoes,   kOther},
+    {"about:srcdoc",                                   false, kOther,  kGoes,   kOther},
+    {"about:config",                                   false, kOther,  kOther,  kOther},
+    {"about:blankx",                                   false, kOther,  kOther,  kOther},
+    {"blob:http://example.org/1b4e",                   false, kOther,  kGoes,   kOther},
+    {"mailto:ana@example.org",                         false, kOther,  kOther,  kOther},
+    {"httpx://example.org/",                           false, kOther,  kOther,  kOther},
+    {"example.org",                                    false, kOther,  kOther,  kOther},
+    {"",                                               false, kOther,  kOther,  kOther},
 };
 // clang-format on
 
-class AddressKind : public testing::TestWithParam<Kinds> {};
+class AddressKind : public testing::TestWithParam<Destination> {};
 
-TEST_P(AddressKind, TellsWebAddressesAndScriptsApart) {
+TEST_P(AddressKind, GoesWhereItsAskerMaySend) {
   EXPECT_EQ(engine::is_web_address(GetParam().uri), GetParam().web);
-  EXPECT_EQ(engine::is_script_address(GetParam().uri), GetParam().script);
+  EXPECT_EQ(engine::refusal(GetParam().uri, engine::Asker::User), GetParam().user) << "typed";
+  EXPECT_EQ(engine::refusal(GetParam().uri, engine::Asker::Page), GetParam().page) << "by a page";
+  EXPECT_EQ(engine::refusal(GetParam().uri, engine::Asker::Redirect), GetParam().redirect) << "redirected";
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, AddressKind, testing::ValuesIn(kKinds));
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressKind, testing::ValuesIn(kDestinations));
 
 }  // namespace

@@ -50,9 +50,9 @@ std::string problem(Problem p, const std::string& at, const std::string& naming)
 std::optional<std::string> target_of(const NavigationTracker::Step& step) {
   switch (step.kind) {
     case Kind::Load: return step.uri;
-    case Kind::GoBack: return "back";
-    case Kind::GoForward: return "forward";
-    case Kind::Reload: return "current";
+    case Kind::GoBack: return "http://back/";
+    case Kind::GoForward: return "http://forward/";
+    case Kind::Reload: return "http://current/";
     default: return std::nullopt;
   }
 }
@@ -97,6 +97,12 @@ Event Policy(std::string target, bool gesture = false, bool redirect = false) {
     bool allowed = t.allow(target, gesture, redirect, steps);
     auto rest = carried(t, steps);
     return std::string(allowed ? "allow" : "refuse") + (rest.empty() ? "" : " · " + rest);
+  };
+}
+Event Started() {
+  return [=](NavigationTracker& t) {
+    t.main_load_started();
+    return std::string();
   };
 }
 Event Commit(std::string location) {
@@ -158,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
               {Fail("https://a/", End::Failed, Problem::Certificate),
                problem(Problem::Certificate, "https://a/", "https://a/")},
               {Commit("https://a/"), "Report"},
-              {Refresh("https://a/"), "Load https://a/"}},
+              {Refresh("https://a/"), "Reload"}},
              true},
         Case{"AHandshakeGoneWrongIsNoReasonToFallBack",
              {{Load("https://a/", "http://a/"), "Load https://a/"},
@@ -240,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ACrashedPageShowsItsProblem",
              {{Crash("http://a/"), kCrashed},
               {Commit("http://a/"), "Report"},
-              {Refresh("http://a/"), "Load http://a/"}},
+              {Refresh("http://a/"), "Reload"}},
              true},
         Case{"APageOutOfMemoryShowsItsProblem",
              {{Crash("http://a/", true), problem(Problem::OutOfMemory, "http://a/", "http://a/")}}},
@@ -267,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{Back(), "Back"},
               {Policy("http://moved/"), "refuse · Timer 0"},
               {Timer(), "Back"},
-              {Policy("back"), "allow"},
-              {Commit("back"), "Report"},
+              {Policy("http://back/"), "allow"},
+              {Commit("http://back/"), "Report"},
               {Forward(), "Forward"}},
              true},
         Case{"APortTheEngineWillNotFetchShowsItsProblem",
@@ -277,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
               {Commit("about:blank"),
                problem(Problem::NotAllowed, "http://127.0.0.1:9/x", "http://127.0.0.1:9/x")},
               {Commit("http://127.0.0.1:9/x"), "Report"},
-              {Refresh("http://127.0.0.1:9/x"), "Load http://127.0.0.1:9/x"}},
-             true},
+              // Trying again cannot help.
+              {Refresh("http://127.0.0.1:9/x"), ""}}},
         Case{"ARefreshReloadsThePageOrNothing",
              {{Refresh(""), ""}, {Commit("http://a/"), "Report"}, {Refresh("http://a/"), "Reload"}},
              true},
@@ -297,6 +303,53 @@ INSTANTIATE_TEST_SUITE_P(
              {{Load("http://a/f.zip"), "Load http://a/f.zip"},
               {Policy("http://a/f.zip"), "allow"},
               {Fail("http://a/f.zip", End::BecameDownload), ""}}},
+        Case{"ARedirectOfTheRequestToALocalFileEndsOnOurPageWhichRefreshAsksAgain",
+             {{Load("http://a/redir"), "Load http://a/redir"},
+              {Policy("http://a/redir"), "allow"},
+              {Policy("file:///etc/passwd", false, true),
+               "refuse · " + problem(Problem::LocalFile, "http://a/redir", "file:///etc/passwd")},
+              // The engine's end of the refused load leaves our page to come.
+              {Fail("file:///etc/passwd", End::Cancelled), ""},
+              {Commit("http://a/redir"), "Report"},
+              // The engine reloads the address our page stands in for, which redirects again.
+              {Refresh("http://a/redir"), "Reload"},
+              {Policy("http://current/"), "allow"},
+              {Policy("data:text/html,x", false, true),
+               "refuse · " + problem(Problem::DataAddress, "http://current/", "data:text/html,x")}}},
+        Case{"ARedirectTheEngineRefusesOnItsOwnIsNamedWhereTheLoadWasGoing",
+             {{Load("http://a/redir"), "Load http://a/redir"},
+              {Policy("http://a/redir"), "allow"},
+              {Commit("http://a/redir"), "Report"},
+              {Fail("data:text/html,x", End::Failed, Problem::NotAllowed),
+               problem(Problem::DataAddress, "http://a/redir", "data:text/html,x")},
+              {Commit("http://a/redir"), "Report"},
+              {Refresh("http://a/redir"), "Reload"}},
+             true},
+        Case{"ARefusedAddressTypedIsNotAskedForAgain",
+             {{Refuse(Problem::ScriptAddress, "javascript:alert(1)", "javascript:alert(1)"),
+               problem(Problem::ScriptAddress, "javascript:alert(1)", "javascript:alert(1)")},
+              {Commit("javascript:alert(1)"), "Report"},
+              {Refresh("javascript:alert(1)"), ""}}},
+        Case{"APageGoesNowhereTheRulesRefuseAndNeitherDoItsFrames",
+             {{Policy("file:///etc/passwd", true), "refuse"},
+              {Policy("about:config"), "refuse"},
+              {Policy("data:text/html,x"), "allow"},
+              {Policy("about:srcdoc"), "allow"},
+              {Policy("http://a/redir", true), "allow"},
+              // A link's redirect while the main frame loads: our page in its place.
+              {Started(), ""},
+              {Policy("file:///etc/passwd", false, true),
+               "refuse · " + problem(Problem::LocalFile, "http://a/redir", "file:///etc/passwd")},
+              {Fail("http://a/redir", End::Cancelled), ""},
+              {Commit("http://a/redir"), "Report"},
+              // A frame's redirect once the page is there: refused, nothing more.
+              {Policy("file:///etc/passwd", false, true), "refuse"}}},
+        Case{"ARefusedMoveOfThePageStillAsksForTheRequestAgain",
+             {{Load("http://b/"), "Load http://b/"},
+              {Policy("file:///etc/passwd"), "refuse · Timer 0"},
+              {Timer(), "Load http://b/"},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://b/"), "Report"}}},
         Case{"AnEmptyAddressShowsItsProblemAndEndsTheRequest",
              {{Load("http://a/"), "Load http://a/"},
               {Refuse(Problem::EmptyAddress, "about:blank", ""), problem(Problem::EmptyAddress, "about:blank", "")},
