@@ -4,6 +4,12 @@
 #include <gtkmm/snapshot.h>
 #include <gtkmm/stylecontext.h>
 
+Gdk::RGBA rgb(std::uint32_t value) {
+  Gdk::RGBA colour;
+  colour.set_rgba_u((value >> 16 & 0xFF) * 257, (value >> 8 & 0xFF) * 257, (value & 0xFF) * 257);
+  return colour;
+}
+
 void ShapeControl::set_fill_color(const Gdk::RGBA& colour) {
   if (colour == fill_) return;
   fill_ = colour;

@@ -3,6 +3,8 @@
 #include <gdkmm/rgba.h>
 #include <gtkmm/widget.h>
 
+#include <cstdint>
+
 // A rectangle filled with an opaque colour, outlined by a thin solid line in
 // the window's text colour.
 class ShapeControl : public Gtk::Widget {
@@ -17,3 +19,6 @@ class ShapeControl : public Gtk::Widget {
  private:
   Gdk::RGBA fill_{1.0f, 1.0f, 1.0f};
 };
+
+// An opaque colour written 0xRRGGBB.
+Gdk::RGBA rgb(std::uint32_t value);

@@ -40,12 +40,6 @@ constexpr ListedColour kColours[] = {
 };
 // clang-format on
 
-Gdk::RGBA rgb(std::uint32_t value) {
-  Gdk::RGBA colour;
-  colour.set_rgba_u((value >> 16 & 0xFF) * 257, (value >> 8 & 0xFF) * 257, (value & 0xFF) * 257);
-  return colour;
-}
-
 // The button inside the combo box that opens its list.
 Gtk::Widget* list_button(Gtk::Widget& widget) {
   if (GTK_IS_TOGGLE_BUTTON(widget.gobj())) return &widget;

@@ -21,7 +21,7 @@ EnginePane::~EnginePane() {
   // Off the screen first, with the toolkit's last events for the window and
   // its menus handled while they all still exist.
   window.set_visible(false);
-  run_main_loop_for(100);
+  drain_events();
   window.unset_child();
   browser.reset();
 }

@@ -16,6 +16,7 @@
 
 #include "app/download_window.h"
 #include "app/login_dialog.h"
+#include "app/page_dialog.h"
 #include "app/spanish.h"
 #include "controls/renderer.h"
 #include "controls/style.h"
@@ -76,6 +77,42 @@ void run_main_loop_for(int ms) {
   run_main_loop_until([] { return false; }, ms);
 }
 
+bool wait_for_frame(Gtk::Widget& widget, int timeout_ms) {
+  run_main_loop_until([&] { return gtk_widget_get_frame_clock(widget.gobj()) != nullptr; }, timeout_ms);
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj());
+  if (!clock) return false;
+  // A frame already under way when called may have laid out the window before the change.
+  struct Seen {
+    gint64 after;
+    bool painted = false;
+  } seen{gdk_frame_clock_get_frame_counter(clock)};
+  const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, Seen* seen) {
+                                            seen->painted |= gdk_frame_clock_get_frame_counter(clock) > seen->after;
+                                          }),
+                                          &seen);
+  gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+  run_main_loop_until([&] { return seen.painted; }, timeout_ms);
+  g_signal_handler_disconnect(clock, handler);
+  return seen.painted;
+}
+
+void drain_events() {
+  gdk_display_sync(gdk_display_get_default());
+  // Bounded: a page's engine may always have something more to do.
+  for (int i = 0; i < 10000 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+void wait_until_gone(Gtk::Window& window) {
+  auto shown = [&] {
+    for (auto* toplevel : Gtk::Window::list_toplevels())
+      if (toplevel == &window) return true;
+    return false;
+  };
+  run_main_loop_until([&] { return !shown(); });
+  EXPECT_FALSE(shown()) << "the window was never destroyed";
+}
+
 void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
 
 void press_enter(Gtk::Entry& entry) {
@@ -134,6 +171,18 @@ void click_with_pointer(Gtk::Widget& widget) {
   gtk_native_get_surface_transform(native, &surface_x, &surface_y);
   // xdotool counts the screen's pixels, the scale factor to a window's one.
   const int scale = gdk_surface_get_scale_factor(surface);
+  // The click has landed once its release reaches the surface.
+  bool released = false;
+  GtkEventController* watch = gtk_event_controller_legacy_new();
+  gtk_event_controller_set_propagation_phase(watch, GTK_PHASE_CAPTURE);
+  g_signal_connect_swapped(watch, "event", G_CALLBACK(+[](bool* released, GdkEvent* event) {
+                             *released |= gdk_event_get_event_type(event) == GDK_BUTTON_RELEASE;
+                             return FALSE;
+                           }),
+                           &released);
+  // Held: a menu may be taken apart once its entry is chosen.
+  g_object_ref(native);
+  gtk_widget_add_controller(GTK_WIDGET(native), watch);
   std::vector<std::string> args;
   // Without a window manager the keyboard goes to the window last given it;
   // a menu's surface takes the pointer's click as it is.
@@ -143,7 +192,10 @@ void click_with_pointer(Gtk::Widget& widget) {
         std::to_string(int((in_native.y + surface_y) * scale)), std::string("click"), std::string("1")})
     args.push_back(arg);
   xdotool(args);
-  run_main_loop_for(100);
+  run_main_loop_until([&] { return released; });
+  EXPECT_TRUE(released) << "the click did not reach the window";
+  gtk_widget_remove_controller(GTK_WIDGET(native), watch);
+  g_object_unref(native);
 }
 
 DownloadWindow* shown_download_window() {
@@ -155,6 +207,12 @@ DownloadWindow* shown_download_window() {
 LoginDialog* shown_login_dialog() {
   for (auto* window : Gtk::Window::list_toplevels())
     if (auto* shown = dynamic_cast<LoginDialog*>(window); shown && shown->get_visible()) return shown;
+  return nullptr;
+}
+
+PageDialog* shown_page_dialog() {
+  for (auto* window : Gtk::Window::list_toplevels())
+    if (auto* shown = dynamic_cast<PageDialog*>(window); shown && shown->get_visible()) return shown;
   return nullptr;
 }
 

@@ -39,7 +39,17 @@ namespace Gtk {
 class Button;
 class Entry;
 class Widget;
+class Window;
 }  // namespace Gtk
+// Waits until the widget's window has painted a frame begun after the call, so
+// that what was changed before it is laid out and drawn; false on the timeout.
+bool wait_for_frame(Gtk::Widget& widget, int timeout_ms = 10000);
+// Handles what the display has sent in answer to all asked of it so far, as a
+// window taken off the screen leaves its last events.
+void drain_events();
+// Waits until the window is destroyed, as a dialog discarded on closing is
+// once the main loop has gone idle.
+void wait_until_gone(Gtk::Window& window);
 // A mouse click on the button, delivered at once.
 void click(Gtk::Button& button);
 // The Enter key in a text box.
@@ -66,3 +76,7 @@ DownloadWindow* shown_download_window();
 class LoginDialog;
 // The login window on screen, if any.
 LoginDialog* shown_login_dialog();
+
+class PageDialog;
+// A page's message on screen, if any.
+PageDialog* shown_page_dialog();

@@ -1,5 +1,6 @@
 // The customisation and help dialogs, opened from the main window's menus.
 #include <gdkmm/frameclock.h>
+#include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/headerbar.h>
@@ -55,18 +56,47 @@ std::string banners(const Form1& f) {
   return shown({{"Image5", &f.Image5}, {"Image6", &f.Image6}, {"Image7", &f.Image7}});
 }
 
-Gdk::RGBA rgb(std::uint32_t value) {
-  Gdk::RGBA colour;
-  colour.set_rgba_u((value >> 16 & 0xFF) * 257, (value >> 8 & 0xFF) * 257, (value & 0xFF) * 257);
-  return colour;
-}
-
 // The largest difference of one colour channel between two 0xRRGGBB values.
 int contrast(std::uint32_t a, std::uint32_t b) {
   int most = 0;
   for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
   return most;
 }
+
+// Waits until the colour dialog's timer has ticked since the call: a timer of
+// the same period started now falls due with or after the dialog's next tick,
+// and the main loop runs the older first.
+void wait_for_colour_tick() {
+  bool due = false;
+  Glib::signal_timeout().connect_once([&] { due = true; }, 50);
+  run_main_loop_until([&] { return due; });
+  ASSERT_TRUE(due);
+}
+
+// Counts the frames in which the window draws any part of itself again.
+class Redraws {
+ public:
+  explicit Redraws(Gtk::Window& window)
+      : surface_(window.get_surface()->gobj()),
+        hook_(g_signal_add_emission_hook(render_signal(), 0, &Redraws::rendered, this, nullptr)) {}
+  ~Redraws() { g_signal_remove_emission_hook(render_signal(), hook_); }
+  Redraws(const Redraws&) = delete;
+  Redraws& operator=(const Redraws&) = delete;
+
+  int count = 0;
+
+ private:
+  static guint render_signal() { return g_signal_lookup("render", GDK_TYPE_SURFACE); }
+  // A hook sees every emission: the toolkit's own handler stops the signal for any handler after it.
+  static gboolean rendered(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    auto* self = static_cast<Redraws*>(data);
+    if (g_value_get_object(&values[0]) == self->surface_) ++self->count;
+    return TRUE;
+  }
+
+  GdkSurface* surface_;
+  gulong hook_;
+};
 
 class DialogTest : public testing::Test {
  protected:
@@ -77,7 +107,7 @@ class DialogTest : public testing::Test {
   }
   void TearDown() override {
     form.reset();
-    run_main_loop_for(20);
+    drain_events();
   }
 
   // Chooses the menu entry and waits until the dialog it opens is laid out.
@@ -95,12 +125,14 @@ class DialogTest : public testing::Test {
   // The close box, then the main loop that discards the dialog.
   void close_box(Gtk::Window& dialog) {
     dialog.close();
-    run_main_loop_for(20);
+    wait_until_gone(dialog);
   }
-  // "Aceptar", then the main loop that discards the dialog.
+  // "Aceptar", then the main loop that discards the dialog if it closed:
+  // it closes, or does not, within the click.
   void aceptar(Gtk::Button& button) {
+    auto* dialog = dynamic_cast<Gtk::Window*>(button.get_root());
     click(button);
-    run_main_loop_for(20);
+    if (dialog && !dialog->get_visible()) wait_until_gone(*dialog);
   }
 
   FakeBrowsers fakes;
@@ -331,7 +363,7 @@ TEST_F(DialogTest, ColourSwatchShowsThePreviewAndAceptarAppliesTheColourWithoutP
     auto* dialog = open_colour();
     dialog->Combo1.set_active(position);
     EXPECT_EQ(dialog->Combo1.get_active_text(), c.name);
-    run_main_loop_until([&] { return dialog->Shape1.fill_color() != rgb(0xFFFFFF); }, 1000);
+    run_main_loop_until([&] { return dialog->Shape1.fill_color() == rgb(c.preview); });
     EXPECT_EQ(dialog->Shape1.fill_color(), rgb(c.preview));
     aceptar(dialog->Command1);
     EXPECT_EQ(form->colour_dialog(), nullptr);
@@ -347,7 +379,8 @@ TEST_F(DialogTest, ColourTypedTextSelectsNothingAndIsNeverApplied) {
   run_main_loop_until([&] { return dialog->Shape1.fill_color() == rgb(0xFF8000); });
   dialog->Combo1.get_entry()->set_text("Verde1");
   press_enter(*dialog->Combo1.get_entry());
-  run_main_loop_for(120);
+  // The swatch would follow a selection at the next tick.
+  wait_for_colour_tick();
   EXPECT_EQ(dialog->Combo1.get_active_row_number(), -1);
   EXPECT_EQ(dialog->Combo1.get_model()->children().size(), std::size(kColours));
   EXPECT_EQ(dialog->Shape1.fill_color(), rgb(0xFF8000));
@@ -395,12 +428,14 @@ TEST_F(DialogTest, ColourTickThatFindsNothingChangedRedrawsNothing) {
   auto* dialog = open_colour();
   dialog->Combo1.set_active(9);
   run_main_loop_until([&] { return dialog->Shape1.fill_color() == rgb(0x80FF80); });
-  run_main_loop_for(200);
-  int paints = 0;
-  auto counting = dialog->get_frame_clock()->signal_paint().connect([&] { ++paints; });
-  run_main_loop_for(300);
-  counting.disconnect();
-  EXPECT_EQ(paints, 0);
+  // The new colour is drawn first.
+  ASSERT_TRUE(wait_for_frame(*dialog));
+  Redraws redraws(*dialog);
+  // Ticks that find the colour shown already, then a frame that would draw what they changed.
+  wait_for_colour_tick();
+  wait_for_colour_tick();
+  ASSERT_TRUE(wait_for_frame(*dialog));
+  EXPECT_EQ(redraws.count, 0);
   settings->reset_property("gtk-cursor-blink");
   settings->reset_property("gtk-enable-animations");
 }
@@ -502,7 +537,7 @@ TEST_F(DialogTest, AppliedColourIsPaintedWhereNothingCoversTheWindowAndThroughTh
   auto* dialog = open_colour();
   dialog->Combo1.set_active(11);
   aceptar(dialog->Command1);
-  run_main_loop_for(50);
+  ASSERT_TRUE(wait_for_frame(*form));
   Rendering drawn(form->client());
   // Left of and below the browser panes no control lies.
   EXPECT_EQ(drawn.at(5, 720), 0x8080FFu);

@@ -53,7 +53,7 @@ class DownloadWindowTest : public testing::Test {
   }
   void TearDown() override {
     form.reset();
-    run_main_loop_for(20);
+    drain_events();
   }
   FakeBrowser& browser(int pane) { return *fakes.made.at(pane - 1); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form1.h"
+#include "controls/twips.h"
 #include "engine/webkit_engine.h"
 #include "history/module1.h"
 #include "tests/gtk_test_support.h"
@@ -36,6 +37,17 @@ class EndToEndTest : public testing::Test {
     ASSERT_EQ(box.get_text().raw(), server.url(path));
   }
 
+  // Where the pane's page lies in the client area, and how wide it is drawn.
+  struct Geometry {
+    int left, width;
+    bool operator==(const Geometry&) const = default;
+  };
+  Geometry pane_geometry(engine::Browser& pane) {
+    graphene_point_t origin{0, 0}, at{-1, -1};
+    EXPECT_TRUE(gtk_widget_compute_point(pane.widget().gobj(), GTK_WIDGET(form->client().gobj()), &origin, &at));
+    return {int(at.x), pane.widget().get_width()};
+  }
+
   LoopbackServer server;
   engine::WebKitEngine engine;
   std::unique_ptr<Form1> form;
@@ -61,7 +73,7 @@ TEST_F(EndToEndTest, BackAndForwardMoveTheRealPage) {
 
 TEST_F(EndToEndTest, PaneTwoGoesOnLoadingWhileCovered) {
   form->menu("MENU_NORMAL")->activate();
-  run_main_loop_for(100);
+  ASSERT_TRUE(wait_for_frame(*form));
   auto centre = form->WebBrowser2->widget().get_allocation();
   auto* seen =
       form->client().pick(centre.get_x() + centre.get_width() / 2.0, centre.get_y() + centre.get_height() / 2.0);
@@ -77,11 +89,17 @@ TEST_F(EndToEndTest, PaneTwoGoesOnLoadingWhileCovered) {
 TEST_F(EndToEndTest, ALayoutSwitchKeepsBothPagesWithoutReloading) {
   ir(form->Text1, form->Command1, server.url("/a.html"), "/a.html");
   ir(form->Text2, form->Command2, server.url("/c.html"), "/c.html");
-  run_main_loop_for(300);
+  // Side by side, each pane half as wide, then pane 2 over pane 1 again.
   form->menu("MENU_DOS")->activate();
-  run_main_loop_for(300);
+  ASSERT_TRUE(wait_for_frame(*form));
+  EXPECT_TRUE(form->checked("MENU_DOS"));
+  EXPECT_EQ(pane_geometry(*form->WebBrowser1), (Geometry{to_pixels(360), to_pixels(7215)}));
+  EXPECT_EQ(pane_geometry(*form->WebBrowser2), (Geometry{to_pixels(7800), to_pixels(7215)}));
   form->menu("MENU_NORMAL")->activate();
-  run_main_loop_for(300);
+  ASSERT_TRUE(wait_for_frame(*form));
+  EXPECT_TRUE(form->checked("MENU_NORMAL"));
+  EXPECT_EQ(pane_geometry(*form->WebBrowser1), (Geometry{to_pixels(360), to_pixels(14655)}));
+  EXPECT_EQ(pane_geometry(*form->WebBrowser2), (Geometry{to_pixels(360), to_pixels(14655)}));
   EXPECT_EQ(form->WebBrowser1->LocationURL().raw(), server.url("/a.html"));
   EXPECT_EQ(form->WebBrowser2->LocationURL().raw(), server.url("/c.html"));
   EXPECT_EQ(server.hits("/a.html"), 1);

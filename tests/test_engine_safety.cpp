@@ -9,10 +9,7 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,6 +22,7 @@
 #include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
+#include "tests/processes.h"
 #include "tests/web_view_support.h"
 
 namespace {
@@ -362,12 +360,16 @@ TEST_F(EngineSafetyTest, APopUpThatNoClickStartedIsDropped) {
   server.page("/abre.html",
               "<title>...</title><script>"
               "document.title = window.open('/emergente.html') ? 'abierta' : 'bloqueada';"
+              "fetch('/despues.txt');"
               "</script>");
+  server.page("/despues.txt", "después");
   pane->browser->Navigate2(server.url("/abre.html"));
   run_main_loop_until([&] { return pane->title() == "bloqueada" || pane->title() == "abierta"; }, kWait);
   ASSERT_EQ(pane->title(), "bloqueada");
-  // Nothing may load afterwards: give a wrongly opened pop-up time to ask.
-  run_main_loop_for(1000);
+  // Nothing may load afterwards: a wrongly opened pop-up would have asked
+  // before the page's own later request.
+  run_main_loop_until([&] { return server.hits("/despues.txt") > 0; }, kWait);
+  ASSERT_EQ(server.hits("/despues.txt"), 1);
   EXPECT_EQ(server.hits("/emergente.html"), 0);
   EXPECT_EQ(pane->location(), server.url("/abre.html"));
   EXPECT_EQ(pane->landed, std::vector<std::string>{server.url("/abre.html")});
@@ -554,10 +556,10 @@ TEST_F(EngineSafetyTest, AScriptTypedAsAnAddressRunsInNoPage) {
   pane->browser->Navigate2(typed);
   ASSERT_TRUE(pane->shows("Dirección no admitida")) << pane->title();
   EXPECT_EQ(pane->location(), typed);
-  run_main_loop_for(500);
-  EXPECT_EQ(server.hits("/robado"), 0) << "the script ran in the page";
+  // Its request would have reached the server before the next page's.
   pane->browser->Navigate2(server.url("/b.html"));
   EXPECT_TRUE(pane->shows("B"));
+  EXPECT_EQ(server.hits("/robado"), 0) << "the script ran in the page";
 }
 
 // A new window that a click asks for opens in the pane as the program's own
@@ -565,14 +567,21 @@ TEST_F(EngineSafetyTest, AScriptTypedAsAnAddressRunsInNoPage) {
 class ClickedPopUp : public EngineSafetyTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(ClickedPopUp, OpensNoLocalFileDataOrScript) {
-  server.page("/abre.html", std::string("<title>Abre</title><div onclick=\"window.open('") + GetParam() +
-                                "')\" style='position:fixed;left:0;top:0;right:0;bottom:0'>abrir</div>");
+  // The page notes the click, opens the window, then asks the server for a
+  // file of its own and notes the answer.
+  server.page("/abre.html", std::string("<title>Abre</title><div onclick=\"document.title = 'Pulsada'; window.open('") +
+                                GetParam() +
+                                "'); fetch('/tras-abrir.txt').then(() => document.title = 'Abierta')\" "
+                                "style='position:fixed;left:0;top:0;right:0;bottom:0'>abrir</div>");
+  server.page("/tras-abrir.txt", "hecho");
   pane->browser->Navigate2(server.url("/abre.html"));
   ASSERT_TRUE(pane->shows("Abre"));
   click_in(*pane, 1);
-  run_main_loop_for(1500);
+  run_main_loop_until([&] { return server.hits("/tras-abrir.txt") > 0 && pane->title() != "Pulsada"; }, kWait);
+  EXPECT_EQ(server.hits("/tras-abrir.txt"), 1) << "the click did not reach the page";
   EXPECT_EQ(pane->location(), server.url("/abre.html"));
-  EXPECT_EQ(pane->title(), "Abre");
+  EXPECT_EQ(pane->title(), "Abierta");
+  EXPECT_EQ(pane->landed, std::vector<std::string>{server.url("/abre.html")});
 }
 
 // clang-format off
@@ -954,36 +963,6 @@ TEST_F(EngineSafetyTest, ADownloadCutOffMidwayIsToldInSpanish) {
   save_and_wait(*window);
   EXPECT_EQ(window->Message.get_text().raw(), "No se pudo guardar «corte.bin»: se cortó la conexión");
   EXPECT_TRUE(window->Close.get_visible());
-}
-
-struct Process {
-  int parent = 0;
-  std::string program;  // the file name of its first argument
-};
-
-std::map<int, Process> processes() {
-  std::map<int, Process> all;
-  GDir* proc = g_dir_open("/proc", 0, nullptr);
-  if (!proc) return all;
-  while (const char* name = g_dir_read_name(proc)) {
-    int pid = std::atoi(name);
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(name) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
-    auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    Process process;
-    std::sscanf(line.c_str() + close + 1, " %*c %d", &process.parent);
-    std::ifstream cmdline("/proc/" + std::string(name) + "/cmdline");
-    std::string first;
-    std::getline(cmdline, first, '\0');
-    process.program = first.substr(first.find_last_of('/') + 1);
-    all[pid] = process;
-  }
-  g_dir_close(proc);
-  return all;
 }
 
 // The engine writes a download under a name 11 bytes longer than the file's

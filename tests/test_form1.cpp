@@ -210,7 +210,7 @@ TEST_F(Form1Test, MenuBarHasEveryEntryInOrderWithoutAccessKeys) {
 
 TEST_F(Form1Test, SalirClosesTheWindow) {
   form->menu("MENU_SALIR")->activate();
-  run_main_loop_for(50);
+  run_main_loop_until([&] { return !form->get_visible(); });
   EXPECT_FALSE(form->get_visible());
 }
 
@@ -259,10 +259,10 @@ TEST_F(Form1Test, ADisabledPictureButtonShowsItsIconGreyedAndFadedAndAnEnabledOn
     auto icon_at = [&](int x, int y) { return icon_pixels[size_t(y - top) * icon->get_width() + (x - left)]; };
 
     ASSERT_FALSE(button.get_sensitive());
-    run_main_loop_for(50);
+    ASSERT_TRUE(wait_for_frame(face));
     Rendering disabled(face);
     button.set_sensitive(true);
-    run_main_loop_for(50);
+    ASSERT_TRUE(wait_for_frame(face));
     Rendering enabled(face);
     button.set_sensitive(false);
     ASSERT_GT(face.get_width() * face.get_height(), 1000);

@@ -3,44 +3,25 @@
 // one asking, whatever its scripts try, and the page cannot pass its own
 // messages off as the frame's.
 #include <gtest/gtest.h>
-#include <gtkmm/window.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/page_dialog.h"
 #include "engine/webkit_engine.h"
+#include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
 
 namespace {
 
-constexpr int kWait = 20000;
 const std::string kFrame = "Una página insertada en localhost dice:";
 const std::string kPage = "127.0.0.1 dice:";
 
-PageDialog* page_dialog() {
-  for (auto* window : Gtk::Window::list_toplevels())
-    if (auto* dialog = dynamic_cast<PageDialog*>(window); dialog && dialog->get_visible()) return dialog;
-  return nullptr;
-}
-
 class FrameMessageTest : public testing::Test {
  protected:
-  void SetUp() override {
-    window.set_default_size(640, 480);
-    window.set_child(browser->widget());
-    browser->set_page_messages(PageDialog::over(window));
-    window.present();
-  }
-  void TearDown() override {
-    window.set_visible(false);
-    run_main_loop_for(100);
-    window.unset_child();
-    browser.reset();
-  }
+  void SetUp() override { pane.browser->set_page_messages(PageDialog::over(pane.window)); }
 
   // A page with its title, what it does with each message that a frame posts
   // to it (as e), and its frames.
@@ -57,7 +38,7 @@ class FrameMessageTest : public testing::Test {
     server.page("/pagina.html", page(title, on_message,
                                      "<iframe " + attributes + " src='http://localhost:" +
                                          std::to_string(server.port()) + "/marco.html'></iframe>"));
-    browser->Navigate2(server.url("/pagina.html"));
+    pane.browser->Navigate2(server.url("/pagina.html"));
   }
 
   // Answers every message with "Aceptar", the typed text in a prompt's box,
@@ -66,22 +47,21 @@ class FrameMessageTest : public testing::Test {
     std::vector<std::string> shown;
     run_main_loop_until(
         [&] {
-          if (auto* dialog = page_dialog()) {
+          if (auto* dialog = shown_page_dialog()) {
             shown.push_back(dialog->Site.get_text().raw() + " | " + dialog->Message.get_text().raw());
             if (dialog->Text.get_visible()) dialog->Text.set_text(typed);
             click(dialog->Accept);
           }
-          return title_of(*browser).starts_with(end) && !page_dialog();
+          return title_of(*pane.browser).starts_with(end) && !shown_page_dialog();
         },
         kWait);
-    EXPECT_TRUE(title_of(*browser).starts_with(end)) << "the page shows \"" << title_of(*browser) << "\"";
+    EXPECT_TRUE(title_of(*pane.browser).starts_with(end)) << "the page shows \"" << title_of(*pane.browser) << "\"";
     return shown;
   }
 
   LoopbackServer server;
   engine::WebKitEngine engine;
-  std::unique_ptr<engine::Browser> browser = engine.create_browser();
-  Gtk::Window window;
+  EnginePane pane{engine};
 };
 
 TEST_F(FrameMessageTest, AFrameOfAnotherOriginIsNamedAndGetsItsAnswers) {
@@ -96,7 +76,7 @@ TEST_F(FrameMessageTest, AFrameOfAnotherOriginIsNamedAndGetsItsAnswers) {
   EXPECT_EQ(messages_until("Respuesta", "secreta"),
             (std::vector<std::string>{kFrame + " | Escriba la clave del banco", kFrame + " | Clave",
                                       kFrame + " | ¿Seguir?", kPage + " | Del banco"}));
-  EXPECT_EQ(title_of(*browser), "Respuesta secreta,true");
+  EXPECT_EQ(title_of(*pane.browser), "Respuesta secreta,true");
 }
 
 // The frame's scripts try to get the engine's own functions back.
@@ -143,7 +123,7 @@ TEST_F(FrameMessageTest, TheSameOriginsFramesSpeakForThePageAsBefore) {
               "</script>");
   server.page("/pagina.html", page("Misma", "document.title = 'Fin';",
                                    "<script>alert('de la página');</script><iframe src='/mismo.html'></iframe>"));
-  browser->Navigate2(server.url("/pagina.html"));
+  pane.browser->Navigate2(server.url("/pagina.html"));
   EXPECT_EQ(messages_until("Fin"), (std::vector<std::string>{kPage + " | de la página", kPage + " | del mismo sitio",
                                                              kPage + " | marco en blanco"}));
 }
@@ -159,7 +139,7 @@ TEST_F(FrameMessageTest, ThePageCannotPassItsMessageOffAsTheFrames) {
                   "document.title = 'Fin ' + tried;",
                   "sandbox='allow-scripts allow-same-origin'");
   EXPECT_EQ(messages_until("Fin"), (std::vector<std::string>{kPage + " | propia tras aviso callado"}));
-  EXPECT_EQ(title_of(*browser), "Fin bloqueado");
+  EXPECT_EQ(title_of(*pane.browser), "Fin bloqueado");
 }
 
 // A frame whose origin has no name to show (sandboxed without its origin,
@@ -188,9 +168,9 @@ TEST_F(FrameMessageTest, AFrameWithoutANamedOriginIsRefused) {
                        "');"
                        "addEventListener('DOMContentLoaded', () => document.body.append(sandboxed, data));"
                        "</script>"));
-  browser->Navigate2(server.url("/pagina.html"));
+  pane.browser->Navigate2(server.url("/pagina.html"));
   EXPECT_EQ(messages_until("Fin"), (std::vector<std::string>{kPage + " | listo"}));
-  EXPECT_EQ(title_of(*browser), "Fin undefined,false,null undefined,false,null");
+  EXPECT_EQ(title_of(*pane.browser), "Fin undefined,false,null undefined,false,null");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class HistoryDialogTest : public testing::Test {
   }
   void TearDown() override {
     form.reset();
-    run_main_loop_for(20);
+    drain_events();
   }
   Form4* open_dialog() {
     form->menu("MENU_VER")->activate();
@@ -85,7 +85,7 @@ TEST_F(HistoryDialogTest, OneInstanceDiscardedOnCloseAndCreatedAfresh) {
   EXPECT_EQ(open_dialog(), first);
   click(first->Command1);
   EXPECT_EQ(form->history_dialog(), nullptr);
-  run_main_loop_for(20);
+  wait_until_gone(*first);
   ir(form->Text1, form->Command1, "after close");
   auto* second = open_dialog();
   ASSERT_NE(second, nullptr);
@@ -115,7 +115,7 @@ TEST_F(HistoryDialogTest, ALongHistoryWrapsBetweenEntriesKeepingEachAddressWhole
     sent.push_back("http://example.org/" + std::string(i % 7 * 3, 'a') + "-b/c-d/" + std::to_string(i));
     ir(form->Text1, form->Command1, sent.back());
   }
-  run_main_loop_for(20);
+  ASSERT_TRUE(wait_for_frame(*dialog));
   auto layout = dialog->Label1.layout();
   std::string drawn = layout->get_text();
   ASSERT_TRUE(drawn.starts_with("  " + sent[0] + "    " + sent[1]));
@@ -145,7 +145,7 @@ TEST_F(HistoryDialogTest, AddressesTypedAndSentWithEnterWrapWholeAtTheSpacesBetw
   const std::string second = "http://example.org/nueve-diez/once-doce/trece-catorce";
   // Out of the way of the main window's address row.
   xdotool({"windowmove", "--sync", window_named("Historial"), "600", "500"});
-  run_main_loop_for(100);
+  drain_events();
   for (const auto& address : {first, second}) {
     click_with_pointer(form->Text1);
     xdotool({"key", "ctrl+a"});
@@ -162,7 +162,8 @@ TEST_F(HistoryDialogTest, AnAddressWithoutSpacesDoesNotWidenTheDialog) {
   auto* dialog = open_dialog();
   int width = dialog->get_width();
   ir(form->Text1, form->Command1, std::string(5000, 'w'));
-  run_main_loop_for(50);
+  // Laid out again with the address, which might have widened it.
+  ASSERT_TRUE(wait_for_frame(*dialog));
   EXPECT_EQ(dialog->get_width(), width);
   EXPECT_EQ(dialog->Label1.get_allocation().get_width(), 489);
 }

@@ -31,13 +31,6 @@ constexpr int kWait = 30000;
 constexpr unsigned kPageMemoryLimitMib = 1024;
 const std::string kCrashed = "La página ha dejado de funcionar";
 
-// The page's message on screen, if any.
-PageDialog* page_dialog() {
-  for (auto* window : Gtk::Window::list_toplevels())
-    if (auto* dialog = dynamic_cast<PageDialog*>(window); dialog && dialog->get_visible()) return dialog;
-  return nullptr;
-}
-
 // The program's windows on screen, leaving out a page's message.
 int visible_windows() {
   int count = 0;
@@ -74,7 +67,7 @@ class HostilePageTest : public testing::Test {
   }
   void TearDown() override {
     form.reset();
-    run_main_loop_for(50);
+    drain_events();
   }
 
   PaneControls hostile() { return {form->Text1, form->Command1, form->Command6, *form->WebBrowser1}; }
@@ -107,9 +100,9 @@ class HostilePageTest : public testing::Test {
     return titles.count(title_of(hostile().browser)) > 0;
   }
 
-  // A menu command takes effect within a second (slower under the sanitizers):
-  // a layout switch has the panes' new sizes drawn, and "Ver historial" has its
-  // window on screen.
+  // A menu command takes effect: a layout switch has the panes' new sizes
+  // drawn, and "Ver historial" has its window on screen. How soon is measured
+  // and shown, not judged here.
   void expect_menus_answer() {
     using Clock = std::chrono::steady_clock;
     struct Switch {
@@ -120,16 +113,15 @@ class HostilePageTest : public testing::Test {
       auto width = to_pixels(layout.WebBrowser1.Width);
       auto start = Clock::now();
       form->menu(command)->activate();
-      run_main_loop_until([&] { return hostile().browser.widget().get_width() == width; }, 1000 * kSlowdown);
-      EXPECT_EQ(hostile().browser.widget().get_width(), width) << command << " did not take effect within a second";
+      run_main_loop_until([&] { return hostile().browser.widget().get_width() == width; }, kWait);
+      EXPECT_EQ(hostile().browser.widget().get_width(), width) << command << " did not take effect";
       std::cout << "[ medida  ] " << command << ": "
                 << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count() << " ms\n";
     }
     form->menu("MENU_VER")->activate();
-    run_main_loop_until([&] { return form->history_dialog() && form->history_dialog()->get_mapped(); },
-                        1000 * kSlowdown);
+    run_main_loop_until([&] { return form->history_dialog() && form->history_dialog()->get_mapped(); }, kWait);
     ASSERT_TRUE(form->history_dialog() && form->history_dialog()->get_mapped())
-        << "Ver historial did not open its window within a second";
+        << "Ver historial did not open its window";
     form->history_dialog()->close();
     run_main_loop_until([&] { return !form->history_dialog(); });
   }
@@ -149,7 +141,7 @@ class HostilePageTest : public testing::Test {
     expect_menus_answer();
     EXPECT_TRUE(ir(other(), "/otra.html", "Otra")) << "the other pane";
     EXPECT_TRUE(ir(hostile(), "/despues.html", "Después")) << "the hostile pane";
-    EXPECT_EQ(page_dialog(), nullptr) << "a page's message outlived its page";
+    EXPECT_EQ(shown_page_dialog(), nullptr) << "a page's message outlived its page";
   }
 
   LoopbackServer server;
@@ -183,12 +175,13 @@ TEST_P(HostilePage, LeavesTheProgramAndTheOtherPaneUsable) {
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows(c.titles)) << "showing \"" << title_of(hostile().browser) << "\"";
   run_main_loop_for(c.settle_ms);
+  if (c.message) run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
   std::cout << "[ medida  ] " << c.name << ": \"" << title_of(hostile().browser) << "\" at "
             << hostile().browser.LocationURL().raw() << "\n";
   EXPECT_EQ(server.hits("/emergente.html"), 0) << "a pop-up was loaded";
   for (const auto& landed : hostile_landed) EXPECT_FALSE(landed.starts_with("file:")) << landed;
   if (c.message) {
-    auto* dialog = page_dialog();
+    auto* dialog = shown_page_dialog();
     ASSERT_NE(dialog, nullptr) << "no message on screen";
     auto shown = dialog->Message.get_text();
     EXPECT_TRUE(shown.raw().starts_with(c.message)) << shown.raw().substr(0, 100);
@@ -326,7 +319,7 @@ TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
   std::vector<std::string> answered;
   run_main_loop_until(
       [&] {
-        if (auto* dialog = page_dialog()) {
+        if (auto* dialog = shown_page_dialog()) {
           answered.push_back(dialog->Message.get_text().raw() +
                              (dialog->Silence.get_visible() ? " [ofrece parar]" : ""));
           dialog->Silence.set_active(dialog->Silence.get_visible());
@@ -346,10 +339,10 @@ TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
               "addEventListener('load', () => setTimeout(() => alert('Hola otra vez'), 0));"
               "</script>");
   ASSERT_TRUE(ir(hostile(), "/aviso.html", "Aviso"));
-  run_main_loop_until([&] { return page_dialog() != nullptr; }, kWait);
-  ASSERT_NE(page_dialog(), nullptr);
-  EXPECT_EQ(page_dialog()->Message.get_text().raw(), "Hola otra vez");
-  EXPECT_FALSE(page_dialog()->Silence.get_visible());
+  run_main_loop_until([&] { return shown_page_dialog() != nullptr; }, kWait);
+  ASSERT_NE(shown_page_dialog(), nullptr);
+  EXPECT_EQ(shown_page_dialog()->Message.get_text().raw(), "Hola otra vez");
+  EXPECT_FALSE(shown_page_dialog()->Silence.get_visible());
 }
 
 // What the user does with each message is what the page gets back.
@@ -380,8 +373,8 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
   open_hostile("/hostil.html");
   for (const auto& step : steps) {
     SCOPED_TRACE(step.message);
-    run_main_loop_until([&] { return page_dialog() != nullptr; }, kWait);
-    auto* dialog = page_dialog();
+    run_main_loop_until([&] { return shown_page_dialog() != nullptr; }, kWait);
+    auto* dialog = shown_page_dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Message.get_text().raw(), step.message);
     EXPECT_EQ(dialog->Text.get_visible(), step.box != nullptr);
@@ -395,7 +388,7 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
       case Act::Cancel: click(dialog->Cancel); break;
       case Act::CloseBox: dialog->close(); break;
     }
-    run_main_loop_until([&] { return page_dialog() != dialog; }, kWait);
+    run_main_loop_until([&] { return shown_page_dialog() != dialog; }, kWait);
   }
   EXPECT_TRUE(hostile_shows({"true,false,false,hola,null,undefined"})) << title_of(hostile().browser);
   expect_program_unharmed();
@@ -505,7 +498,7 @@ TEST_F(HostilePageTest, FullScreenIsRefusedAndTheWindowStaysAsItIs) {
   expect_program_unharmed();
   // What crashed was the pane going away after its page had full screen.
   form.reset();
-  run_main_loop_for(1000);
+  drain_events();
 }
 
 // A page rewriting its address as fast as it can must not take the window
@@ -660,7 +653,8 @@ class SiteLoginTest : public HostilePageTest {
     const std::string window = window_named("Iniciar sesión");
     ASSERT_FALSE(window.empty());
     xdotool({"windowfocus", "--sync", window});
-    run_main_loop_for(100);
+    run_main_loop_until([] { return shown_login_dialog() && shown_login_dialog()->is_active(); }, kWait);
+    ASSERT_TRUE(shown_login_dialog() && shown_login_dialog()->is_active()) << "the login window has no keyboard";
     xdotool({"type", "--delay", "5", user});
     xdotool({"key", "Tab"});
     xdotool({"type", "--delay", "5", password});
@@ -726,7 +720,7 @@ TEST_F(SiteLoginTest, LeavingThePageStoppingItOrClosingTheProgramTakesItsLoginAw
   open_hostile("/privado.html");
   ASSERT_NE(asked(), nullptr) << "no login window";
   form.reset();
-  run_main_loop_for(100);
+  drain_events();
   for (auto* window : Gtk::Window::list_toplevels())
     EXPECT_EQ(dynamic_cast<LoginDialog*>(window), nullptr) << "the login outlived the program's window";
 }

@@ -55,7 +55,6 @@ class KeyboardTest : public testing::Test {
     std::istringstream each(keys);
     for (std::string key; each >> key;) args.push_back(key);
     xdotool(args);
-    run_main_loop_for(300);
   }
 
   // The element that has the focus inside a pane's page ("enlace", "campo"),
@@ -116,7 +115,8 @@ TEST_F(KeyboardTest, TabLeavesAPageForTheNextControlAndShiftTabComesBackIn) {
   for (const auto& c : kPages) {
     SCOPED_TRACE(c.name);
     if (c.layout) form->menu(c.layout)->activate();
-    run_main_loop_for(300);
+    // The click lands where the layout has put the page.
+    ASSERT_TRUE(wait_for_frame(*form));
     auto& browser = c.pane == 1 ? *form->WebBrowser1 : *form->WebBrowser2;
     // The address box of the same pane follows its page in the tab order.
     auto& after = c.pane == 1 ? form->Text1 : form->Text2;
@@ -142,7 +142,7 @@ TEST_F(KeyboardTest, TabWalksFromTheControlsThroughTheCoveredPageToText2AndBack)
   for (const char* layout : {"MENU_NORMAL", "MENU_DOS"}) {
     SCOPED_TRACE(layout);
     form->menu(layout)->activate();
-    run_main_loop_for(300);
+    ASSERT_TRUE(wait_for_frame(*form));
     // Each round starts with no element of either page focused.
     for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
       script(*browser, "document.activeElement.blur()", kWait);
@@ -159,6 +159,7 @@ TEST_F(KeyboardTest, TabWalksFromTheControlsThroughTheCoveredPageToText2AndBack)
     press("Tab");
     ASSERT_TRUE(focus_reaches(form->Text2)) << focus_now();
     press("h o l a");
+    run_main_loop_until([&] { return form->Text2.get_text() == "hola"; }, kWait);
     EXPECT_EQ(form->Text2.get_text(), "hola");
     press("shift+Tab");
     EXPECT_TRUE(page_focused(*form->WebBrowser2, "")) << focus_now();

@@ -47,7 +47,7 @@ class LayoutTest : public testing::Test {
   Gtk::Widget& control(const std::string& name) { return child_named(form->client(), name); }
   template <size_t N>
   void expect_positions(const Position (&table)[N]) {
-    run_main_loop_for(30);
+    ASSERT_TRUE(wait_for_frame(*form));
     for (const auto& p : table) {
       SCOPED_TRACE(p.control);
       auto a = control(p.control).get_allocation();
@@ -113,7 +113,7 @@ TEST_F(LayoutTest, SwitchesKeepTextsButtonStatesAndPagesAndHideNothing) {
 
 TEST_F(LayoutTest, SplitPanesShowBothPagesAndLeaveTheBannerUncovered) {
   form->menu("MENU_DOS")->activate();
-  run_main_loop_for(30);
+  ASSERT_TRUE(wait_for_frame(*form));
   auto picked = [&](double x, double y) {
     auto* w = form->client().pick(x, y);
     while (w && w->get_parent() != &form->client()) w = w->get_parent();
@@ -126,11 +126,11 @@ TEST_F(LayoutTest, SplitPanesShowBothPagesAndLeaveTheBannerUncovered) {
 
 TEST_F(LayoutTest, SplitPanesLeaveEveryBannerUncoveredToBothEnds) {
   form->menu("MENU_DOS")->activate();
-  run_main_loop_for(30);
+  ASSERT_TRUE(wait_for_frame(*form));
   ImageControl* banners[] = {&form->Image5, &form->Image6, &form->Image7};
   for (auto* banner : banners) {
     for (auto* other : banners) other->set_visible(other == banner);
-    run_main_loop_for(30);
+    ASSERT_TRUE(wait_for_frame(*form));
     auto name = banner->get_name().raw();
     SCOPED_TRACE(name);
     auto a = banner->get_allocation();
@@ -160,13 +160,14 @@ TEST_F(LayoutTest, OnlyThePagesInSightAreDrawn) {
   auto draws = std::make_shared<std::array<int, 2>>();
   for (const auto& c : {Case{"MENU_DOS", true}, Case{"MENU_NORMAL", false}, Case{"MENU_DOS", true}}) {
     form->menu(c.command)->activate();
-    run_main_loop_for(30);
+    ASSERT_TRUE(wait_for_frame(*form));
     *draws = {0, 0};
     for (int pane : {0, 1})
       dynamic_cast<Gtk::DrawingArea&>(fakes.made[pane]->widget())
           .set_draw_func([draws, pane](const Cairo::RefPtr<Cairo::Context>&, int, int) { ++(*draws)[pane]; });
     run_main_loop_until([&] { return (*draws)[0] > 0; });
-    run_main_loop_for(50);
+    // Pane 2, were it drawn, would be in the same frame as pane 1: that frame is over once the next one is.
+    ASSERT_TRUE(wait_for_frame(*form));
     EXPECT_GT((*draws)[0], 0) << c.command;
     EXPECT_EQ((*draws)[1] > 0, c.pane2_drawn) << c.command;
   }

@@ -25,7 +25,7 @@ class LoginDialogTest : public testing::Test {
   void TearDown() override {
     request.reset();
     form.reset();
-    run_main_loop_for(20);
+    drain_events();
   }
 
   // A site of the pane asks; the window that shows it.

@@ -4,24 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "app/form1.h"
 #include "controls/renderer.h"
 #include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
+#include "tests/processes.h"
 #include "tests/rendering.h"
 #include "tests/web_view_support.h"
 
@@ -120,6 +116,12 @@ Rendering drawing_once(Gtk::Widget& widget, const std::function<bool(const Rende
   return *drawn;
 }
 
+bool every_layer_shown(const Rendering& drawn) {
+  for (const auto& probe : kProbes)
+    if (!near(drawn.at(probe.x, probe.y), probe.colour)) return false;
+  return true;
+}
+
 class PageDrawingTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -138,11 +140,7 @@ class PageDrawingTest : public testing::Test {
 };
 
 TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
-  auto drawn = drawing_once(form->WebBrowser1->widget(), [](const Rendering& drawn) {
-    for (const auto& probe : kProbes)
-      if (!near(drawn.at(probe.x, probe.y), probe.colour)) return false;
-    return true;
-  });
+  auto drawn = drawing_once(form->WebBrowser1->widget(), every_layer_shown);
   for (const auto& probe : kProbes) EXPECT_PRED2(near, drawn.at(probe.x, probe.y), probe.colour) << probe.what;
 }
 
@@ -181,34 +179,17 @@ std::string read_file(const std::string& path) {
 // Whether a web process started by this program has loaded GL ES, which the
 // engine loads only to composite pages with GL.
 bool a_web_process_loaded_gl_es() {
-  std::map<int, int> parent_of;
-  std::map<int, std::string> name_of;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    auto name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    auto stat = read_file(entry.path() / "stat");
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    int parent = 0;
-    char state = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-    parent_of[std::stoi(name)] = parent;
-    name_of[std::stoi(name)] = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
-  }
-  auto ours = [&](int pid) {
-    for (; pid > 1; pid = parent_of.count(pid) ? parent_of[pid] : 0)
-      if (pid == getpid()) return true;
-    return false;
-  };
-  for (const auto& [pid, name] : name_of)
-    if (name.starts_with("WebKitWebProc") && ours(pid) &&
+  const auto all = processes();
+  for (const auto& [pid, process] : all)
+    if (process.program == "WebKitWebProcess" && started_here(all, pid) &&
         read_file("/proc/" + std::to_string(pid) + "/maps").find("libGLESv2") != std::string::npos)
       return true;
   return false;
 }
 
 TEST_F(PageDrawingTest, PagesAreCompositedWithGlExactlyWhereChosen) {
-  run_main_loop_for(500);
+  // Once the page shows, its web process has drawn it the way it composites.
+  drawing_once(form->WebBrowser1->widget(), every_layer_shown);
   EXPECT_EQ(a_web_process_loaded_gl_es(), composited_with_gl());
 }
 

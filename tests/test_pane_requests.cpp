@@ -102,12 +102,11 @@ TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
               "</script>");
   PrintDialogs dialogs;
   ir(form->Text1, form->Command1, server.url("/imprime.html"));
+  // A page waits for its print dialog to be answered: each title comes after the prints before it.
   ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Lista"));
-  run_main_loop_for(1000);
   EXPECT_EQ(dialogs.seen, 0) << "the page printed by itself";
   click_in_pane1();
   run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Hecho"; }, kWait);
-  run_main_loop_for(1000);
   EXPECT_EQ(dialogs.seen, 1) << "one click, but not one print dialog";
   EXPECT_EQ(title_of(*form->WebBrowser1), "Hecho");
 }
@@ -122,11 +121,6 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
               "  else { print(); document.title = 'Pedida'; }"
               "};"
               "</script>");
-  auto shown_message = [] {
-    for (auto* window : Gtk::Window::list_toplevels())
-      if (auto* dialog = dynamic_cast<PageDialog*>(window); dialog && dialog->get_visible()) return dialog;
-    return static_cast<PageDialog*>(nullptr);
-  };
   PrintDialogs dialogs;
   ir(form->Text1, form->Command1, server.url("/callada.html"));
   ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Imprime"));
@@ -134,7 +128,7 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
   // "Aceptar" on each message, ticking the box that stops the page once offered.
   run_main_loop_until(
       [&] {
-        if (auto* dialog = shown_message()) {
+        if (auto* dialog = shown_page_dialog()) {
           dialog->Silence.set_active(dialog->Silence.get_visible());
           click(dialog->Accept);
         }
@@ -143,8 +137,8 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
       kWait);
   ASSERT_EQ(title_of(*form->WebBrowser1), "Callada");
   click_in_pane1();
+  // After the print it asked for, whose dialog it waits for.
   ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Pedida"));
-  run_main_loop_for(1000);
   EXPECT_EQ(dialogs.seen, 0) << "a page the user stopped printed after a click";
 }
 
@@ -155,7 +149,7 @@ TEST_F(PaneRequestsTest, AForwardWithNowhereToGoLeavesThePaneWorking) {
   ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Segunda"));
   click(form->Command3);
   ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Enlace"));
-  run_main_loop_for(200);
+  ASSERT_TRUE(wait_for_frame(*form));
   // Following the link leaves nothing ahead, though the button stays on.
   click_in_pane1();
   ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Mueve"));
@@ -177,8 +171,13 @@ TEST_F(PaneRequestsTest, AnAddressTheEngineWillNotFetchShowsItsProblemWhereTheUs
   auto text = script(*form->WebBrowser2, "document.body.innerText", kWait);
   EXPECT_NE(text.find("http://127.0.0.1:9/x"), std::string::npos) << text;
   // Trying again gives the same answer, and the pane goes on working.
+  int landed = 0;
+  auto landing =
+      form->WebBrowser2->signal_NavigateComplete2().connect([&](engine::Browser&, const Glib::ustring&) { ++landed; });
   click(form->Command9);
-  run_main_loop_for(500);
+  run_main_loop_until([&] { return landed > 0; }, kWait);
+  landing.disconnect();
+  EXPECT_GT(landed, 0) << "the refresh went nowhere";
   EXPECT_TRUE(pane_shows(*form->WebBrowser2, "Dirección no permitida"));
   ir(form->Text2, form->Command2, server.url("/segunda.html"));
   EXPECT_TRUE(pane_shows(*form->WebBrowser2, "Segunda"));
@@ -199,7 +198,13 @@ TEST_F(PaneRequestsTest, APageRewritingItsAddressLeavesTheUsersTypingAlone) {
   // Real keys, to the window under the pointer.
   xdotool({"mousemove", "--window", window_named(title), "700", "600"});
   xdotool({"type", "--delay", "30", "mibanco.es"});
-  run_main_loop_for(1500);
+  run_main_loop_until([&] { return form->Text1.get_text() == "mibanco.es"; }, kWait);
+  // The page rewrites its address twice more while the user is in the box.
+  for (int rewrite = 0; rewrite < 2; ++rewrite) {
+    const auto location = form->WebBrowser1->LocationURL();
+    run_main_loop_until([&] { return form->WebBrowser1->LocationURL() != location; }, kWait);
+    ASSERT_NE(form->WebBrowser1->LocationURL(), location) << "the page stopped rewriting its address";
+  }
   EXPECT_EQ(form->Text1.get_text(), "mibanco.es");
   // Once the user leaves the box, it follows the page again.
   form->Command2.grab_focus();

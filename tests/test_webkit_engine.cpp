@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <gtkmm/window.h>
 #include <webkit/webkit.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/webkit_engine.h"
+#include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 
@@ -15,23 +14,14 @@ namespace {
 class WebKitEngineTest : public testing::Test {
  protected:
   void SetUp() override {
-    browser = engine.create_browser();
-    window.set_default_size(640, 480);
-    window.set_child(browser->widget());
-    window.present();
-    browser->signal_NavigateComplete2().connect([this](engine::Browser& b, const Glib::ustring& uri) {
-      EXPECT_EQ(&b, browser.get());
+    pane.browser->signal_NavigateComplete2().connect([this](engine::Browser& b, const Glib::ustring& uri) {
+      EXPECT_EQ(&b, pane.browser.get());
       EXPECT_FALSE(in_call) << "notification came before the call returned";
       notified.push_back(uri.raw());
     });
     server.page("/a.html", "<title>A</title><p>A</p>");
     server.page("/b.html", "<title>B</title><p>B</p>");
   }
-  void TearDown() override {
-    window.unset_child();
-    browser.reset();
-  }
-
   // Calls into the seam, noting that the call is in progress.
   template <class F>
   void call(F f) {
@@ -40,18 +30,17 @@ class WebKitEngineTest : public testing::Test {
     in_call = false;
   }
   void navigate(const std::string& text) {
-    call([&] { browser->Navigate2(text); });
+    call([&] { pane.browser->Navigate2(text); });
   }
   bool wait_for_notification(size_t count) {
     run_main_loop_until([&] { return notified.size() >= count; }, 20000);
     return notified.size() >= count;
   }
-  WebKitWebView* view() { return WEBKIT_WEB_VIEW(browser->widget().gobj()); }
+  WebKitWebView* view() { return pane.view(); }
 
   LoopbackServer server;
   engine::WebKitEngine engine;
-  std::unique_ptr<engine::Browser> browser;
-  Gtk::Window window;
+  EnginePane pane{engine};
   std::vector<std::string> notified;
   bool in_call = false;
 };
@@ -60,7 +49,7 @@ TEST_F(WebKitEngineTest, ABareHostAndPortLoadsAndNotifiesAfterTheCallReturns) {
   navigate(server.host() + "/a.html");
   ASSERT_TRUE(wait_for_notification(1));
   EXPECT_EQ(notified, (std::vector<std::string>{server.url("/a.html")}));
-  EXPECT_EQ(browser->LocationURL().raw(), server.url("/a.html"));
+  EXPECT_EQ(pane.browser->LocationURL().raw(), server.url("/a.html"));
   EXPECT_EQ(server.hits("/a.html"), 1);
 }
 
@@ -69,14 +58,14 @@ TEST_F(WebKitEngineTest, BackForwardAndRefreshMoveTheRealPage) {
   ASSERT_TRUE(wait_for_notification(1));
   navigate(server.url("/b.html"));
   ASSERT_TRUE(wait_for_notification(2));
-  call([&] { browser->GoBack(); });
+  call([&] { pane.browser->GoBack(); });
   ASSERT_TRUE(wait_for_notification(3));
-  EXPECT_EQ(browser->LocationURL().raw(), server.url("/a.html"));
-  call([&] { browser->GoForward(); });
+  EXPECT_EQ(pane.browser->LocationURL().raw(), server.url("/a.html"));
+  call([&] { pane.browser->GoForward(); });
   ASSERT_TRUE(wait_for_notification(4));
-  EXPECT_EQ(browser->LocationURL().raw(), server.url("/b.html"));
+  EXPECT_EQ(pane.browser->LocationURL().raw(), server.url("/b.html"));
   int hits = server.hits("/b.html");
-  call([&] { browser->Refresh(); });
+  call([&] { pane.browser->Refresh(); });
   run_main_loop_until([&] { return server.hits("/b.html") > hits && !webkit_web_view_is_loading(view()); });
   EXPECT_GT(server.hits("/b.html"), hits);
 }
@@ -86,7 +75,7 @@ TEST_F(WebKitEngineTest, StopEndsALoadThatNeverFinishes) {
   navigate(server.url("/slow.html"));
   run_main_loop_until([&] { return server.hits("/slow.html") > 0; });
   ASSERT_TRUE(webkit_web_view_is_loading(view()));
-  call([&] { browser->Stop(); });
+  call([&] { pane.browser->Stop(); });
   run_main_loop_until([&] { return !webkit_web_view_is_loading(view()); });
   EXPECT_FALSE(webkit_web_view_is_loading(view()));
   EXPECT_TRUE(notified.empty());
@@ -103,7 +92,7 @@ TEST_F(WebKitEngineTest, MovesWithinThePageAreReported) {
   ASSERT_TRUE(wait_for_notification(4));
   EXPECT_EQ(notified[2], server.url("/pushed.html"));
   EXPECT_EQ(notified[3], server.url("/elsewhere.html"));
-  EXPECT_EQ(browser->LocationURL().raw(), server.url("/elsewhere.html"));
+  EXPECT_EQ(pane.browser->LocationURL().raw(), server.url("/elsewhere.html"));
 }
 
 }  // namespace
