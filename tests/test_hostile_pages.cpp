@@ -188,7 +188,15 @@ TEST_P(HostilePage, LeavesTheProgramAndTheOtherPaneUsable) {
     EXPECT_LE(long(shown.size()), PageDialog::kMaxMessage + 1) << "the whole of a huge message was laid out";
   }
   if (c.page_says) {
-    auto text = script(hostile().browser, "document.body.innerText", kWait);
+    // The engine looks at a page's memory every few seconds: a page quick to
+    // take it all is ended at the next look.
+    std::string text;
+    run_main_loop_until(
+        [&] {
+          text = script(hostile().browser, "document.body.innerText", kWait);
+          return text.find(c.page_says) != std::string::npos;
+        },
+        kWait);
     EXPECT_NE(text.find(c.page_says), std::string::npos) << text;
   }
   expect_program_unharmed();
