@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/address.h"
 #include "history/module1.h"
 
 BackForward after_click(PaneClick click, BackForward now) {
@@ -85,6 +86,11 @@ void Pane::write_location() {
   gint64 start = g_get_monotonic_time();
   writing_ = true;
   address.set_text(location);
+  // Whose page it is shows whole: the box scrolls, where the address is
+  // longer than it, to the end of the host, the site's own name.
+  if (!address_has_focus())
+    address.set_position(
+        int(g_utf8_pointer_to_offset(location.c_str(), location.c_str() + engine::host_end(location.raw()))));
   writing_ = false;
   gint64 end = g_get_monotonic_time();
   constexpr gint64 kFrame = 16'000;

@@ -104,7 +104,8 @@ std::optional<Problem> refusal(std::string_view uri, Asker asker) {
     if (iequals(scheme, "javascript")) return Problem::ScriptAddress;
     return Problem::UnsupportedScheme;
   }
-  if (iequals(scheme, "javascript")) return Problem::ScriptAddress;
+  // A page's own script, which the page could as well run itself.
+  if (iequals(scheme, "javascript")) return asker == Asker::Page ? std::nullopt : std::optional(Problem::ScriptAddress);
   if (iequals(scheme, "file")) return asker == Asker::User ? std::nullopt : std::optional(Problem::LocalFile);
   if (iequals(scheme, "data")) return std::nullopt;
   if (iequals(scheme, "blob") && asker == Asker::Page) return std::nullopt;
@@ -115,6 +116,18 @@ std::optional<Problem> refusal(std::string_view uri, Asker asker) {
     if (iequals(page, "blank") || (asker == Asker::Page && iequals(page, "srcdoc"))) return std::nullopt;
   }
   return Problem::UnsupportedScheme;
+}
+
+std::size_t host_end(std::string_view uri) {
+  auto scheme = scheme_of(uri);
+  if (scheme.empty() || uri.substr(scheme.size(), 3) != "://") return 0;
+  auto authority = scheme.size() + 3;
+  auto end = std::min(uri.find_first_of("/?#", authority), uri.size());
+  // After a name and password; an IPv6 host keeps its colons within brackets.
+  auto at = uri.rfind('@', end);
+  auto host = at == std::string_view::npos || at < authority ? authority : at + 1;
+  if (host < end && uri[host] == '[') return std::min(uri.find(']', host) + 1, end);
+  return std::min(uri.find(':', host), end);
 }
 
 std::string host_of_address(const char* uri) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +37,16 @@ enum class Asker {
 
 // The one rule for every place a pane or one of its frames may go: the
 // problem that refuses the address to whoever asks, or nothing when it may go.
-// The web goes everywhere; the user's own address may also be a file or data;
-// a page and its frames may hold the page's own data and blank pages (the
+// The web goes everywhere; the user's own address may also be a file or data,
+// never a script, which would run in the page shown; a page and its frames
+// may run their own scripts and hold their own data and blank pages (the
 // engine itself keeps a page's data from the pane); a server sends a load
 // only to the web.
 std::optional<Problem> refusal(std::string_view uri, Asker asker);
+
+// Where the host of an address ends, in bytes (before its port, path, query
+// or fragment); 0 when it has none.
+std::size_t host_end(std::string_view uri);
 
 // The host of an address, as the engine has it; empty when it has none or is
 // no address.

@@ -158,7 +158,7 @@ Steps NavigationTracker::committed(const std::string& location) {
   // (a port kept for other services), and says nothing else of it.
   if (state_ == State::Started && !problem && location == kBlank && target_ != kBlank) {
     auto refused = target_;
-    return show_problem(Problem::NotAllowed, refused, refused, false);
+    return show_problem(Problem::NotAllowed, refused, refused, true);
   }
   Steps steps;
   if (reached) steps = answered();

@@ -51,7 +51,7 @@ namespace engine {
 //                | main frame loads (a link followed)     |
 //   Idle         | a refresh on our problem page          | the engine reloads the address it stands
 //                |                                        | in for: Asked; nothing for an address
-//                |                                        | refused as such or a port kept apart
+//                |                                        | refused as such
 //   any          | a newer request                        | the old target joins `overtaken`; Asked
 //                | Stop                                   | Idle
 //                | the process crashes                    | problem page; Idle

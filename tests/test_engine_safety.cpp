@@ -587,7 +587,7 @@ TEST_P(ClickedPopUp, OpensNoLocalFileDataOrScript) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Addresses, ClickedPopUp,
                          testing::Values("file:///etc/hostname", "data:text/html,<title>Datos</title>",
-                                         "javascript:document.title='Robado'"));
+                                         "javascript:document.title=`Robado`"));
 // clang-format on
 
 // --- What a page may not do -----------------------------------------------------

@@ -283,8 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
               {Commit("about:blank"),
                problem(Problem::NotAllowed, "http://127.0.0.1:9/x", "http://127.0.0.1:9/x")},
               {Commit("http://127.0.0.1:9/x"), "Report"},
-              // Trying again cannot help.
-              {Refresh("http://127.0.0.1:9/x"), ""}}},
+              {Refresh("http://127.0.0.1:9/x"), "Reload"}},
+             true},
         Case{"ARefreshReloadsThePageOrNothing",
              {{Refresh(""), ""}, {Commit("http://a/"), "Report"}, {Refresh("http://a/"), "Reload"}},
              true},

@@ -260,4 +260,21 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddress, testing::ValuesIn(all_cases(
                            return std::string(info.param.to.name) + name_of(info.param.way);
                          });
 
+// Our page names the address it stands in for as the box shows it: a name
+// and password in it stay out of sight, and what a page put in it is text.
+TEST(ProblemPage, NamesTheAddressWithoutItsPasswordAndAsText) {
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  EnginePane pane(engine);
+  server.redirect("/redirige", "norvex-desconocida:<b>negrita</b>");
+  auto port = std::to_string(server.port());
+  pane.browser->Navigate2("http://usuario:clave-secreta@127.0.0.1:" + port + "/redirige");
+  ASSERT_TRUE(pane.shows("Dirección no admitida")) << pane.title();
+  auto text = pane.script("document.body.innerText");
+  EXPECT_EQ(text.find("clave-secreta"), std::string::npos) << text;
+  EXPECT_NE(text.find("norvex-desconocida:<b>negrita</b>"), std::string::npos) << text;
+  EXPECT_EQ(pane.script("document.querySelectorAll('b').length"), "0") << "the address was taken for markup";
+  EXPECT_EQ(pane.location().find("clave-secreta"), std::string::npos);
+}
+
 }  // namespace
