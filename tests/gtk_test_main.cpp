@@ -20,6 +20,7 @@
 #include "app/spanish.h"
 #include "controls/renderer.h"
 #include "controls/style.h"
+#include "tests/gl_driver.h"
 #include "tests/gtk_test_support.h"
 
 // Last: X's own headers define names that the C++ bindings use.
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
                       ("XDG_DOWNLOAD_DIR=\"" + home + "/downloads\"\n").c_str(), -1, nullptr);
   use_spanish_texts();
   g_log_set_writer_func(fail_on_warnings, nullptr, nullptr);
+  keep_gl_driver_loaded();
   gtk_init();
   Gtk::init_gtkmm_internals();
   // The windows draw as the program draws them.

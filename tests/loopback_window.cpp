@@ -7,12 +7,14 @@
 #include "app/spanish.h"
 #include "engine/site_storage.h"
 #include "engine/webkit_engine.h"
+#include "tests/gl_driver.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   // Before the toolkit reads the user's folders.
   const auto& storage = engine::site_storage();
   use_spanish_texts();
+  keep_gl_driver_loaded();
   std::unique_ptr<engine::WebKitEngine> engine;
   int arrived = 0;
   return run_program(
