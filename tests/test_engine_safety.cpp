@@ -705,6 +705,19 @@ DownloadWindow* click_for_download(EnginePane& pane) {
   return shown_download_window();
 }
 
+// Chooses the entry of the pane's context menu with a real right click and a
+// real click on it; the download window that asks, or nullptr.
+DownloadWindow* save_from_menu(EnginePane& pane, const std::string& label) {
+  auto* menu = right_click(pane);
+  EXPECT_TRUE(menu) << "no menu opened";
+  auto* entry = menu ? menu_entry_labelled(GTK_WIDGET(menu), label) : nullptr;
+  EXPECT_TRUE(entry) << "no entry " << label;
+  if (!entry) return nullptr;
+  click_with_pointer(*entry);
+  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
+  return shown_download_window();
+}
+
 // Download windows gone from the screen, before xdotool looks for the pane's
 // window again: it fails on a window that goes while it looks.
 void wait_until_download_windows_gone() {
@@ -846,13 +859,7 @@ class FileThePageCannotShow : public EngineSafetyTest, public testing::WithParam
 TEST_P(FileThePageCannotShow, IsOfferedWhenItsLinkIsClicked) { expect_saved_whole(click_for_download(*pane)); }
 
 TEST_P(FileThePageCannotShow, IsOfferedFromTheLinksMenu) {
-  auto* menu = right_click(*pane);
-  ASSERT_TRUE(menu) << "no menu opened";
-  auto* entry = menu_entry_labelled(GTK_WIDGET(menu), "Descargar el archivo enlazado");
-  ASSERT_TRUE(entry) << "no entry to save the link";
-  click_with_pointer(*entry);
-  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
-  expect_saved_whole(shown_download_window());
+  expect_saved_whole(save_from_menu(*pane, "Descargar el archivo enlazado"));
 }
 
 TEST_P(FileThePageCannotShow, IsOfferedWhenItsAddressIsTyped) {
@@ -889,13 +896,7 @@ TEST_F(EngineSafetyTest, AnImageIsSavedFromItsMenu) {
   ASSERT_TRUE(pane->shows("Foto"));
   run_main_loop_until([&] { return pane->script("document.images[0].naturalWidth > 0") == "true"; }, kWait);
 
-  auto* menu = right_click(*pane);
-  ASSERT_TRUE(menu) << "no menu opened";
-  auto* entry = menu_entry_labelled(GTK_WIDGET(menu), "Guardar la imagen");
-  ASSERT_TRUE(entry) << "no entry to save the image";
-  click_with_pointer(*entry);
-  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
-  auto* window = shown_download_window();
+  auto* window = save_from_menu(*pane, "Guardar la imagen");
   ASSERT_NE(window, nullptr) << "nothing asked";
   save_and_wait(*window);
   EXPECT_EQ(contents_of(folder + "/foto.svg"), image);
