@@ -132,7 +132,7 @@ PaneContextMenu::~PaneContextMenu() {
 }
 
 // The engine's menu is rebuilt in place: its entries in Spanish or left out,
-// submenus alike, and the pane's own entries added.
+// and the pane's own entries added.
 void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
   std::vector<WebKitContextMenuItem*> items;
   // The other pane is another site's: it takes web addresses, never a script or a local file.
