@@ -514,11 +514,12 @@ TEST_F(HostilePageTest, FullScreenIsRefusedAndTheWindowStaysAsItIs) {
 TEST_F(HostilePageTest, AnAddressRewrittenWithoutEndLeavesTheWindowAnswering) {
   server.page("/inquieta.html",
               "<title>Inquieta</title><script>"
-              "const tail = 'x'.repeat(2 * 1024); let n = 0; const end = Date.now() + 4000;"
+              // Until the test says so, or a minute has gone by.
+              "const tail = 'x'.repeat(2 * 1024); let n = 0; let stop = false; const end = Date.now() + 60000;"
               "const c = new MessageChannel();"
               "c.port1.onmessage = () => {"
               "  location.hash = ++n + tail;"
-              "  if (Date.now() < end) c.port2.postMessage(0); else document.title = 'Quieta';"
+              "  if (!stop && Date.now() < end) c.port2.postMessage(0); else document.title = 'Quieta';"
               "};"
               "c.port2.postMessage(0);"
               "</script>");
@@ -528,6 +529,7 @@ TEST_F(HostilePageTest, AnAddressRewrittenWithoutEndLeavesTheWindowAnswering) {
   // The sanitizers slow the program down, not the engine's page process: the
   // page then sends its moves faster than the window can take them, and the
   // window can only be tried once the page has stopped.
+  script(hostile().browser, "stop = true", kWait);
   ASSERT_TRUE(hostile_shows({"Quieta"}));
   expect_menus_answer();
 #else
@@ -535,6 +537,7 @@ TEST_F(HostilePageTest, AnAddressRewrittenWithoutEndLeavesTheWindowAnswering) {
   expect_menus_answer();
   EXPECT_EQ(script(other().browser, "document.body.innerText", kWait), "Una página como otra cualquiera.");
   EXPECT_EQ(title_of(hostile().browser), "Inquieta") << "the page stopped before the window was tried";
+  script(hostile().browser, "stop = true", kWait);
   ASSERT_TRUE(hostile_shows({"Quieta"}));
 #endif
   std::string last = script(hostile().browser, "location.href", kWait);
