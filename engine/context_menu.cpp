@@ -1,6 +1,7 @@
 #include "engine/context_menu.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/address.h"
@@ -50,23 +51,17 @@ constexpr Entry kEntries[] = {
 };
 // clang-format on
 
-// The address an entry saves, for the entries that save one: the pane asks
-// the user about it as it asks about a clicked link.
-const char* saved_by(WebKitContextMenuAction action, WebKitHitTestResult* hit) {
+// For an entry that saves what is under the pointer, the address it saves
+// (null when there is none), which the pane asks the user about as it asks
+// about a clicked link; nothing for any other entry.
+std::optional<const char*> saved_by(WebKitContextMenuAction action, WebKitHitTestResult* hit) {
   switch (action) {
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK: return webkit_hit_test_result_get_link_uri(hit);
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK: return webkit_hit_test_result_get_image_uri(hit);
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK: return webkit_hit_test_result_get_media_uri(hit);
-    default: return nullptr;
+    default: return std::nullopt;
   }
-}
-
-bool saves(WebKitContextMenuAction action) {
-  return action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK ||
-         action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK ||
-         action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK ||
-         action == WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK;
 }
 
 // A menu of the page itself, not of something in it.
@@ -152,12 +147,11 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
     auto action = webkit_context_menu_item_get_stock_action(entry);
     const char* label = spanish_entry(action);
     if (!label) continue;
-    if (saves(action)) {
+    if (auto uri = saved_by(action, hit)) {
       // The engine's own entry would save without asking, or be refused as no click of the user's.
-      const char* uri = saved_by(action, hit);
-      if (is_web_address(uri))
+      if (*uri && is_web_address(*uri))
         items.push_back(
-            webkit_context_menu_item_new_from_gaction(G_ACTION(download_), label, g_variant_new_string(uri)));
+            webkit_context_menu_item_new_from_gaction(G_ACTION(download_), label, g_variant_new_string(*uri)));
       continue;
     }
     auto* spanish = webkit_context_menu_item_new_from_stock_action_with_label(action, label);

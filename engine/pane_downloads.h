@@ -30,7 +30,8 @@ class PaneDownloads {
   static void follow(WebKitNetworkSession* session);
   static void stop_following(WebKitNetworkSession* session);
 
-  // A user's click asked the pane, or one of its frames, for the address.
+  // The user asked the pane, or one of its frames, for the address: a click,
+  // the address typed (or its server's redirect), a menu's entry to save it.
   void clicked(const std::string& uri) { tracker_.clicked(uri); }
   // The pane shows another page.
   void page_changed() { tracker_.page_changed(); }

@@ -605,15 +605,14 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
     auto* self = static_cast<WebKitBrowser*>(data);
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    bool gesture = webkit_navigation_action_is_user_gesture(action);
+    bool redirect = webkit_navigation_action_is_redirect(action);
     // Of every frame: a click in any of them may ask for a file to save, and
     // so may the server's redirect of the user's own request.
-    if (webkit_navigation_action_is_user_gesture(action) ||
-        (webkit_navigation_action_is_redirect(action) && self->tracker_.outstanding()))
-      self->downloads_->clicked(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    if (gesture || (redirect && self->tracker_.outstanding())) self->downloads_->clicked(target);
     NavigationTracker::Steps steps;
-    bool allowed = self->tracker_.allow(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)),
-                                        webkit_navigation_action_is_user_gesture(action),
-                                        webkit_navigation_action_is_redirect(action), steps);
+    bool allowed = self->tracker_.allow(target, gesture, redirect, steps);
     if (!allowed) webkit_policy_decision_ignore(decision);
     self->carry_out(steps);
     return !allowed;
