@@ -577,10 +577,12 @@ TEST_P(ClickedPopUp, OpensNoLocalFileDataOrScript) {
   pane->browser->Navigate2(server.url("/abre.html"));
   ASSERT_TRUE(pane->shows("Abre"));
   click_in(*pane, 1);
-  run_main_loop_until([&] { return server.hits("/tras-abrir.txt") > 0 && pane->title() != "Pulsada"; }, kWait);
-  EXPECT_EQ(server.hits("/tras-abrir.txt"), 1) << "the click did not reach the page";
+  // The server sees the page's request before the pane hears of the new
+  // title, so the title is what is waited for.
+  run_main_loop_until([&] { return pane->title() == "Abierta"; }, kWait);
+  ASSERT_EQ(pane->title(), "Abierta") << "the click did not reach the page";
+  EXPECT_EQ(server.hits("/tras-abrir.txt"), 1);
   EXPECT_EQ(pane->location(), server.url("/abre.html"));
-  EXPECT_EQ(pane->title(), "Abierta");
   EXPECT_EQ(pane->landed, std::vector<std::string>{server.url("/abre.html")});
 }
 
