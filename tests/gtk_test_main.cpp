@@ -158,6 +158,23 @@ std::string window_named(const std::string& caption) {
   return found.substr(0, found.find('\n'));
 }
 
+ShownText shown_text(Gtk::Entry& box) {
+  GtkWidget* text = gtk_widget_get_first_child(GTK_WIDGET(box.gobj()));
+  while (text && !GTK_IS_TEXT(text)) text = gtk_widget_get_next_sibling(text);
+  return {text ? gtk_widget_get_width(text) : 0, text};
+}
+
+int ShownText::x_of(int byte) const {
+  auto* widget = static_cast<GtkWidget*>(text);
+  int scrolled = 0;
+  g_object_get(widget, "scroll-offset", &scrolled, nullptr);
+  PangoLayout* layout = gtk_widget_create_pango_layout(widget, gtk_editable_get_text(GTK_EDITABLE(widget)));
+  PangoRectangle at;
+  pango_layout_index_to_pos(layout, byte, &at);
+  g_object_unref(layout);
+  return at.x / PANGO_SCALE - scrolled;
+}
+
 void click_with_pointer(Gtk::Widget& widget) {
   // The surface the widget is drawn on: its window's, or a menu's of its own.
   GtkNative* native = gtk_widget_get_native(widget.gobj());

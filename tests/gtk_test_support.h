@@ -69,6 +69,17 @@ std::string window_named(const std::string& caption);
 // makes it; its window then has the keyboard.
 void click_with_pointer(Gtk::Widget& widget);
 
+// What an entry shows of its text: the width of its text area, and where in
+// it, from its left edge, a byte of the text is drawn (negative: scrolled out
+// of sight to the left).
+struct ShownText {
+  int width;
+  int x_of(int byte) const;
+  bool in_sight(int byte) const { return x_of(byte) >= 0 && x_of(byte) <= width; }
+  void* text;  // the entry's GtkText
+};
+ShownText shown_text(Gtk::Entry& box);
+
 class DownloadWindow;
 // The download window on screen, if any.
 DownloadWindow* shown_download_window();

@@ -106,4 +106,33 @@ TEST_F(EndToEndTest, ALayoutSwitchKeepsBothPagesWithoutReloading) {
   EXPECT_EQ(server.hits("/c.html"), 1);
 }
 
+// A site's name longer than the box: once a real click on a link has taken
+// the pane there, the box shows the end of the name, the site itself, where
+// it used to show only the address's beginning.
+TEST_F(EndToEndTest, ALinkToALongHostLeavesTheEndOfTheHostInSight) {
+  // The proxy takes any host to the loopback server.
+  LoopbackProxy proxy;
+  WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.url().c_str(), nullptr);
+  webkit_network_session_set_proxy_settings(webkit_web_view_get_network_session(view_of(*form->WebBrowser1)),
+                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+  webkit_network_proxy_settings_free(settings);
+  const std::string host = "www.banco.es.acceso-seguro-clientes-verificacion-de-cuenta-oficial.localhost";
+  const std::string address = "http://" + host + ":" + std::to_string(server.port()) + "/entrar.html";
+  server.page("/entrar.html", "<title>Entrar</title>");
+  server.page("/enlace.html", "<title>Enlace</title><a href='" + address +
+                                  "' style='position:fixed;left:0;top:0;right:0;bottom:0'>entrar</a>");
+  ir(form->Text1, form->Command1, server.url("/enlace.html"), "/enlace.html");
+
+  click_with_pointer(form->WebBrowser1->widget());
+  run_main_loop_until([&] { return form->Text1.get_text().raw() == address; }, 20000);
+  ASSERT_EQ(form->Text1.get_text().raw(), address);
+  ASSERT_EQ(server.hits("/entrar.html"), 1);
+  ASSERT_TRUE(wait_for_frame(form->Text1));
+  auto shown = shown_text(form->Text1);
+  ASSERT_TRUE(shown.text);
+  int host_ends = int(std::string("http://").size() + host.size());
+  EXPECT_TRUE(shown.in_sight(host_ends)) << "the end of the host is out of sight";
+  EXPECT_FALSE(shown.in_sight(0)) << "the box was not too narrow for the address";
+}
+
 }  // namespace

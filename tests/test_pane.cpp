@@ -128,27 +128,6 @@ TEST_F(PaneTest, EveryNotificationWritesTheTopLevelLocationOverWhatWasTyped) {
   EXPECT_FALSE(form->Command8.get_sensitive());
 }
 
-// The box's text area and where in it, from its left edge, a byte of its text is drawn.
-struct ShownText {
-  int width;
-  int x_of(int byte) const;
-  GtkWidget* text;
-};
-ShownText shown_text(Gtk::Entry& box) {
-  GtkWidget* text = gtk_widget_get_first_child(GTK_WIDGET(box.gobj()));
-  while (text && !GTK_IS_TEXT(text)) text = gtk_widget_get_next_sibling(text);
-  return {text ? gtk_widget_get_width(text) : 0, text};
-}
-int ShownText::x_of(int byte) const {
-  int scrolled = 0;
-  g_object_get(text, "scroll-offset", &scrolled, nullptr);
-  PangoLayout* layout = gtk_widget_create_pango_layout(text, gtk_editable_get_text(GTK_EDITABLE(text)));
-  PangoRectangle at;
-  pango_layout_index_to_pos(layout, byte, &at);
-  g_object_unref(layout);
-  return at.x / PANGO_SCALE - scrolled;
-}
-
 // A site's name longer than the box: its end, the name of the site itself,
 // shows, where only the address's beginning used to.
 TEST_F(PaneTest, TheBoxShowsTheEndOfALongHost) {
@@ -163,10 +142,9 @@ TEST_F(PaneTest, TheBoxShowsTheEndOfALongHost) {
   auto shown = shown_text(form->Text1);
   ASSERT_TRUE(shown.text);
   int host_ends = int(std::string("http://").size() + host.size());
-  EXPECT_GE(shown.x_of(host_ends), 0);
-  EXPECT_LE(shown.x_of(host_ends), shown.width) << "the end of the host is out of sight";
+  EXPECT_TRUE(shown.in_sight(host_ends)) << "the end of the host is out of sight";
   // The box was too narrow for it: it shows that end in place of the beginning.
-  EXPECT_LT(shown.x_of(0), 0);
+  EXPECT_FALSE(shown.in_sight(0));
   // A short address shows from its beginning.
   browser(1).complete("http://127.0.0.1/corta");
   ASSERT_TRUE(wait_for_frame(form->Text1));
