@@ -1,5 +1,9 @@
 #include "engine/navigation_tracker.h"
 
+#include <glib.h>
+
+#include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include "engine/address.h"
@@ -17,17 +21,39 @@ void append(Steps& steps, Steps more) {
 
 constexpr char kBlank[] = "about:blank";
 
+// Each event a tracker is told goes, with G_MESSAGES_DEBUG naming this
+// domain, to the log as one line: the tracker, the event, its arguments,
+// tab-separated. The engine's real orders are recorded so (tests/traces).
+constexpr char kTraceDomain[] = "norvex-navigation";
+
+std::string flag(bool value) { return value ? "1" : "0"; }
+
 }  // namespace
 
+void NavigationTracker::note(std::initializer_list<std::string> event) const {
+  if (g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, kTraceDomain)) return;
+  std::string line = std::to_string(reinterpret_cast<uintptr_t>(this));
+  for (const auto& part : event) line += "\t" + part;
+  g_log(kTraceDomain, G_LOG_LEVEL_DEBUG, "%s", line.c_str());
+}
+
 Steps NavigationTracker::load(const std::string& uri, const std::string& fallback) {
+  note({"load", uri, fallback});
   return ask({Kind::Load, uri}, fallback);
 }
 
-Steps NavigationTracker::go_back(bool possible) { return possible ? ask({Kind::GoBack}, "") : Steps{}; }
+Steps NavigationTracker::go_back(bool possible) {
+  note({"back", flag(possible)});
+  return possible ? ask({Kind::GoBack}, "") : Steps{};
+}
 
-Steps NavigationTracker::go_forward(bool possible) { return possible ? ask({Kind::GoForward}, "") : Steps{}; }
+Steps NavigationTracker::go_forward(bool possible) {
+  note({"forward", flag(possible)});
+  return possible ? ask({Kind::GoForward}, "") : Steps{};
+}
 
 Steps NavigationTracker::reload(const std::string& location) {
+  note({"reload", location});
   if (location.empty()) return {};
   // Our own page stands in for one that did not load: the engine reloads
   // that one, through every rule again and in the same place of the pane's
@@ -37,12 +63,14 @@ Steps NavigationTracker::reload(const std::string& location) {
 }
 
 Steps NavigationTracker::stop() {
+  note({"stop"});
   auto steps = answered();
   steps.push_back({Kind::StopLoading});
   return steps;
 }
 
 Steps NavigationTracker::refuse(Problem problem, const std::string& location, const std::string& shown) {
+  note({"refuse", std::to_string(int(problem)), location, shown});
   return show_problem(problem, location, shown, false);
 }
 
@@ -78,6 +106,7 @@ Steps NavigationTracker::make(const Step& request) {
 }
 
 void NavigationTracker::made(const std::string& target, bool loading) {
+  note({"made", target, flag(loading)});
   if (state_ != State::Asked) return;
   // The engine took the request for nothing (for example a back step it has
   // no entry for): nothing will come of it, so nothing is waited for.
@@ -95,6 +124,7 @@ Steps NavigationTracker::ask_again_soon() {
 }
 
 bool NavigationTracker::allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps) {
+  note({"allow", target, flag(user_gesture), flag(redirect)});
   bool allowed = decide(target, user_gesture, redirect, steps);
   if (allowed) last_allowed_ = target;
   return allowed;
@@ -148,6 +178,7 @@ bool NavigationTracker::decide(const std::string& target, bool user_gesture, boo
 }
 
 Steps NavigationTracker::committed(const std::string& location) {
+  note({"committed", location});
   loading_from_.clear();
   bool problem = std::exchange(problem_pending_, false);
   // A load of the page's that was under way before the request may land
@@ -170,6 +201,7 @@ Steps NavigationTracker::committed(const std::string& location) {
 }
 
 Steps NavigationTracker::moved_within_page(const std::string& location, bool loading) {
+  note({"moved", location, flag(loading)});
   // The engine empties the location for a moment between two loads.
   if (loading || location.empty() || location == reported_) return {};
   Steps steps;
@@ -182,6 +214,7 @@ Steps NavigationTracker::moved_within_page(const std::string& location, bool loa
 bool NavigationTracker::ours(const std::string& uri) const { return !outstanding() || uri == target_; }
 
 Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem) {
+  note({"failed", uri, std::to_string(int(end)), std::to_string(int(problem))});
   auto from = !target_.empty() ? target_ : !loading_from_.empty() ? loading_from_ : reported_;
   if (uri == loading_from_) loading_from_.clear();
   // A load cancelled late, such as one whose redirect was refused for our
@@ -229,6 +262,7 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
 }
 
 Steps NavigationTracker::process_ended(bool out_of_memory, const std::string& location) {
+  note({"process_ended", flag(out_of_memory), location});
   // Ended by us for the user's request, which is already on its way.
   if (std::exchange(replacing_process_, false)) return {};
   answers_ = true;
@@ -237,6 +271,7 @@ Steps NavigationTracker::process_ended(bool out_of_memory, const std::string& lo
 }
 
 Steps NavigationTracker::process_answers(bool answers) {
+  note({"process_answers", flag(answers)});
   answers_ = answers;
   if (answers || !outstanding()) return {};
   Steps steps;
@@ -247,6 +282,7 @@ Steps NavigationTracker::process_answers(bool answers) {
 }
 
 Steps NavigationTracker::timer_fired() {
+  note({"timer"});
   Steps steps;
   switch (state_) {
     case State::AskingAgain:

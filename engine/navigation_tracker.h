@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,7 +121,10 @@ class NavigationTracker {
 
   // The engine starts loading a page in the pane's main frame (or follows a
   // redirect of it): the last address allowed is the one it loads.
-  void main_load_started() { loading_from_ = last_allowed_; }
+  void main_load_started() {
+    note({"started"});
+    loading_from_ = last_allowed_;
+  }
   // The engine asks whether the pane may go to `target`.
   bool allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
   Steps committed(const std::string& location);
@@ -139,6 +143,7 @@ class NavigationTracker {
   const std::string& target() const { return target_; }
 
  private:
+  void note(std::initializer_list<std::string> event) const;
   bool decide(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
   Steps ask(Step request, const std::string& fallback);
   Steps make(const Step& request);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
@@ -415,7 +417,7 @@ class Walk {
   bool chance(int percent) { return pick(100) < static_cast<size_t>(percent); }
 
   void random_event() {
-    switch (pick(hostile_ ? 16 : 10)) {
+    switch (pick(hostile_ ? 17 : 10)) {
       case 0: carry_out(tracker_.load(some_address(), chance(50) ? "http://fallback/" : "")); break;
       case 1: dead_or_alive(tracker_.go_back(chance(50))); break;
       case 2: dead_or_alive(tracker_.go_forward(chance(50))); break;
@@ -453,6 +455,11 @@ class Walk {
         break;
       case 15:
         if (inflight_) fail_inflight();
+        break;
+      case 16:
+        // Between the tries of a load the engine says, at the location it
+        // had, that it is not loading; after a new process, at none.
+        carry_out(tracker_.moved_within_page(chance(20) ? "" : location_, false));
         break;
     }
     check();
@@ -632,6 +639,94 @@ TEST(TrackerWalk, EveryRequestEndsAndThePaneGoesOnWorking) {
     Walk walk(seed);
     walk.run(400);
     walk.settle();
+  }
+}
+
+// --- The engine's real orders ---------------------------------------------------
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t from = 0;
+  for (size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+    fields.push_back(line.substr(from, tab - from));
+  fields.push_back(line.substr(from));
+  return fields;
+}
+
+// Tells a fresh tracker, in the same order, what the real engine told one
+// pane's tracker while an engine test ran (tools/record-traces.sh records
+// them); gives the steps it answered with the event.
+Steps tell(NavigationTracker& tracker, const std::vector<std::string>& event) {
+  auto text = [&](size_t i) { return i < event.size() ? event[i] : std::string(); };
+  auto flag = [&](size_t i) { return text(i) == "1"; };
+  auto number = [&](size_t i) { return std::stoi(text(i)); };
+  const auto& name = event[0];
+  Steps steps;
+  if (name == "load") return tracker.load(text(1), text(2));
+  if (name == "back") return tracker.go_back(flag(1));
+  if (name == "forward") return tracker.go_forward(flag(1));
+  if (name == "reload") return tracker.reload(text(1));
+  if (name == "stop") return tracker.stop();
+  if (name == "refuse") return tracker.refuse(static_cast<Problem>(number(1)), text(2), text(3));
+  if (name == "made")
+    tracker.made(text(1), flag(2));
+  else if (name == "started")
+    tracker.main_load_started();
+  else if (name == "allow")
+    tracker.allow(text(1), flag(2), flag(3), steps);
+  else if (name == "committed")
+    return tracker.committed(text(1));
+  else if (name == "moved")
+    return tracker.moved_within_page(text(1), flag(2));
+  else if (name == "failed")
+    return tracker.failed(text(1), static_cast<End>(number(2)), static_cast<Problem>(number(3)));
+  else if (name == "process_ended")
+    return tracker.process_ended(flag(1), text(2));
+  else if (name == "process_answers")
+    return tracker.process_answers(flag(1));
+  else if (name == "timer")
+    return tracker.timer_fired();
+  else
+    ADD_FAILURE() << "no such event";
+  return steps;
+}
+
+// Whatever order the engine sends its events in, every commit is answered
+// once, and every request of the user's ends, where the user asked, on a
+// problem page, as a download, or by the user's own Stop or newer request.
+TEST(TrackerTraces, EveryRequestOfARealRunEndsWhereTheUserAskedOrOnAProblemPage) {
+  std::vector<std::filesystem::path> traces;
+  for (const auto& entry : std::filesystem::directory_iterator(NORVEX_TESTS_DIR "/traces"))
+    if (entry.path().extension() == ".trace") traces.push_back(entry.path());
+  ASSERT_FALSE(traces.empty()) << "no traces: tools/record-traces.sh records them";
+  for (const auto& trace : traces) {
+    SCOPED_TRACE(trace.filename().string());
+    NavigationTracker tracker;
+    std::ifstream in(trace);
+    int line_number = 0;
+    for (std::string line; std::getline(in, line) && !testing::Test::HasFailure();) {
+      ++line_number;
+      SCOPED_TRACE("line " + std::to_string(line_number) + ": " + line);
+      auto event = fields_of(line);
+      bool waiting = tracker.outstanding();
+      auto target = tracker.target();
+      auto steps = tell(tracker, event);
+      int answers = 0;
+      bool problem = false;
+      for (const auto& step : steps) {
+        answers += step.kind == Kind::Report || step.kind == Kind::ShowProblem;
+        problem |= step.kind == Kind::ShowProblem;
+      }
+      if (event[0] == "committed") EXPECT_EQ(answers, 1) << "a commit answered with " << describe(steps);
+      if (waiting && !tracker.outstanding()) {
+        bool reached = (event[0] == "committed" || event[0] == "moved") && event[1] == target;
+        bool download = event[0] == "failed" && static_cast<End>(std::stoi(event[2])) == End::BecameDownload;
+        bool nothing_to_load = event[0] == "made" && event[2] == "0";
+        EXPECT_TRUE(reached || problem || download || nothing_to_load || event[0] == "stop")
+            << "the request for " << target << " ended with " << describe(steps);
+      }
+    }
+    EXPECT_FALSE(tracker.outstanding()) << "the request for " << tracker.target() << " never ended";
   }
 }
 
