@@ -101,6 +101,8 @@ Steps NavigationTracker::make(const Step& request) {
     steps.push_back({Kind::ReplaceProcess});
   }
   answers_ = true;
+  // A new try: what the page did to the last one is no longer of interest.
+  page_moved_ = false;
   steps.push_back(request);
   return steps;
 }
@@ -158,7 +160,10 @@ bool NavigationTracker::decide(const std::string& target, bool user_gesture, boo
     return true;
   }
   if (target == target_) {
-    if (state_ == State::Asked) state_ = State::Started;
+    // Even while asking again: the engine goes on with a try that it still
+    // asks about, and its commit is the answer.
+    if (state_ == State::AskingAgain) steps.push_back({Kind::StopTimer});
+    if (state_ == State::Asked || state_ == State::AskingAgain) state_ = State::Started;
     return true;
   }
   // A click in the page is the user's newer wish.
@@ -205,7 +210,9 @@ Steps NavigationTracker::moved_within_page(const std::string& location, bool loa
   // The engine empties the location for a moment between two loads.
   if (loading || location.empty() || location == reported_) return {};
   Steps steps;
-  if (location == target_) steps = answered();
+  // Not while the request waits to be made again: the try that reaches the
+  // target is still to come.
+  if ((state_ == State::Asked || state_ == State::Started) && location == target_) steps = answered();
   reported_ = location;
   steps.push_back({Kind::Report});
   return steps;
@@ -228,10 +235,11 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
   if (!ours(uri)) return {};
   switch (end) {
     case End::Cancelled:
-      // Only a move of the page's cancels the request under way: Stop, a
-      // newer request and a click in the page end it before theirs. Any
-      // other cancel is an earlier try's, late.
-      return outstanding() && page_moved_ ? ask_again_soon() : Steps{};
+      // Only a move of the page's cancels the try under way: Stop, a newer
+      // request and a click in the page end it before theirs. A cancel
+      // before the engine took the try up, or after no move, is an earlier
+      // try's, late.
+      return state_ == State::Started && page_moved_ ? ask_again_soon() : Steps{};
     case End::BecameDownload: return answered();
     case End::Dropped:
       // The network layer at times drops a load while it sheds a connection

@@ -26,10 +26,12 @@ namespace engine {
 //                | to do (a back or forward with nowhere  |
 //                | to go, or a reload of nothing, is none)|
 //   Asked        | the engine is not loading after it     | Idle: nothing will come of it
-//                | the engine decides to go to the target | Started
+//   Asked,       | the engine decides to go to the target | Started (a timer stopped: the engine
+//   AskingAgain  |                                        | goes on with the try it asks about)
 //   Asked,       | the page wants to go elsewhere itself  | refused; AskingAgain (timer at once)
-//   Started      | committed, or moved within the page to | reported; Idle (another page that
-//                | the target                             | lands first is reported, no more)
+//   Started      | moved within the page to the target    | reported; Idle
+//   Started      | committed at the target                | reported; Idle (another page that
+//                |                                        | lands first is reported, no more)
 //                | redirected by the server               | the target follows it
 //                | a blank page in place of the target    | problem page "not allowed"; Idle
 //                | (a port the engine will not fetch)     |
@@ -37,12 +39,14 @@ namespace engine {
 //                | secure connection                      |
 //                | dropped by the network, the first two  | Retrying (timer, 300 ms, then 1 s)
 //                | times                                  |
-//                | cancelled after the page tried to move | AskingAgain (any other cancel is an
-//                |                                        | earlier try's: the request goes on)
+//                | cancelled after the page tried to move | AskingAgain, only from Started (any
+//                | in this try                            | other cancel is an earlier try's,
+//                |                                        | late: the request goes on)
 //                | failed otherwise                       | problem page, or nothing; Idle
 //                | a click in the page                    | the click goes on; Idle
 //   AskingAgain  | timer                                  | asked again, in a new process from the
-//                |                                        | second time: Asked
+//                |                                        | second time: Asked, a new try that
+//                |                                        | the page has not yet moved from
 //   Retrying     | timer                                  | loaded once more: Asked
 //   Asked,       | an address the rules refuse (address.h),| refused: the request ends on our
 //   Started      | the target itself or where the server  | problem page naming it, which a
