@@ -176,6 +176,11 @@ int ShownText::x_of(int byte) const {
 }
 
 void click_with_pointer(Gtk::Widget& widget) {
+  // Where the widget is drawn, once laid out, and where its surface lies on
+  // the screen once the display has carried out all the toolkit asked: a
+  // menu just shown may still be on its way to its place.
+  ASSERT_TRUE(wait_for_frame(widget));
+  gdk_display_sync(gtk_widget_get_display(widget.gobj()));
   // The surface the widget is drawn on: its window's, or a menu's of its own.
   GtkNative* native = gtk_widget_get_native(widget.gobj());
   ASSERT_TRUE(native);
@@ -207,9 +212,18 @@ void click_with_pointer(Gtk::Widget& widget) {
   if (GTK_IS_WINDOW(native)) args = {"windowfocus", "--sync", id};
   for (const auto& arg :
        {std::string("mousemove"), std::string("--window"), id, std::to_string(int((in_native.x + surface_x) * scale)),
-        std::to_string(int((in_native.y + surface_y) * scale)), std::string("click"), std::string("1")})
+        std::to_string(int((in_native.y + surface_y) * scale))})
     args.push_back(arg);
   xdotool(args);
+  // The click once the toolkit has seen the pointer over the widget, as a
+  // user's hand gets there first: a menu takes a click only on the entry
+  // the pointer has entered.
+  auto under_pointer = [&] {
+    return (widget.get_state_flags() & Gtk::StateFlags::PRELIGHT) == Gtk::StateFlags::PRELIGHT;
+  };
+  run_main_loop_until(under_pointer);
+  EXPECT_TRUE(under_pointer()) << "the pointer never came over the widget";
+  xdotool({"click", "1"});
   run_main_loop_until([&] { return released; });
   EXPECT_TRUE(released) << "the click did not reach the window";
   gtk_widget_remove_controller(GTK_WIDGET(native), watch);
