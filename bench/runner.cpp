@@ -18,9 +18,11 @@
 #include <future>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/probe.h"
@@ -72,6 +74,12 @@ class Server {
   }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
+  // When each path was first asked for since the last call, for the timeline.
+  std::map<std::string, gint64> take_first_requests() {
+    std::lock_guard<std::mutex> lock(requests_mutex_);
+    return std::exchange(first_requests_, {});
+  }
+
  private:
   void serve(std::promise<int>& port) {
     GMainContext* context = g_main_context_new();
@@ -101,6 +109,10 @@ class Server {
 
   static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
     auto* self = static_cast<Server*>(data);
+    {
+      std::lock_guard<std::mutex> lock(self->requests_mutex_);
+      self->first_requests_.emplace(path, bench::now_us());
+    }
     // Every run fetches every page from here, never from the engine's disk cache.
     soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
     // "/page/N.html": as many different pages as a run asks for.
@@ -123,6 +135,8 @@ class Server {
   }
 
   std::map<std::string, std::string> pages_;
+  std::mutex requests_mutex_;
+  std::map<std::string, gint64> first_requests_;
   GMainLoop* loop_ = nullptr;
   std::thread thread_;
   int port_ = 0;
@@ -368,6 +382,29 @@ std::string machine_description(const Results& describe) {
   return text.str();
 }
 
+// What a step of the timeline is, from its key.
+std::string step_label(const std::string& key) {
+  static const std::map<std::string, std::string> kLabels = {
+      {"main_us", "main() entered: program and its libraries loaded"},
+      {"t_toolkit_us", "toolkit ready (ours: GTK, the application, the renderer's choice, the style)"},
+      {"t_engine_us", "engine session made"},
+      {"t_views_us", "both panes' engine views made"},
+      {"t_window_built_us", "window built: controls, menus, both loads asked for"},
+      {"first_frame_us", "window's first frame drawn"},
+      {"t_pane1_load_started_us", "pane 1: load started, as the engine reports it"},
+      {"t_pane2_load_started_us", "pane 2: load started, as the engine reports it"},
+      {"t_pane1_committed_us", "pane 1: page committed"},
+      {"t_pane2_committed_us", "pane 2: page committed"},
+      {"ready_us", "both pages loaded"},
+  };
+  if (auto known = kLabels.find(key); known != kLabels.end()) return known->second;
+  auto inner = key.substr(2, key.size() - 5);  // without "t_" and "_us"
+  if (inner.rfind("picture_", 0) == 0) return "picture " + inner.substr(8) + " decoded";
+  if (inner.rfind("request_", 0) == 0) return "server got the request for " + inner.substr(8);
+  if (inner.rfind("started_", 0) == 0) return "process started: " + inner.substr(8);
+  return inner;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,7 +427,7 @@ int main(int argc, char** argv) {
     drawings.push_back(*known);
   }
   // Groups of figures, to run only some of them while trying a change out.
-  const auto groups = list_of("figures", "start,full,idle,rewrite,many,history");
+  const auto groups = list_of("figures", "start,full,idle,rewrite,many,history,timeline");
   auto wanted = [&](const std::string& group) {
     return std::find(groups.begin(), groups.end(), group) != groups.end();
   };
@@ -467,6 +504,8 @@ int main(int argc, char** argv) {
   }
 
   std::map<std::string, std::map<std::string, std::string>> drawn_with;  // by drawing and subject
+  // Milliseconds from the process's creation to each step, by drawing, step and subject.
+  std::map<std::string, std::map<std::string, std::map<std::string, std::vector<double>>>> timelines;
   for (const auto& drawing : drawings) {
     const auto& name = drawing.name;
     std::cout << "\n== drawing: " << name << "\n" << std::flush;
@@ -500,6 +539,24 @@ int main(int argc, char** argv) {
       }
     if (wanted("many"))
       for (int i = 0; i < runs; ++i) both(i, {"--mode=many", at}, many_figures, true);
+    if (wanted("timeline"))
+      for (int i = 0; i < runs; ++i) {
+        const Subject* order[2] = {&baseline, &norvex};
+        if (i % 2) std::swap(order[0], order[1]);
+        for (const Subject* s : order) {
+          server.take_first_requests();
+          auto r = run_process(*s, {"--mode=timeline", at}, drawing, log);
+          for (const auto& [path, at_us] : server.take_first_requests())
+            r["t_request_" + path + "_us"] = std::to_string(at_us);
+          std::cout << "  " << format(number(r, "elapsed_s"), 1) << " s  " << s->name << " --mode=timeline\n"
+                    << std::flush;
+          if (r.count("error")) continue;
+          for (const auto& [key, value] : r)
+            if (key == "main_us" || key == "first_frame_us" || key == "ready_us" ||
+                (key.rfind("t_", 0) == 0 && key.size() > 5 && key.compare(key.size() - 3, 3, "_us") == 0))
+              timelines[name][key][s->name].push_back((std::atof(value.c_str()) - number(r, "spawn_us")) / 1000);
+        }
+      }
     // The history is the window's own work, drawn the same way whatever the pages do.
     if (!wanted("history") || &drawing != &drawings.front()) continue;
     for (int i = 0; i < runs; ++i) {
@@ -612,8 +669,29 @@ int main(int argc, char** argv) {
     }
     out << ".";
   }
-  out << "\n\n"
-      << table.str() << "\n## How each figure is taken\n\n"
+  out << "\n\n" << table.str();
+  for (const auto& [drawing, steps] : timelines) {
+    // In the order our program reaches them; the baseline's own steps after.
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [key, subjects] : steps) {
+      auto ours = subjects.find("norvex");
+      order.push_back(
+          {ours != subjects.end() ? bench::median(ours->second) : 1e9 + bench::median(subjects.at("baseline")), key});
+    }
+    std::sort(order.begin(), order.end());
+    out << "\n## Timeline of a start (\"" << drawing << "\")\n\n"
+        << "Milliseconds from just before the process was created to each step: medians of " << runs
+        << " starts of each program, with min–max.\n\n| Step | Baseline | Norvex |\n|---|---|---|\n";
+    for (const auto& [ignored, key] : order) {
+      auto stats = [&](const std::string& subject) {
+        auto it = steps.at(key).find(subject);
+        return it == steps.at(key).end() ? Stats{} : stats_of(it->second);
+      };
+      out << "| " << step_label(key) << " | " << cell(stats("baseline"), 0) << " | " << cell(stats("norvex"), 0)
+          << " |\n";
+    }
+  }
+  out << "\n## How each figure is taken\n\n"
       << "- Both programs get the same environment and data folders of their own, kept across runs. One warm-up "
          "start of each program per drawing comes first; runs of the two alternate, the first of each pair "
          "alternating too. Pages come from a loopback server in the runner that forbids caching, so every load "
@@ -648,7 +726,12 @@ int main(int argc, char** argv) {
          "as it runs; over 5 s from 1 s after, a timer due every millisecond on the window's main loop notes the "
          "longest time between two of its turns. 8b: how many address changes the web view reported meanwhile.\n"
       << "- 9: after both pages loaded, 50 \"Ir\" in each pane, alternating, each to a different page of 20 "
-         "paragraphs (each once the previous load has finished), then settled; PSS as in 3.\n\n"
+         "paragraphs (each once the previous load has finished), then settled; PSS as in 3.\n"
+      << "- Timeline: one start of each program as in 1, its steps noted by the program under measurement as "
+         "it passes them, the engine's load events as the window hears them, each process's start from /proc "
+         "(to 10 ms) and each page's first request as the loopback server got it. Our program decodes the "
+         "pictures of its first frame one by one before building its window, only in these runs, so that each "
+         "shows on its own.\n\n"
       << "Targets missed in this run: " << missed << ".\n";
 
   std::cout << "\n" << table.str() << "\nTargets missed: " << missed << "\n";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct PaneLoads {
   std::string committed;
   std::string finished;
   int finished_count = 0;
+  gint64 first_started_at = 0;  // for the start's timeline
+  gint64 committed_at = 0;
 };
 
 struct Run {
@@ -33,8 +36,14 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   auto* run = static_cast<Run*>(data);
   auto& loads = run->loads[view == run->subject.view(1) ? 0 : 1];
   const char* uri = webkit_web_view_get_uri(view);
-  if (event == WEBKIT_LOAD_STARTED) loads.committed.clear();
-  if (event == WEBKIT_LOAD_COMMITTED) loads.committed = uri ? uri : "";
+  if (event == WEBKIT_LOAD_STARTED) {
+    loads.committed.clear();
+    if (!loads.first_started_at) loads.first_started_at = now_us();
+  }
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    loads.committed = uri ? uri : "";
+    loads.committed_at = now_us();
+  }
   if (event == WEBKIT_LOAD_FINISHED && !loads.committed.empty()) {
     loads.finished = loads.committed;
     loads.committed.clear();
@@ -115,6 +124,24 @@ void wait_ready(Run& run) {
   }
   report("ready_us", double(run.ready_at));
   if (run.first_frame_at) report("first_frame_us", double(run.first_frame_at));
+}
+
+// One start, step by step, for finding where its time goes: the moments the
+// engine reported each pane's load started and its page committed, and when
+// the engine's processes were started. The subject reports its own steps.
+void timeline(Run& run) {
+  wait_ready(run);
+  for (int pane : {1, 2}) {
+    const auto& loads = run.loads[pane - 1];
+    report("t_pane" + std::to_string(pane) + "_load_started_us", double(loads.first_started_at));
+    report("t_pane" + std::to_string(pane) + "_committed_us", double(loads.committed_at));
+  }
+  auto starts = tree_starts();
+  std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.started_us < b.started_us; });
+  std::map<std::string, int> seen;
+  for (const auto& process : starts)
+    report("t_started_" + process.name + "_" + std::to_string(++seen[process.name]) + "_us",
+           double(process.started_us));
 }
 
 void navigation(Run& run) {
@@ -319,6 +346,8 @@ void begin_scenario(Subject& subject, const Options& options) {
         auto mode = run->options.get("mode", "start");
         if (mode == "start")
           wait_ready(*run);
+        else if (mode == "timeline")
+          timeline(*run);
         else if (mode == "full")
           full(*run);
         else if (mode == "history")
