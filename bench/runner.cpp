@@ -466,6 +466,9 @@ int main(int argc, char** argv) {
       {"start2", since_spawn_ms},
       {"first_frame", [](const Results& r) { return (number(r, "first_frame_us") - number(r, "spawn_us")) / 1000; }},
       {"nav", value("nav_us", 1e-3)},
+      {"nav_decided", value("nav_decided_us", 1e-3)},
+      {"nav_started", value("nav_started_us", 1e-3)},
+      {"nav_committed", value("nav_committed_us", 1e-3)},
       {"pss", value("pss_total", 1.0 / 1024)},
       {"pss_ui", value("pss_ui", 1.0 / 1024)},
       {"pss_web", value("pss_web", 1.0 / 1024)},
@@ -591,6 +594,9 @@ int main(int argc, char** argv) {
     add("1. Cold start, two pages", "ms", "start2", 0, "≤ 1.05 ×", 1.05);
     add("1b. … of which until the window's first frame", "ms", "first_frame", 0, "", 0);
     add("2. Navigation, Ir to NavigateComplete2", "ms", "nav", 2, "≤ 1.05 ×", 1.05);
+    add("2a. … of which until the engine asked whether to go", "ms", "nav_decided", 2, "", 0);
+    add("2b. … until the engine reported the load started", "ms", "nav_started", 2, "", 0);
+    add("2c. … until the page committed", "ms", "nav_committed", 2, "", 0);
     add("3. Memory, PSS of the process tree", "MiB", "pss", 1, "≤ 0.95 ×", 0.95);
     add("3a. … UI process", "MiB", "pss_ui", 1, "", 0);
     add("3b. … web processes", "MiB", "pss_web", 1, "", 0);
@@ -707,7 +713,9 @@ int main(int argc, char** argv) {
          "click on "
          "Command1 until the pane's NavigateComplete2; the baseline: webkit_web_view_load_uri until "
          "WEBKIT_LOAD_COMMITTED. Median of 12 navigations per run after 2 warm-ups, each once the previous load "
-         "has finished.\n"
+         "has finished. 2a–2c: the same navigations step by step, each from the click (from load_uri for the "
+         "baseline): the view's decide-policy for the navigation, its load-changed STARTED, then COMMITTED; "
+         "NavigateComplete2 follows COMMITTED in our program.\n"
       << "- 3: PSS from /proc/PID/smaps_rollup summed over the process and all its descendants (UI, web and "
          "network processes, sandbox helpers), both pages loaded and settled, no dialog open, our window in "
          "\"Normal\". PSS moves with other programs that map the same libraries (another WebKit program lowers it), "
