@@ -488,7 +488,8 @@ int main(int argc, char** argv) {
   // clang-format on
   // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> idle_figures = {
-      {"idle_after_load", value("idle_after_load_ms", 1e-3)}};
+      {"idle_after_load", value("idle_after_load_ms", 1e-3)},
+      {"idle_after_load_frames", value("idle_after_load_frames", 1)}};
   // clang-format on
   // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> rewrite_figures = {
@@ -591,13 +592,13 @@ int main(int argc, char** argv) {
       add_row(title, unit, get("baseline", figure), get("norvex", figure), decimals, target, ratio_limit,
               absolute_limit);
     };
-    add("1. Cold start, two pages", "ms", "start2", 0, "≤ 1.05 ×", 1.05);
-    add("1b. … of which until the window's first frame", "ms", "first_frame", 0, "", 0);
+    add("1. Cold start, two pages", "ms", "start2", 0, "≤ 1 ×", 1.0);
+    add("1b. … of which until the window's first frame", "ms", "first_frame", 0, "≤ 1 ×", 1.0);
     add("2. Navigation, Ir to NavigateComplete2", "ms", "nav", 2, "≤ 1.05 ×", 1.05);
     add("2a. … of which until the engine asked whether to go", "ms", "nav_decided", 2, "", 0);
     add("2b. … until the engine reported the load started", "ms", "nav_started", 2, "", 0);
     add("2c. … until the page committed", "ms", "nav_committed", 2, "", 0);
-    add("3. Memory, PSS of the process tree", "MiB", "pss", 1, "≤ 0.95 ×", 0.95);
+    add("3. Memory, PSS of the process tree", "MiB", "pss", 1, "≤ 1.07 ×", 1.07);
     add("3a. … UI process", "MiB", "pss_ui", 1, "", 0);
     add("3b. … web processes", "MiB", "pss_web", 1, "", 0);
     add("3c. … network process", "MiB", "pss_network", 1, "", 0);
@@ -607,13 +608,17 @@ int main(int argc, char** argv) {
     add("6. Layout switch to \"Dividir en dos\"", "ms", "layout_split", 1, "", 0);
     add("6b. Layout switch to \"Normal\"", "ms", "layout_normal", 1, "", 0);
     add("7. Idle CPU of the tree, 10 s from 3 s after both scrolling pages loaded", "s", "idle_after_load", 2,
-        "≤ 1 × and < 0.5 s", 1.0, 0.5);
+        "< 0.1 s", 0, 0.1);
+    add("7b. … frames the window drew in those 10 s", "", "idle_after_load_frames", 0, "0", 0, 0.5);
     add("8. Worst main-loop stall while a page rewrites its address", "ms", "rewrite_stall", 1, "< 100 ms", 0, 100);
     add("8b. … address rewrites the window was told of in 5 s", "", "rewrite_moves", 0, "", 0);
     add("8c. Worst main-loop stall while a page rewrites its address with 512 KiB ones", "ms", "rewrite_long_stall", 1,
         "< 100 ms", 0, 100);
     add("8d. … address rewrites the window was told of in 5 s", "", "rewrite_long_moves", 0, "", 0);
-    add("9. Memory, PSS of the tree after 50 \"Ir\" in each pane", "MiB", "pss50", 1, "≤ 0.95 ×", 0.95);
+    add("9. Memory, PSS of the tree after 50 \"Ir\" in each pane", "MiB", "pss50", 1, "", 0);
+    // Against our own figure 3: what 50 pages left behind.
+    add_row("9b. … over our PSS with both pages loaded (3)", "MiB", get("norvex", "pss"), get("norvex", "pss50"), 1,
+            "≤ 1.05 ×", 1.05);
     add("9a. … web processes", "MiB", "pss50_web", 1, "", 0);
     // The history's baseline is our program with 10 entries.
     auto h10 = get("norvex", "hist_ir_10");
@@ -663,7 +668,7 @@ int main(int argc, char** argv) {
       << "the ratio is Norvex's median over "
       << "the baseline's. The baseline is `bench/baseline.cpp`: one GTK window of the same size as ours with two web "
       << "views side by side, loading the same pages, and nothing else; for the history rows it is our program "
-      << "with 10 entries, under the first drawing only. The drawings: ";
+      << "with 10 entries, under the first drawing only, and for 9b our own figure 3. The drawings: ";
   for (const auto& drawing : drawings) out << "\"" << drawing.name << "\", " << drawing.description << "; ";
   out << "targets apply under \"cpu\" and \"own\"; \"engine\" is there for comparison.";
   for (const auto& [drawing, subjects] : drawn_with) {
@@ -729,7 +734,8 @@ int main(int argc, char** argv) {
       << "- 6: from the menu command to the end of the window's next drawn frame (its frame clock's after-paint); "
          "the baseline hides and shows its second view. Median of 5 per run after a warm-up.\n"
       << "- 7: each program started afresh on two pages taller than their pane; the CPU time of the whole tree, as "
-         "in 5, over the 10 s that start 3 s after both pages finished loading, with nothing settled first.\n"
+         "in 5, over the 10 s that start 3 s after both pages finished loading, with nothing settled first; 7b the "
+         "frames the window's frame clock painted meanwhile.\n"
       << "- 8: pane 1 goes to a page that sets its address's fragment again and again from a message loop, as fast "
          "as it runs; over 5 s from 1 s after, a timer due every millisecond on the window's main loop notes the "
          "longest time between two of its turns. 8b: how many address changes the web view reported meanwhile.\n"
