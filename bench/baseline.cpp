@@ -96,8 +96,10 @@ int main(int argc, char** argv) {
     bench::report("done", 1);
     return 0;
   }
+  bench::report("t_toolkit_us", double(bench::now_us()));
   auto pages = bench::pages_from(options);
   Baseline baseline(pages.first, pages.second);
+  bench::report("t_window_built_us", double(bench::now_us()));
   bench::begin_scenario(baseline, options);
   while (baseline.running) g_main_context_iteration(nullptr, TRUE);
   return 0;

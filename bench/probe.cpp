@@ -47,6 +47,27 @@ int parent_of(int pid) {
   return state == 'Z' ? -1 : ppid;
 }
 
+// The fields of /proc/PID/stat after the command name, which may hold
+// spaces: [0] is the state, the 3rd field of the file; empty when gone.
+std::vector<std::string> stat_fields(int pid) {
+  auto stat = read_all("/proc/" + std::to_string(pid) + "/stat");
+  auto close = stat.rfind(')');
+  std::vector<std::string> fields;
+  if (close == std::string::npos) return fields;
+  std::istringstream text(stat.substr(close + 2));
+  for (std::string field; text >> field;) fields.push_back(field);
+  return fields;
+}
+unsigned long long stat_field(const std::vector<std::string>& fields, int number) {
+  return size_t(number - 3) < fields.size() ? std::strtoull(fields[number - 3].c_str(), nullptr, 10) : 0;
+}
+
+std::string comm_of(int pid) {
+  auto name = read_all("/proc/" + std::to_string(pid) + "/comm");
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
 }  // namespace
 
 gint64 now_us() {
@@ -84,6 +105,24 @@ std::vector<int> process_tree() {
   return tree;
 }
 
+std::vector<ProcessStart> tree_starts() {
+  static const long ticks_per_second = sysconf(_SC_CLK_TCK);
+  // Start times count from boot; the monotonic clock's zero is set apart from it.
+  timespec boot{}, monotonic{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  clock_gettime(CLOCK_MONOTONIC, &monotonic);
+  const gint64 boot_to_monotonic_us =
+      (gint64(boot.tv_sec) - monotonic.tv_sec) * 1000000 + (boot.tv_nsec - monotonic.tv_nsec) / 1000;
+  std::vector<ProcessStart> starts;
+  for (int pid : process_tree()) {
+    auto fields = stat_fields(pid);
+    if (pid == getpid() || fields.empty()) continue;
+    auto started = gint64(stat_field(fields, 22));
+    starts.push_back({pid, comm_of(pid), started * 1000000 / ticks_per_second - boot_to_monotonic_us});
+  }
+  return starts;
+}
+
 std::vector<ProcessMemory> tree_pss() {
   std::vector<ProcessMemory> result;
   for (int pid : process_tree()) {
@@ -92,9 +131,7 @@ std::vector<ProcessMemory> tree_pss() {
     long pss = -1;
     for (std::string line; std::getline(rollup, line);)
       if (line.rfind("Pss:", 0) == 0) pss = std::strtol(line.c_str() + 4, nullptr, 10);
-    auto name = read_all(base + "/comm");
-    if (!name.empty() && name.back() == '\n') name.pop_back();
-    if (pss >= 0) result.push_back({pid, name, pss});
+    if (pss >= 0) result.push_back({pid, comm_of(pid), pss});
   }
   return result;
 }
@@ -145,17 +182,9 @@ CpuSnapshot cpu_snapshot() {
   static const long ticks_per_second = sysconf(_SC_CLK_TCK);
   for (int pid : process_tree()) {
     auto base = "/proc/" + std::to_string(pid);
-    auto stat = read_all(base + "/stat");
-    auto close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    // Fields after the name: state is 3rd, utime 14th, stime 15th.
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-      if (i == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
-      if (i == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
-    }
+    auto fields = stat_fields(pid);
+    if (fields.empty()) continue;
+    unsigned long long utime = stat_field(fields, 14), stime = stat_field(fields, 15);
     auto& process = snapshot[pid];
     process.total_ns = (long long)(utime + stime) * 1'000'000'000LL / ticks_per_second;
     for (int tid : numeric_entries(base + "/task"))

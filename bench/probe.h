@@ -43,6 +43,15 @@ std::string thread_name(int pid, int tid);
 // CPU time of the tree between the two snapshots, in milliseconds.
 double cpu_ms_between(const CpuSnapshot& before, const CpuSnapshot& after);
 
+// When each process of the tree other than this one started, as now_us()
+// gives it (to 10 ms, the kernel's tick), with its /proc name.
+struct ProcessStart {
+  int pid;
+  std::string name;
+  gint64 started_us;
+};
+std::vector<ProcessStart> tree_starts();
+
 // One result line: "key value".
 void report(const std::string& key, double value);
 void report_text(const std::string& key, const std::string& text);

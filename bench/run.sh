@@ -3,7 +3,7 @@
 # the baseline, both drawing the same way, prints the table and writes it to
 # bench/RESULTS.md. Takes about half an hour.
 #
-#   bench/run.sh [--runs=N] [--drawings=cpu,engine,own,gl] [--figures=start,full,idle,rewrite,many,history]
+#   bench/run.sh [--runs=N] [--drawings=cpu,engine,own,gl] [--figures=start,full,idle,rewrite,many,history,timeline]
 #
 # BENCH_BUILD_DIR chooses the build folder (default: build-bench/ in the
 # repository). Needs the packages of tools/setup.sh.

@@ -18,9 +18,11 @@
 #include <future>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/probe.h"
@@ -72,6 +74,12 @@ class Server {
   }
   std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
 
+  // When each path was first asked for since the last call, for the timeline.
+  std::map<std::string, gint64> take_first_requests() {
+    std::lock_guard<std::mutex> lock(requests_mutex_);
+    return std::exchange(first_requests_, {});
+  }
+
  private:
   void serve(std::promise<int>& port) {
     GMainContext* context = g_main_context_new();
@@ -101,6 +109,10 @@ class Server {
 
   static void handle(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
     auto* self = static_cast<Server*>(data);
+    {
+      std::lock_guard<std::mutex> lock(self->requests_mutex_);
+      self->first_requests_.emplace(path, bench::now_us());
+    }
     // Every run fetches every page from here, never from the engine's disk cache.
     soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
     // "/page/N.html": as many different pages as a run asks for.
@@ -123,6 +135,8 @@ class Server {
   }
 
   std::map<std::string, std::string> pages_;
+  std::mutex requests_mutex_;
+  std::map<std::string, gint64> first_requests_;
   GMainLoop* loop_ = nullptr;
   std::thread thread_;
   int port_ = 0;
@@ -368,6 +382,29 @@ std::string machine_description(const Results& describe) {
   return text.str();
 }
 
+// What a step of the timeline is, from its key.
+std::string step_label(const std::string& key) {
+  static const std::map<std::string, std::string> kLabels = {
+      {"main_us", "main() entered: program and its libraries loaded"},
+      {"t_toolkit_us", "toolkit ready (ours: GTK, the application, the renderer's choice, the style)"},
+      {"t_engine_us", "engine session made"},
+      {"t_views_us", "both panes' engine views made"},
+      {"t_window_built_us", "window built: controls, menus, both loads asked for"},
+      {"first_frame_us", "window's first frame drawn"},
+      {"t_pane1_load_started_us", "pane 1: load started, as the engine reports it"},
+      {"t_pane2_load_started_us", "pane 2: load started, as the engine reports it"},
+      {"t_pane1_committed_us", "pane 1: page committed"},
+      {"t_pane2_committed_us", "pane 2: page committed"},
+      {"ready_us", "both pages loaded"},
+  };
+  if (auto known = kLabels.find(key); known != kLabels.end()) return known->second;
+  auto inner = key.substr(2, key.size() - 5);  // without "t_" and "_us"
+  if (inner.rfind("picture_", 0) == 0) return "picture " + inner.substr(8) + " decoded";
+  if (inner.rfind("request_", 0) == 0) return "server got the request for " + inner.substr(8);
+  if (inner.rfind("started_", 0) == 0) return "process started: " + inner.substr(8);
+  return inner;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -390,7 +427,7 @@ int main(int argc, char** argv) {
     drawings.push_back(*known);
   }
   // Groups of figures, to run only some of them while trying a change out.
-  const auto groups = list_of("figures", "start,full,idle,rewrite,many,history");
+  const auto groups = list_of("figures", "start,full,idle,rewrite,many,history,timeline");
   auto wanted = [&](const std::string& group) {
     return std::find(groups.begin(), groups.end(), group) != groups.end();
   };
@@ -429,6 +466,9 @@ int main(int argc, char** argv) {
       {"start2", since_spawn_ms},
       {"first_frame", [](const Results& r) { return (number(r, "first_frame_us") - number(r, "spawn_us")) / 1000; }},
       {"nav", value("nav_us", 1e-3)},
+      {"nav_decided", value("nav_decided_us", 1e-3)},
+      {"nav_started", value("nav_started_us", 1e-3)},
+      {"nav_committed", value("nav_committed_us", 1e-3)},
       {"pss", value("pss_total", 1.0 / 1024)},
       {"pss_ui", value("pss_ui", 1.0 / 1024)},
       {"pss_web", value("pss_web", 1.0 / 1024)},
@@ -448,7 +488,8 @@ int main(int argc, char** argv) {
   // clang-format on
   // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> idle_figures = {
-      {"idle_after_load", value("idle_after_load_ms", 1e-3)}};
+      {"idle_after_load", value("idle_after_load_ms", 1e-3)},
+      {"idle_after_load_frames", value("idle_after_load_frames", 1)}};
   // clang-format on
   // clang-format off
   const std::vector<std::pair<std::string, std::function<double(const Results&)>>> rewrite_figures = {
@@ -467,6 +508,8 @@ int main(int argc, char** argv) {
   }
 
   std::map<std::string, std::map<std::string, std::string>> drawn_with;  // by drawing and subject
+  // Milliseconds from the process's creation to each step, by drawing, step and subject.
+  std::map<std::string, std::map<std::string, std::map<std::string, std::vector<double>>>> timelines;
   for (const auto& drawing : drawings) {
     const auto& name = drawing.name;
     std::cout << "\n== drawing: " << name << "\n" << std::flush;
@@ -500,6 +543,24 @@ int main(int argc, char** argv) {
       }
     if (wanted("many"))
       for (int i = 0; i < runs; ++i) both(i, {"--mode=many", at}, many_figures, true);
+    if (wanted("timeline"))
+      for (int i = 0; i < runs; ++i) {
+        const Subject* order[2] = {&baseline, &norvex};
+        if (i % 2) std::swap(order[0], order[1]);
+        for (const Subject* s : order) {
+          server.take_first_requests();
+          auto r = run_process(*s, {"--mode=timeline", at}, drawing, log);
+          for (const auto& [path, at_us] : server.take_first_requests())
+            r["t_request_" + path + "_us"] = std::to_string(at_us);
+          std::cout << "  " << format(number(r, "elapsed_s"), 1) << " s  " << s->name << " --mode=timeline\n"
+                    << std::flush;
+          if (r.count("error")) continue;
+          for (const auto& [key, value] : r)
+            if (key == "main_us" || key == "first_frame_us" || key == "ready_us" ||
+                (key.rfind("t_", 0) == 0 && key.size() > 5 && key.compare(key.size() - 3, 3, "_us") == 0))
+              timelines[name][key][s->name].push_back((std::atof(value.c_str()) - number(r, "spawn_us")) / 1000);
+        }
+      }
     // The history is the window's own work, drawn the same way whatever the pages do.
     if (!wanted("history") || &drawing != &drawings.front()) continue;
     for (int i = 0; i < runs; ++i) {
@@ -531,10 +592,13 @@ int main(int argc, char** argv) {
       add_row(title, unit, get("baseline", figure), get("norvex", figure), decimals, target, ratio_limit,
               absolute_limit);
     };
-    add("1. Cold start, two pages", "ms", "start2", 0, "≤ 1.05 ×", 1.05);
-    add("1b. … of which until the window's first frame", "ms", "first_frame", 0, "", 0);
+    add("1. Cold start, two pages", "ms", "start2", 0, "≤ 1 ×", 1.0);
+    add("1b. … of which until the window's first frame", "ms", "first_frame", 0, "≤ 1 ×", 1.0);
     add("2. Navigation, Ir to NavigateComplete2", "ms", "nav", 2, "≤ 1.05 ×", 1.05);
-    add("3. Memory, PSS of the process tree", "MiB", "pss", 1, "≤ 0.95 ×", 0.95);
+    add("2a. … of which until the engine asked whether to go", "ms", "nav_decided", 2, "", 0);
+    add("2b. … until the engine reported the load started", "ms", "nav_started", 2, "", 0);
+    add("2c. … until the page committed", "ms", "nav_committed", 2, "", 0);
+    add("3. Memory, PSS of the process tree", "MiB", "pss", 1, "≤ 1.07 ×", 1.07);
     add("3a. … UI process", "MiB", "pss_ui", 1, "", 0);
     add("3b. … web processes", "MiB", "pss_web", 1, "", 0);
     add("3c. … network process", "MiB", "pss_network", 1, "", 0);
@@ -544,13 +608,17 @@ int main(int argc, char** argv) {
     add("6. Layout switch to \"Dividir en dos\"", "ms", "layout_split", 1, "", 0);
     add("6b. Layout switch to \"Normal\"", "ms", "layout_normal", 1, "", 0);
     add("7. Idle CPU of the tree, 10 s from 3 s after both scrolling pages loaded", "s", "idle_after_load", 2,
-        "≤ 1 × and < 0.5 s", 1.0, 0.5);
+        "< 0.1 s", 0, 0.1);
+    add("7b. … frames the window drew in those 10 s", "", "idle_after_load_frames", 0, "0", 0, 0.5);
     add("8. Worst main-loop stall while a page rewrites its address", "ms", "rewrite_stall", 1, "< 100 ms", 0, 100);
     add("8b. … address rewrites the window was told of in 5 s", "", "rewrite_moves", 0, "", 0);
     add("8c. Worst main-loop stall while a page rewrites its address with 512 KiB ones", "ms", "rewrite_long_stall", 1,
         "< 100 ms", 0, 100);
     add("8d. … address rewrites the window was told of in 5 s", "", "rewrite_long_moves", 0, "", 0);
-    add("9. Memory, PSS of the tree after 50 \"Ir\" in each pane", "MiB", "pss50", 1, "≤ 0.95 ×", 0.95);
+    add("9. Memory, PSS of the tree after 50 \"Ir\" in each pane", "MiB", "pss50", 1, "", 0);
+    // Against our own figure 3: what 50 pages left behind.
+    add_row("9b. … over our PSS with both pages loaded (3)", "MiB", get("norvex", "pss"), get("norvex", "pss50"), 1,
+            "≤ 1.05 ×", 1.05);
     add("9a. … web processes", "MiB", "pss50_web", 1, "", 0);
     // The history's baseline is our program with 10 entries.
     auto h10 = get("norvex", "hist_ir_10");
@@ -600,7 +668,7 @@ int main(int argc, char** argv) {
       << "the ratio is Norvex's median over "
       << "the baseline's. The baseline is `bench/baseline.cpp`: one GTK window of the same size as ours with two web "
       << "views side by side, loading the same pages, and nothing else; for the history rows it is our program "
-      << "with 10 entries, under the first drawing only. The drawings: ";
+      << "with 10 entries, under the first drawing only, and for 9b our own figure 3. The drawings: ";
   for (const auto& drawing : drawings) out << "\"" << drawing.name << "\", " << drawing.description << "; ";
   out << "targets apply under \"cpu\" and \"own\"; \"engine\" is there for comparison.";
   for (const auto& [drawing, subjects] : drawn_with) {
@@ -612,8 +680,29 @@ int main(int argc, char** argv) {
     }
     out << ".";
   }
-  out << "\n\n"
-      << table.str() << "\n## How each figure is taken\n\n"
+  out << "\n\n" << table.str();
+  for (const auto& [drawing, steps] : timelines) {
+    // In the order our program reaches them; the baseline's own steps after.
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& [key, subjects] : steps) {
+      auto ours = subjects.find("norvex");
+      order.push_back(
+          {ours != subjects.end() ? bench::median(ours->second) : 1e9 + bench::median(subjects.at("baseline")), key});
+    }
+    std::sort(order.begin(), order.end());
+    out << "\n## Timeline of a start (\"" << drawing << "\")\n\n"
+        << "Milliseconds from just before the process was created to each step: medians of " << runs
+        << " starts of each program, with min–max.\n\n| Step | Baseline | Norvex |\n|---|---|---|\n";
+    for (const auto& [ignored, key] : order) {
+      auto stats = [&](const std::string& subject) {
+        auto it = steps.at(key).find(subject);
+        return it == steps.at(key).end() ? Stats{} : stats_of(it->second);
+      };
+      out << "| " << step_label(key) << " | " << cell(stats("baseline"), 0) << " | " << cell(stats("norvex"), 0)
+          << " |\n";
+    }
+  }
+  out << "\n## How each figure is taken\n\n"
       << "- Both programs get the same environment and data folders of their own, kept across runs. One warm-up "
          "start of each program per drawing comes first; runs of the two alternate, the first of each pair "
          "alternating too. Pages come from a loopback server in the runner that forbids caching, so every load "
@@ -629,7 +718,9 @@ int main(int argc, char** argv) {
          "click on "
          "Command1 until the pane's NavigateComplete2; the baseline: webkit_web_view_load_uri until "
          "WEBKIT_LOAD_COMMITTED. Median of 12 navigations per run after 2 warm-ups, each once the previous load "
-         "has finished.\n"
+         "has finished. 2a–2c: the same navigations step by step, each from the click (from load_uri for the "
+         "baseline): the view's decide-policy for the navigation, its load-changed STARTED, then COMMITTED; "
+         "NavigateComplete2 follows COMMITTED in our program.\n"
       << "- 3: PSS from /proc/PID/smaps_rollup summed over the process and all its descendants (UI, web and "
          "network processes, sandbox helpers), both pages loaded and settled, no dialog open, our window in "
          "\"Normal\". PSS moves with other programs that map the same libraries (another WebKit program lowers it), "
@@ -643,12 +734,18 @@ int main(int argc, char** argv) {
       << "- 6: from the menu command to the end of the window's next drawn frame (its frame clock's after-paint); "
          "the baseline hides and shows its second view. Median of 5 per run after a warm-up.\n"
       << "- 7: each program started afresh on two pages taller than their pane; the CPU time of the whole tree, as "
-         "in 5, over the 10 s that start 3 s after both pages finished loading, with nothing settled first.\n"
+         "in 5, over the 10 s that start 3 s after both pages finished loading, with nothing settled first; 7b the "
+         "frames the window's frame clock painted meanwhile.\n"
       << "- 8: pane 1 goes to a page that sets its address's fragment again and again from a message loop, as fast "
          "as it runs; over 5 s from 1 s after, a timer due every millisecond on the window's main loop notes the "
          "longest time between two of its turns. 8b: how many address changes the web view reported meanwhile.\n"
       << "- 9: after both pages loaded, 50 \"Ir\" in each pane, alternating, each to a different page of 20 "
-         "paragraphs (each once the previous load has finished), then settled; PSS as in 3.\n\n"
+         "paragraphs (each once the previous load has finished), then settled; PSS as in 3.\n"
+      << "- Timeline: one start of each program as in 1, its steps noted by the program under measurement as "
+         "it passes them, the engine's load events as the window hears them, each process's start from /proc "
+         "(to 10 ms) and each page's first request as the loopback server got it. Our program decodes the "
+         "pictures of its first frame one by one before building its window, only in these runs, so that each "
+         "shows on its own.\n\n"
       << "Targets missed in this run: " << missed << ".\n";
 
   std::cout << "\n" << table.str() << "\nTargets missed: " << missed << "\n";

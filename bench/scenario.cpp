@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct PaneLoads {
   std::string committed;
   std::string finished;
   int finished_count = 0;
+  gint64 first_started_at = 0;  // for the start's timeline
+  gint64 committed_at = 0;
+  // The steps of the navigation being timed, 0 until reached: the engine
+  // asked whether to go, reported the load started, then committed.
+  gint64 decided_at = 0, started_at = 0;
 };
 
 struct Run {
@@ -33,14 +39,28 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   auto* run = static_cast<Run*>(data);
   auto& loads = run->loads[view == run->subject.view(1) ? 0 : 1];
   const char* uri = webkit_web_view_get_uri(view);
-  if (event == WEBKIT_LOAD_STARTED) loads.committed.clear();
-  if (event == WEBKIT_LOAD_COMMITTED) loads.committed = uri ? uri : "";
+  if (event == WEBKIT_LOAD_STARTED) {
+    loads.committed.clear();
+    loads.started_at = now_us();
+    if (!loads.first_started_at) loads.first_started_at = loads.started_at;
+  }
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    loads.committed = uri ? uri : "";
+    loads.committed_at = now_us();
+  }
   if (event == WEBKIT_LOAD_FINISHED && !loads.committed.empty()) {
     loads.finished = loads.committed;
     loads.committed.clear();
     ++loads.finished_count;
     if (!run->ready_at && run->shows(1, run->pages.first) && run->shows(2, run->pages.second)) run->ready_at = now_us();
   }
+}
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision*, WebKitPolicyDecisionType type, gpointer data) {
+  auto* run = static_cast<Run*>(data);
+  auto& loads = run->loads[view == run->subject.view(1) ? 0 : 1];
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !loads.decided_at) loads.decided_at = now_us();
+  return FALSE;
 }
 
 gboolean on_load_failed(WebKitWebView* view, WebKitLoadEvent, char*, GError*, gpointer data) {
@@ -77,12 +97,20 @@ double until_next_frame(Run& run, const std::function<bool()>& action, int timeo
 // program reported it reached, after waiting for the load to end. The address
 // is typed first and its redraw done, as with a user, who types before
 // clicking. click_us gets the time the click itself took.
-double go_and_time(Run& run, int pane, const std::string& url, double* click_us = nullptr) {
+// Microseconds from the click to each step of a navigation.
+struct NavigationSteps {
+  double decided = 0, started = 0, committed = 0;
+};
+
+double go_and_time(Run& run, int pane, const std::string& url, double* click_us = nullptr,
+                   NavigationSteps* steps = nullptr) {
   int before = run.loads[pane - 1].finished_count;
   until_next_frame(
       run, [&] { return run.subject.type_address(pane, url); }, 1000);
   run_for(30);
   gint64 reached = 0;
+  auto& loads = run.loads[pane - 1];
+  loads.decided_at = loads.started_at = loads.committed_at = 0;
   gint64 start = now_us();
   run.subject.go(pane, url, [&reached] {
     if (!reached) reached = now_us();
@@ -91,6 +119,10 @@ double go_and_time(Run& run, int pane, const std::string& url, double* click_us 
   require(
       run_until([&] { return reached && run.loads[pane - 1].finished_count > before && run.shows(pane, url); }, 20000),
       "navigation did not finish");
+  if (steps) {
+    auto since = [&](gint64 at) { return at ? double(at - start) : 0.0; };
+    *steps = {since(loads.decided_at), since(loads.started_at), since(loads.committed_at)};
+  }
   return double(reached - start);
 }
 
@@ -117,15 +149,42 @@ void wait_ready(Run& run) {
   if (run.first_frame_at) report("first_frame_us", double(run.first_frame_at));
 }
 
+// One start, step by step, for finding where its time goes: the moments the
+// engine reported each pane's load started and its page committed, and when
+// the engine's processes were started. The subject reports its own steps.
+void timeline(Run& run) {
+  wait_ready(run);
+  for (int pane : {1, 2}) {
+    const auto& loads = run.loads[pane - 1];
+    report("t_pane" + std::to_string(pane) + "_load_started_us", double(loads.first_started_at));
+    report("t_pane" + std::to_string(pane) + "_committed_us", double(loads.committed_at));
+  }
+  auto starts = tree_starts();
+  std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.started_us < b.started_us; });
+  std::map<std::string, int> seen;
+  for (const auto& process : starts)
+    report("t_started_" + process.name + "_" + std::to_string(++seen[process.name]) + "_us",
+           double(process.started_us));
+}
+
 void navigation(Run& run) {
   int warm_up = 2, timed = run.options.get_int("navigations", 12);
-  std::vector<double> times;
+  std::vector<double> times, decided, started, committed;
   for (int i = 0; i < warm_up + timed; ++i) {
-    double us = go_and_time(run, 1, i % 2 ? run.pages.nav_b : run.pages.nav_a);
-    if (i >= warm_up) times.push_back(us);
+    NavigationSteps steps;
+    double us = go_and_time(run, 1, i % 2 ? run.pages.nav_b : run.pages.nav_a, nullptr, &steps);
+    if (i >= warm_up) {
+      times.push_back(us);
+      decided.push_back(steps.decided);
+      started.push_back(steps.started);
+      committed.push_back(steps.committed);
+    }
     run_for(50);
   }
   report("nav_us", median(times));
+  report("nav_decided_us", median(decided));
+  report("nav_started_us", median(started));
+  report("nav_committed_us", median(committed));
 }
 
 void layout_switch(Run& run) {
@@ -307,6 +366,7 @@ void begin_scenario(Subject& subject, const Options& options) {
   for (int pane : {1, 2}) {
     g_signal_connect(subject.view(pane), "load-changed", G_CALLBACK(on_load_changed), run);
     g_signal_connect(subject.view(pane), "load-failed", G_CALLBACK(on_load_failed), run);
+    g_signal_connect(subject.view(pane), "decide-policy", G_CALLBACK(on_decide_policy), run);
   }
   // The window may be shown only after this returns.
   if (gtk_widget_get_realized(subject.window()))
@@ -319,6 +379,8 @@ void begin_scenario(Subject& subject, const Options& options) {
         auto mode = run->options.get("mode", "start");
         if (mode == "start")
           wait_ready(*run);
+        else if (mode == "timeline")
+          timeline(*run);
         else if (mode == "full")
           full(*run);
         else if (mode == "history")

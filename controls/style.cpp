@@ -2,6 +2,7 @@
 
 #include <gdkmm/display.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 
 namespace {
@@ -67,4 +68,9 @@ void install_style() {
   provider->load_from_data(kStyle);
   Gtk::StyleContext::add_provider_for_display(Gdk::Display::get_default(), provider,
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // Classic scroll bars, always drawn beside what they scroll, rather than
+  // ones laid over it that show and fade out. The engine draws the pages'
+  // scroll bars after this setting too; fading, they had the page repainted
+  // and the window redrawn for seconds after every load.
+  Gtk::Settings::get_default()->property_gtk_overlay_scrolling() = false;
 }

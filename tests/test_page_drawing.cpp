@@ -2,6 +2,7 @@
 // change what the user sees. CTest runs these once under the program's own
 // choice and once under each choice forced through the engine's variable.
 #include <gtest/gtest.h>
+#include <gtkmm/settings.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -162,6 +163,85 @@ TEST_F(PageDrawingTest, AnEmojiShowsInColour) {
   EXPECT_GE(count_in_square(drawn, kSquare, dark), kInk) << "the letter in black is drawn";
   EXPECT_EQ(count_in_square(drawn, kSquare, yellow), 0) << "black ink is not taken for colour";
   EXPECT_GE(count_in_square(drawn, 0, yellow), kEnough) << "the emoji is drawn in its yellow";
+}
+
+// A page much taller than its pane, in one colour, that tells the server
+// once it has been drawn and settled, and again some seconds later.
+constexpr const char* kTallPage = R"(<!DOCTYPE html><title>Larga</title><style>
+html, body { margin: 0; background: #204080; }
+</style>
+<div style="height: 6000px"></div>
+<script>
+const tell = (path, after) => new Promise(done => setTimeout(() => fetch(path).then(done), after));
+addEventListener("load", () => requestAnimationFrame(() => tell("/settled", 2000).then(() => tell("/later", 3000))));
+</script>)";
+constexpr std::uint32_t kTallPageColour = 0x204080;
+
+// Whether the column of pixels this far from the widget's right edge is
+// another colour than the page's, top, middle and bottom: a scroll bar,
+// track or thumb, drawn all along the edge.
+bool scroll_bar_drawn(const Rendering& drawn, int from_right) {
+  const int x = drawn.width() - from_right;
+  for (int y : {8, drawn.height() / 2, drawn.height() - 8})
+    if (near(drawn.at(x, y), kTallPageColour)) return false;
+  return true;
+}
+
+// Frames the window paints while it lives.
+class FrameCount {
+ public:
+  explicit FrameCount(Gtk::Widget& widget) : clock_(gtk_widget_get_frame_clock(widget.gobj())) {
+    handler_ = g_signal_connect_swapped(clock_, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &count_);
+  }
+  ~FrameCount() { g_signal_handler_disconnect(clock_, handler_); }
+  FrameCount(const FrameCount&) = delete;
+  FrameCount& operator=(const FrameCount&) = delete;
+  int frames() const { return count_; }
+
+ private:
+  GdkFrameClock* clock_;
+  gulong handler_;
+  int count_ = 0;
+};
+
+bool composited_with_gl();
+
+// Scroll bars are classic: always drawn beside the page, not laid over it to
+// fade out, which had the window drawn again and again for seconds after
+// each load. Once the page has settled, the window draws nothing more until
+// something changes. With GL compositing, which the program leaves to a
+// display with a graphics card, the engine's compositor may still hand the
+// window a few frames seconds after a load on a busy machine: the count is
+// held to none where pages are painted without it.
+TEST_F(PageDrawingTest, ATallPageKeepsItsScrollBarAndTheWindowDrawsNothingMoreUntilItScrolls) {
+  EXPECT_FALSE(Gtk::Settings::get_for_display(form->get_display())->property_gtk_overlay_scrolling().get_value());
+  server.page("/tall.html", kTallPage);
+  server.page("/settled", "");
+  server.page("/later", "");
+  auto& pane = form->WebBrowser1->widget();
+  form->WebBrowser1->Navigate2(server.url("/tall.html"));
+  run_main_loop_until([&] { return server.hits("/settled") == 1; }, 20000);
+  ASSERT_EQ(server.hits("/settled"), 1) << "the page did not load";
+  // A classic bar is wider than this; an overlay one shows, if at all, as a
+  // thin line at the very edge. The window has drawn the page once it shows.
+  constexpr int kInsideBar = 6;
+  auto shown = drawing_once(pane, [](const Rendering& drawn) { return scroll_bar_drawn(drawn, kInsideBar); });
+  EXPECT_TRUE(scroll_bar_drawn(shown, kInsideBar)) << "the page's scroll bar is not drawn beside it";
+  ASSERT_EQ(server.hits("/later"), 0) << "the page was drawn too late to watch the window after it";
+
+  FrameCount counted(pane);
+  run_main_loop_until([&] { return server.hits("/later") == 1; }, 20000);
+  ASSERT_EQ(server.hits("/later"), 1);
+  if (!composited_with_gl()) {
+    EXPECT_EQ(counted.frames(), 0) << "the window was drawn again while nothing changed";
+  }
+  EXPECT_TRUE(scroll_bar_drawn(Rendering(pane), kInsideBar)) << "the scroll bar went";
+
+  // The same count sees the frame of a change: the page scrolled.
+  const int before = counted.frames();
+  EXPECT_EQ(script(*form->WebBrowser1, "scrollTo(0, 3000); scrollY", 5000), "3000");
+  run_main_loop_until([&] { return counted.frames() > before; }, 5000);
+  EXPECT_GT(counted.frames(), before) << "the scrolled page was not drawn";
 }
 
 // Whether pages are composited with GL, as the engine decides it: its own
