@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,9 +74,11 @@ std::string site_of(const std::string& uri) {
   return site.empty() ? "Esta página" : site;
 }
 
-// Who a message comes from when a frame of another origin than the page's asks.
+// Who a message comes from when a frame of another origin than the page's
+// asks: its host, and its port unless it is the usual one, since another
+// port of the same host is another site.
 std::string frame_site_of(const std::string& origin) {
-  std::string site = host_of_address(origin.c_str());
+  std::string site = site_of_address(origin.c_str());
   return site.empty() ? "Una página insertada" : "Una página insertada en " + site;
 }
 
@@ -229,6 +232,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   void Navigate2(const Glib::ustring& address) override {
     InCall call(*this);
+    logins_refused_.clear();
     auto completed = complete_address(address.raw());
     if (completed.uri.empty())
       carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
@@ -245,14 +249,17 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   void GoBack() override {
     InCall call(*this);
+    logins_refused_.clear();
     carry_out(tracker_.go_back(webkit_web_view_can_go_back(view_)));
   }
   void GoForward() override {
     InCall call(*this);
+    logins_refused_.clear();
     carry_out(tracker_.go_forward(webkit_web_view_can_go_forward(view_)));
   }
   void Refresh() override {
     InCall call(*this);
+    logins_refused_.clear();
     carry_out(tracker_.reload(uri()));
   }
   void Stop() override {
@@ -468,14 +475,15 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     return FALSE;
   }
 
-  // A site asks for a name and password: the user answers in the program's
-  // own window, and the answer lasts until the run ends, never in any store.
-  // A proxy's request or a certificate's has no window: the load the user
-  // asked for ends on a page that says so. The last request shown gives way
-  // to a newer one.
+  // A site asks for a name and password: the user answers in the pane, and
+  // the answer lasts until the run ends, never in any store. Only the load of
+  // the pane's page itself asks the user; whatever else asks (a script's
+  // request, an image, a frame) has the no at once, as has a site the user
+  // has said no to since last loading a page. A proxy's request or a
+  // certificate's has no question to ask with: the load the user asked for
+  // ends on a page that says so. The last request shown gives way to a newer one.
   static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->abandon_login(false);
     if (webkit_authentication_request_is_for_proxy(request) ||
         !asks_for_password(webkit_authentication_request_get_scheme(request))) {
       std::string target = self->tracker_.target();
@@ -485,14 +493,17 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         self->carry_out(self->tracker_.refuse(Problem::LoginNotOffered, target, target));
       return TRUE;
     }
-    if (!self->show_login_) {
+    auto asking = login_site_of(request);
+    if (!self->show_login_ || asking.site != site_of_address(self->tracker_.main_load().c_str()) ||
+        self->logins_refused_.count(asking.site)) {
       webkit_authentication_request_authenticate(request, nullptr);
       return TRUE;
     }
+    self->abandon_login(false);
     self->pending_login_ = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request));
+    self->login_site_ = asking.site;
     // The engine itself gives up on the request when the load stops or another starts.
     g_signal_connect(request, "cancelled", G_CALLBACK(&WebKitBrowser::on_login_cancelled), self);
-    auto asking = login_site_of(request);
     const char* realm = webkit_authentication_request_get_realm(request);
     self->login_ = self->show_login_(
         asking.site, realm ? realm : "", asking.encrypted, webkit_authentication_request_is_retry(request),
@@ -507,9 +518,10 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
 
   // Gives the site the user's name and password; without them, the site's
-  // own page for a refused login shows.
+  // own page for a refused login shows, and the site asks no more.
   void answer_login(const std::optional<LoginRequest::Login>& given) {
     auto shown = std::move(login_);
+    if (!given) logins_refused_.insert(login_site_);
     if (auto* request = release_login()) {
       WebKitCredential* credential = given ? webkit_credential_new(given->user.c_str(), given->password.c_str(),
                                                                    WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION)
@@ -650,6 +662,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   std::optional<FrameAsking> frame_asking_;  // between a frame's two messages
   WebKitAuthenticationRequest* pending_login_ = nullptr;
   std::unique_ptr<LoginRequest> login_;
+  std::string login_site_;                // who the login shown is for
+  std::set<std::string> logins_refused_;  // sites the user said no to, until the user loads a page
   bool silenced_ = false;
   gint64 last_user_action_ = 0;  // monotonic microseconds; 0 once a print has used it
   bool in_destructor_ = false;

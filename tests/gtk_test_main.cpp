@@ -205,17 +205,30 @@ DownloadWindow* shown_download_window() {
   return nullptr;
 }
 
-LoginDialog* shown_login_dialog() {
-  for (auto* window : Gtk::Window::list_toplevels())
-    if (auto* shown = dynamic_cast<LoginDialog*>(window); shown && shown->get_visible()) return shown;
+namespace {
+
+// The first widget of the type among the widget and what it holds, on a layer's page.
+template <class Shown>
+Shown* shown_in(Gtk::Widget& widget) {
+  if (auto* shown = dynamic_cast<Shown*>(&widget); shown && shown->get_parent()) return shown;
+  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
+    if (auto* shown = shown_in<Shown>(*child)) return shown;
   return nullptr;
 }
 
-PageDialog* shown_page_dialog() {
+template <class Shown>
+Shown* shown_on_screen() {
   for (auto* window : Gtk::Window::list_toplevels())
-    if (auto* shown = dynamic_cast<PageDialog*>(window); shown && shown->get_visible()) return shown;
+    if (window->get_visible())
+      if (auto* shown = shown_in<Shown>(*window)) return shown;
   return nullptr;
 }
+
+}  // namespace
+
+LoginDialog* shown_login_dialog() { return shown_on_screen<LoginDialog>(); }
+
+PageDialog* shown_page_dialog() { return shown_on_screen<PageDialog>(); }
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

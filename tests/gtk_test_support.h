@@ -74,9 +74,9 @@ class DownloadWindow;
 DownloadWindow* shown_download_window();
 
 class LoginDialog;
-// The login window on screen, if any.
+// The login question over a page on screen, if any.
 LoginDialog* shown_login_dialog();
 
 class PageDialog;
-// A page's message on screen, if any.
+// A page's message over a page on screen, if any.
 PageDialog* shown_page_dialog();

@@ -1013,7 +1013,7 @@ TEST_F(EngineSafetyTest, AProxyAskingForALoginIsRefusedOnAPageThatSaysSo) {
   LoopbackProxy proxy;
   proxy.ask_for_login();
   use_proxy(*pane, proxy);
-  pane->browser->set_logins(LoginDialog::over(pane->window));
+  pane->browser->set_logins(LoginDialog::over(pane->layer, [] { return true; }));
   pane->browser->Navigate2(server.url("/a.html"));
   // The pane says why, at the address asked for.
   EXPECT_TRUE(pane->shows("Inicio de sesión no admitido")) << pane->title();
@@ -1097,7 +1097,7 @@ TEST(EngineSession, ALoginIsAskedForAgainByTheNextEngine) {
     EnginePane pane(engine);
     EXPECT_FALSE(webkit_network_session_get_persistent_credential_storage_enabled(
         webkit_web_view_get_network_session(pane.view())));
-    pane.browser->set_logins(LoginDialog::over(pane.window));
+    pane.browser->set_logins(LoginDialog::over(pane.layer, [] { return true; }));
     pane.browser->Navigate2(server.url("/privado.html"));
     run_main_loop_until([] { return shown_login_dialog() != nullptr; }, kWait);
     auto* dialog = shown_login_dialog();
