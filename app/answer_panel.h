@@ -14,6 +14,17 @@
 #include "controls/accessible.h"
 #include "controls/page_layer.h"
 
+// How a question over a page looks, and what a screen reader takes it for:
+// what it is (a dialog, or an alert for what the page says) and its name.
+inline void dress_as_question(Gtk::Widget& panel, GtkAccessibleRole role, const std::string& name) {
+  set_accessible_role(panel, role);
+  set_accessible_name(panel, name);
+  panel.add_css_class("background");
+  panel.add_css_class("frame");
+  panel.set_margin(12);
+  panel.set_size_request(420, -1);
+}
+
 // A question the engine asks on a page's behalf, shown over that pane's page
 // and nowhere else: the page waits for the answer, while the other pane, the
 // address boxes, the buttons and the menus stay usable, and the pane can be
@@ -49,14 +60,7 @@ class AnswerPanel : public Gtk::Box, public Request {
   // title: what a screen reader calls the question.
   AnswerPanel(const std::string& title, typename Request::Answered answered)
       : Gtk::Box(Gtk::Orientation::VERTICAL, 12), answered_(std::move(answered)) {
-    set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_ALERT_DIALOG);
-    set_accessible_name(*this, title);
-    add_css_class("background");
-    add_css_class("frame");
-    set_margin_top(24);
-    set_margin_start(12);
-    set_margin_end(12);
-    set_size_request(420, -1);
+    dress_as_question(*this, GTK_ACCESSIBLE_ROLE_ALERT_DIALOG, title);
   }
 
   // The parts one under the other, then the buttons; Enter in a box gives

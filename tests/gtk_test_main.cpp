@@ -7,6 +7,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/init.h>
+#include <gtkmm/window.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/download_window.h"
+#include "app/download_panel.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
 #include "app/spanish.h"
@@ -199,12 +200,6 @@ void click_with_pointer(Gtk::Widget& widget) {
   g_object_unref(native);
 }
 
-DownloadWindow* shown_download_window() {
-  for (auto* window : Gtk::Window::list_toplevels())
-    if (auto* shown = dynamic_cast<DownloadWindow*>(window); shown && shown->get_visible()) return shown;
-  return nullptr;
-}
-
 namespace {
 
 // The first widget of the type among the widget and what it holds, on a layer's page.
@@ -225,6 +220,8 @@ Shown* shown_on_screen() {
 }
 
 }  // namespace
+
+DownloadPanel* shown_download_panel() { return shown_on_screen<DownloadPanel>(); }
 
 LoginDialog* shown_login_dialog() { return shown_on_screen<LoginDialog>(); }
 

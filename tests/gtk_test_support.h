@@ -69,9 +69,9 @@ std::string window_named(const std::string& caption);
 // makes it; its window then has the keyboard.
 void click_with_pointer(Gtk::Widget& widget);
 
-class DownloadWindow;
-// The download window on screen, if any.
-DownloadWindow* shown_download_window();
+class DownloadPanel;
+// The download panel over a page on screen, if any.
+DownloadPanel* shown_download_panel();
 
 class LoginDialog;
 // The login question over a page on screen, if any.

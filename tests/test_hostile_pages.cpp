@@ -421,7 +421,7 @@ TEST_F(HostilePageTest, AHundredDownloadsWithoutAClickAskNothingAndWriteNothing)
   run_main_loop_until([&] { return server.hits("/descarga.txt") >= 100; }, 60000);
   EXPECT_EQ(server.hits("/descarga.txt"), 100) << "the frames did not all ask for their file";
   run_main_loop_for(1000);
-  EXPECT_EQ(shown_download_window(), nullptr) << "a download no click started was asked about";
+  EXPECT_EQ(shown_download_panel(), nullptr) << "a download no click started was asked about";
   EXPECT_EQ(files_in(folder), before) << "a download no click started was written";
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/hostil.html"));
   expect_program_unharmed();

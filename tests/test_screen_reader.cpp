@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/download_window.h"
+#include "app/download_panel.h"
 #include "app/form1.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
@@ -239,8 +239,8 @@ TEST_F(ScreenReaderTest, TheDownloadQuestionIsReadAndAnsweredByKeyboard) {
   run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Enlace" && !loading(*form->WebBrowser1); }, kWait);
   auto said = enter("Norvex Explorer");
   xdotool({"click", "1"});
-  run_main_loop_until([] { return shown_download_window() && shown_download_window()->get_mapped(); }, kWait);
-  auto* window = shown_download_window();
+  run_main_loop_until([] { return shown_download_panel() && shown_download_panel()->get_mapped(); }, kWait);
+  auto* window = shown_download_panel();
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
   for (const char* key : {"Tab", "shift+Tab", "Tab", "space"}) {
     auto now = reader->after_keys(key);
