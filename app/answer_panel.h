@@ -14,10 +14,10 @@
 #include "controls/accessible.h"
 #include "controls/page_layer.h"
 
-// How a question over a page looks, and what a screen reader takes it for:
-// what it is (a dialog, or an alert for what the page says) and its name.
-inline void dress_as_question(Gtk::Widget& panel, GtkAccessibleRole role, const std::string& name) {
-  set_accessible_role(panel, role);
+// How a question over a page looks; a screen reader takes it for a dialog
+// of that name, and says it as the user's keyboard reaches it.
+inline void dress_as_question(Gtk::Widget& panel, const std::string& name) {
+  read_as_dialog(panel);
   set_accessible_name(panel, name);
   panel.add_css_class("background");
   panel.add_css_class("frame");
@@ -60,7 +60,7 @@ class AnswerPanel : public Gtk::Box, public Request {
   // title: what a screen reader calls the question.
   AnswerPanel(const std::string& title, typename Request::Answered answered)
       : Gtk::Box(Gtk::Orientation::VERTICAL, 12), answered_(std::move(answered)) {
-    dress_as_question(*this, GTK_ACCESSIBLE_ROLE_ALERT_DIALOG, title);
+    dress_as_question(*this, title);
   }
 
   // The parts one under the other, then the buttons; Enter in a box gives

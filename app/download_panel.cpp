@@ -61,7 +61,7 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
       saved_(std::move(saved)),
       cancelled_(std::move(cancelled)),
       closed_(std::move(closed)) {
-  dress_as_question(*this, GTK_ACCESSIBLE_ROLE_DIALOG, "Descarga");
+  dress_as_question(*this, "Descarga");
 
   Message.set_text(question_text(offer));
   Message.set_xalign(0);

@@ -1,6 +1,7 @@
 #include "app/page_dialog.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 std::string readable(std::string_view text, long max) {
   if (g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) <= max) return std::string(text);
@@ -57,6 +58,9 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
   scroller_.set_propagate_natural_height(true);
   scroller_.set_max_content_height(kMaxMessageHeight);
   Text.set_text(readable(default_text, kMaxMessage));
+  // A screen reader names the prompt's box by what the page asks.
+  gtk_accessible_update_relation(GTK_ACCESSIBLE(Text.gobj()), GTK_ACCESSIBLE_RELATION_LABELLED_BY, Message.gobj(),
+                                 nullptr, -1);
   Text.set_visible(kind == Kind::Prompt);
   Silence.set_visible(offer_silence);
   Cancel.set_visible(kind != Kind::Alert);

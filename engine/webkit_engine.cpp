@@ -362,6 +362,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     self->dialogs_on_page_ = 0;
     self->silenced_ = false;
     self->frame_asking_.reset();
+    self->refuse_login_unasked();
     self->downloads_->page_changed();
     self->context_menu_.page_changed(self->uri());
     self->carry_out(self->tracker_.committed(self->uri()));
@@ -481,7 +482,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // request, an image, a frame) has the no at once, as has a site the user
   // has said no to since last loading a page. A proxy's request or a
   // certificate's has no question to ask with: the load the user asked for
-  // ends on a page that says so. The last request shown gives way to a newer one.
+  // ends on a page that says so. One request is asked about at a time: another
+  // that comes meanwhile, such as the last page's own while the next loads,
+  // goes without.
+  // The engine may tell of a part of the new page asking before it tells that
+  // the page was shown: a request that looks like the page's own is asked
+  // about only once that news would have come, and goes without if it came.
   static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     if (webkit_authentication_request_is_for_proxy(request) ||
@@ -494,21 +500,44 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       return TRUE;
     }
     auto asking = login_site_of(request);
-    if (!self->show_login_ || asking.site != site_of_address(self->tracker_.main_load().c_str()) ||
+    if (!self->show_login_ || self->pending_login_ ||
+        asking.site != site_of_address(self->tracker_.main_load().c_str()) ||
         self->logins_refused_.count(asking.site)) {
       webkit_authentication_request_authenticate(request, nullptr);
       return TRUE;
     }
-    self->abandon_login(false);
     self->pending_login_ = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request));
     self->login_site_ = asking.site;
     // The engine itself gives up on the request when the load stops or another starts.
     g_signal_connect(request, "cancelled", G_CALLBACK(&WebKitBrowser::on_login_cancelled), self);
-    const char* realm = webkit_authentication_request_get_realm(request);
-    self->login_ = self->show_login_(
-        asking.site, realm ? realm : "", asking.encrypted, webkit_authentication_request_is_retry(request),
-        [self](const std::optional<LoginRequest::Login>& given) { self->answer_login(given); });
+    self->login_wait_ = Glib::signal_timeout().connect(
+        [self] {
+          self->ask_login();
+          return false;
+        },
+        kLoginSettlesMs);
     return TRUE;
+  }
+
+  static constexpr unsigned kLoginSettlesMs = 200;
+
+  // The page's own load still waits for the site: the user is asked.
+  void ask_login() {
+    auto asking = login_site_of(pending_login_);
+    if (asking.site != site_of_address(tracker_.main_load().c_str())) return refuse_login_unasked();
+    const char* realm = webkit_authentication_request_get_realm(pending_login_);
+    login_ = show_login_(asking.site, realm ? realm : "", asking.encrypted,
+                         webkit_authentication_request_is_retry(pending_login_),
+                         [this](const std::optional<LoginRequest::Login>& given) { answer_login(given); });
+  }
+
+  // A request not yet asked about turns out to be a part of the page: it goes without.
+  void refuse_login_unasked() {
+    if (login_) return;
+    if (auto* request = release_login()) {
+      webkit_authentication_request_authenticate(request, nullptr);
+      g_object_unref(request);
+    }
   }
 
   static void on_login_cancelled(WebKitAuthenticationRequest*, gpointer data) {
@@ -546,6 +575,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   // The request under way, no longer followed; the caller owns its reference.
   WebKitAuthenticationRequest* release_login() {
+    login_wait_.disconnect();
     auto* request = std::exchange(pending_login_, nullptr);
     if (request) g_signal_handlers_disconnect_by_data(request, this);
     return request;
@@ -662,6 +692,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   std::optional<FrameAsking> frame_asking_;  // between a frame's two messages
   WebKitAuthenticationRequest* pending_login_ = nullptr;
   std::unique_ptr<LoginRequest> login_;
+  sigc::connection login_wait_;           // until the login is asked about
   std::string login_site_;                // who the login shown is for
   std::set<std::string> logins_refused_;  // sites the user said no to, until the user loads a page
   bool silenced_ = false;

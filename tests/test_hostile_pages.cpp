@@ -733,8 +733,9 @@ const InPageLogin kInPageLogins[] = {
     {"image", "<title>Pide</title><img src='/privado.html?imagen' onerror=\"document.title = 'Hecho imagen'\">", "Hecho imagen", 1},
     {"frame", "<title>Pide</title><iframe src='/privado.html?marco' onload=\"document.title = 'Hecho marco'\"></iframe>",
      "Hecho marco", 1},
-    {"fetch every 200 ms", "<title>Pide</title><script>let n = 0; const t = setInterval(() => fetch('/privado.html?bucle')"
-     ".then(() => { if (++n == 20) { clearInterval(t); document.title = 'Hecho 20'; } }), 200);</script>", "Hecho 20", 20},
+    {"fetch every 200 ms", "<title>Pide</title><script>let sent = 0, done = 0; const t = setInterval(() => {"
+     "if (++sent == 20) clearInterval(t); fetch('/privado.html?bucle')"
+     ".then(() => { if (++done == 20) document.title = 'Hecho 20'; }); }, 200);</script>", "Hecho 20", 20},
 };
 // clang-format on
 
