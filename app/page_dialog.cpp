@@ -53,6 +53,10 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
                                            : plain(readable(message, kMaxMessage)));
   wrap(Message);
   Message.set_selectable(true);
+  // Its text can be selected with the mouse, but the keyboard passes it by:
+  // an Enter there would reach the main window's default button, another
+  // pane's "Ir". A screen reader says it with the question.
+  Message.set_focusable(false);
   scroller_.set_child(Message);
   scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroller_.set_propagate_natural_height(true);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/login_dialog.h"
@@ -124,6 +125,25 @@ TEST_F(PaneQuestionsTest, ALoginWaitsInItsPaneBehindAPageMessageAndBothComeOff) 
   question->withdraw();
   EXPECT_EQ(form->WebBrowser2.widget().question(), nullptr);
   EXPECT_TRUE(form->WebBrowser2->widget().get_sensitive());
+}
+
+// Enter on a part that is no box or button would reach the main window's
+// default button, pane 1's "Ir": Tab within a question stops only on those.
+TEST_F(PaneQuestionsTest, TabWithinAQuestionStopsOnlyOnItsBoxAndButtons) {
+  question = fakes.made[0]->page_asks(engine::PageMessage::Kind::Prompt, "¿Nombre?", [](const auto&) {});
+  auto* dialog = dynamic_cast<PageDialog*>(question.get());
+  ASSERT_NE(dialog, nullptr);
+  dialog->Accept.grab_focus();
+  std::vector<Gtk::Widget*> stops;
+  for (int i = 0; i < 8 && has_keyboard(*dialog); ++i) {
+    auto* focus = form->get_focus();
+    while (focus && focus->get_parent() && !dynamic_cast<Gtk::Entry*>(focus) && !dynamic_cast<Gtk::Button*>(focus) &&
+           !dynamic_cast<Gtk::Label*>(focus))
+      focus = focus->get_parent();
+    if (stops.empty() || stops.back() != focus) stops.push_back(focus);
+    form->child_focus(Gtk::DirectionType::TAB_BACKWARD);
+  }
+  EXPECT_EQ(stops, (std::vector<Gtk::Widget*>{&dialog->Accept, &dialog->Cancel, &dialog->Text}));
 }
 
 struct PlainCase {
