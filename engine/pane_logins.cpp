@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/address.h"
 #include "engine/shown_question.h"
 
 namespace engine {
@@ -66,7 +65,7 @@ gboolean PaneLogins::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest
     return TRUE;
   }
   auto asking = login_site_of(request);
-  if (!self->pane_.show || self->pending_ || asking.site != site_of_address(self->pane_.main_load().c_str()) ||
+  if (!self->pane_.show || self->pending_ || !self->pane_.page_loads_from(asking.site) ||
       self->refused_.count(asking.site)) {
     webkit_authentication_request_authenticate(request, nullptr);
     return TRUE;
@@ -93,7 +92,7 @@ void PaneLogins::on_cancelled(WebKitAuthenticationRequest*, gpointer data) {
 // The page's own load still waits for the site: the user is asked.
 void PaneLogins::ask() {
   auto asking = login_site_of(pending_.get());
-  if (asking.site != site_of_address(pane_.main_load().c_str())) return refuse_unasked();
+  if (!pane_.page_loads_from(asking.site)) return refuse_unasked();
   const char* realm = webkit_authentication_request_get_realm(pending_.get());
   shown_ = pane_.show(asking.site, realm ? realm : "", asking.encrypted,
                       webkit_authentication_request_is_retry(pending_.get()),

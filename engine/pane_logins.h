@@ -23,8 +23,10 @@ namespace engine {
 class PaneLogins {
  public:
   struct Pane {
-    const LoginRequest::Show& show;          // who asks the user, if anyone
-    std::function<std::string()> main_load;  // the address the pane's page is loading, or empty
+    const LoginRequest::Show& show;  // who asks the user, if anyone
+    // Whether the pane's page is loading from this site (host, and port when
+    // not the usual one).
+    std::function<bool(const std::string& site)> page_loads_from;
     // A proxy's request or a certificate's, for the pane to cancel: the load
     // the user asked for ends on a page that says so.
     std::function<void(WebKitAuthenticationRequest*)> not_offered;

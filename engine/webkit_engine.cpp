@@ -136,7 +136,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
             view_, PaneDownloads::Reports{download_offered_, download_progress_, download_ended_})),
         messages_(std::make_unique<PageMessages>(view_, show_page_message_)),
         logins_(std::make_unique<PaneLogins>(
-            view_, PaneLogins::Pane{show_login_, [this] { return tracker_.main_load(); },
+            view_, PaneLogins::Pane{show_login_, [this](const std::string& site) { return page_loads_from(site); },
                                     [this](WebKitAuthenticationRequest* request) { login_not_offered(request); }})) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
@@ -367,6 +367,13 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
     webkit_permission_request_deny(request);
     return TRUE;
+  }
+
+  // The main frame loads from the site, or the user's own request, which the
+  // engine may not yet have said it started, goes there.
+  bool page_loads_from(const std::string& site) const {
+    return site == site_of_address(tracker_.main_load().c_str()) ||
+           (tracker_.outstanding() && site == site_of_address(tracker_.target().c_str()));
   }
 
   // A proxy's request or a certificate's has no question to ask with: only
