@@ -822,6 +822,11 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
     server.page("/pide.html", c.body);
     int privado = server.hits("/privado.html");
     int despues = server.hits("/despues.html");
+    // The user completes an address in pane 2's box; keys without Shift, which
+    // a loaded display is less apt to repeat.
+    const std::string secret = "mi-clave-secreta-" + std::to_string(&c - kWaitingCases);
+    const std::string typed = server.url("/otra.html?") + secret;
+    other().box.set_text(server.url("/otra.html?"));
     click_with_pointer(other().box);
     ASSERT_TRUE(form->get_focus() && form->get_focus()->is_ancestor(other().box)) << "the click missed the box";
     open_hostile(c.path);
@@ -835,9 +840,8 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
     run_main_loop_until(raised, kWait);
     ASSERT_TRUE(raised()) << "pane 1's page asked nothing";
 
-    const std::string typed = server.url("/otra.html?mi-clave-secreta-" + std::to_string(&c - kWaitingCases));
-    xdotool({"key", "ctrl+a"});
-    xdotool({"type", "--delay", "5", typed});
+    xdotool({"key", "End"});
+    xdotool({"type", "--delay", "5", secret});
     run_main_loop_until([&] { return other().box.get_text().raw() == typed; }, kWait);
     EXPECT_EQ(other().box.get_text().raw(), typed) << "the typing did not arrive whole";
     click_with_pointer(other().ir);
