@@ -124,11 +124,6 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   for (auto& [index, control] : tab_order) order.push_back(control);
   client_.set_tab_order(order);
 
-  for (auto* browser : {WebBrowser1.get(), WebBrowser2.get()}) {
-    client_.set_opaque(browser->widget());
-    browser->set_page_messages(PageDialog::over(*this));
-    browser->set_logins(LoginDialog::over(*this));
-  }
   Command6.add_css_class("black-face");
   Command10.add_css_class("black-face");
   Text1.set_activates_default(true);
@@ -139,6 +134,19 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   pane2_ = std::make_unique<Pane>(*WebBrowser2, Text2, Command2, Command7, Command8, Command9, Command10);
   name_for_assistive_technologies(*pane1_, "1");
   name_for_assistive_technologies(*pane2_, "2");
+  // A page's questions and download offers show over its own page. They
+  // take the keyboard only from a user already in that pane, and pane 2's
+  // only while it is in sight.
+  for (auto [control, pane] : {std::pair{&WebBrowser1, pane1_.get()}, std::pair{&WebBrowser2, pane2_.get()}}) {
+    client_.set_opaque(control->widget());
+    auto user_is_here = [this, control, pane] {
+      bool seen = control == &WebBrowser1 || checked("MENU_DOS");
+      return seen && (pane->holds_focus() || has_focus_within(control->widget()));
+    };
+    (*control)->set_page_messages(PageDialog::over(control->widget(), user_is_here));
+    (*control)->set_logins(LoginDialog::over(control->widget(), user_is_here));
+    downloads_.follow(**control, control->widget(), user_is_here);
+  }
   // While both panes are in sight, a link can be sent from one to the other.
   for (auto panes :
        {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
@@ -146,9 +154,6 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
     panes.first->set_other_pane_offer([this] { return checked("MENU_DOS"); });
     panes.first->signal_open_in_other_pane().connect([to](const Glib::ustring& link) { to->Navigate2(link); });
   }
-  // What a click in either page offers to save is asked in a window of its own.
-  downloads_.follow(*WebBrowser1);
-  downloads_.follow(*WebBrowser2);
 
   build_menu_bar();
   name_menus_for_assistive_technologies(menu_bar_);

@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "app/download_window.h"
+#include "app/download_panel.h"
 #include "app/layouts.h"
 #include "app/pane.h"
 #include "app/single_instance.h"
@@ -137,5 +137,5 @@ class Form1 : public Gtk::ApplicationWindow {
   SingleInstance<Dialog<Form5>> form5_;
   SingleInstance<Dialog<Form6>> form6_;
   SingleInstance<Dialog<Form7>> form7_;
-  DownloadWindows downloads_;
+  DownloadPanels downloads_;
 };

@@ -1,11 +1,9 @@
 #include "app/login_dialog.h"
 
 #include "app/page_dialog.h"
-#include "controls/accessible.h"
 
 LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered)
-    : AnswerWindow("Iniciar sesión", std::move(answered)) {
-  read_as_dialog(*this);
+    : AnswerPanel("Iniciar sesión", std::move(answered)) {
   Site.set_text("El sitio " + std::string(site) + " pide un nombre de usuario y una contraseña.");
   Site.add_css_class("heading");
   Realm.set_text("El sitio dice: «" + readable(realm, kMaxRealm) + "»");
@@ -17,14 +15,11 @@ LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool enc
   // Screen readers name each box by the label above it.
   UserLabel.set_mnemonic_widget(User);
   PasswordLabel.set_mnemonic_widget(Password);
-  User.set_activates_default(true);
   Password.set_visibility(false);
   Password.set_input_purpose(Gtk::InputPurpose::PASSWORD);
-  Password.set_activates_default(true);
 
-  lay_out({&Site, &Realm, &NotEncrypted, &Refused, &UserLabel, &User, &PasswordLabel, &Password}, Cancel, Enter);
-  describe_by(*this, Site);
-  User.grab_focus();
+  lay_out({&Site, &Realm, &NotEncrypted, &Refused, &UserLabel, &User, &PasswordLabel, &Password}, Site, User, Cancel,
+          Enter);
 }
 
 std::optional<LoginDialog::Login> LoginDialog::given(bool accepted) {

@@ -7,19 +7,21 @@
 #include <optional>
 #include <string_view>
 
-#include "app/answer_window.h"
+#include "app/answer_panel.h"
 #include "engine/browser.h"
 
 // A site's request for a user name and password. It says which site asks,
 // and warns when the password would cross the network unencrypted. Nothing
 // typed here is kept: there is no offer to remember it.
-class LoginDialog : public AnswerWindow<engine::LoginRequest, std::optional<engine::LoginRequest::Login>> {
+class LoginDialog : public AnswerPanel<engine::LoginRequest, std::optional<engine::LoginRequest::Login>> {
  public:
-  // Shows each request over the given window.
-  static Show over(Gtk::Window& window) { return AnswerWindow::over<LoginDialog>(window); }
+  // Shows each request over the page of the layer.
+  static Show over(PageLayer& layer, std::function<bool()> user_is_here) {
+    return AnswerPanel::over<LoginDialog>(layer, std::move(user_is_here));
+  }
 
   LoginDialog(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered);
-  ~LoginDialog() override { take_apart(); }
+  ~LoginDialog() override { withdraw(); }
 
   // The longest realm shown, in characters: the site chooses it.
   static constexpr long kMaxRealm = 200;

@@ -1,6 +1,7 @@
 #include "app/page_dialog.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 
 std::string readable(std::string_view text, long max) {
   if (g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) <= max) return std::string(text);
@@ -8,18 +9,62 @@ std::string readable(std::string_view text, long max) {
   return std::string(text.data(), end) + "…";
 }
 
+namespace {
+
+// The embeddings, overrides and isolates of bidirectional text.
+bool turns_direction(gunichar c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos; }
+
+}  // namespace
+
+std::string plain(std::string_view text) {
+  char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  std::string kept;
+  for (const char* c = valid; *c; c = g_utf8_next_char(c))
+    if (!turns_direction(g_utf8_get_char(c))) kept.append(c, static_cast<std::size_t>(g_utf8_next_char(c) - c));
+  g_free(valid);
+  std::string folded;
+  bool first = true;
+  bool after_blank = false;
+  std::string_view rest = kept;
+  for (bool more = true; more;) {
+    auto end = rest.find('\n');
+    more = end != std::string_view::npos;
+    auto line = rest.substr(0, end);
+    if (more) rest.remove_prefix(end + 1);
+    bool is_blank = blank(line);
+    if (is_blank && after_blank) continue;
+    if (!first) folded.push_back('\n');
+    folded.append(is_blank ? std::string_view() : line);
+    first = false;
+    after_blank = is_blank;
+  }
+  return folded;
+}
+
 PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
                        bool offer_silence, Answered answered)
-    : AnswerWindow("Mensaje de la página", std::move(answered)) {
-  Site.set_text(kind == Kind::LeavePage ? "¿Salir de esta página?" : std::string(site) + " dice:");
+    : AnswerPanel("Mensaje de la página", std::move(answered)) {
+  Site.set_text(kind == Kind::LeavePage ? "¿Salir de esta página?" : plain(site) + " dice:");
   wrap(Site);
   Site.add_css_class("heading");
   Message.set_text(kind == Kind::LeavePage ? "Puede que no se guarden los cambios que haya hecho."
-                                           : readable(message, kMaxMessage));
+                                           : plain(readable(message, kMaxMessage)));
   wrap(Message);
   Message.set_selectable(true);
+  // Its text can be selected with the mouse, but the keyboard passes it by:
+  // an Enter there would reach the main window's default button, another
+  // pane's "Ir". A screen reader says it with the question.
+  Message.set_focusable(false);
+  scroller_.set_child(Message);
+  scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
+  scroller_.set_propagate_natural_height(true);
+  scroller_.set_max_content_height(kMaxMessageHeight);
   Text.set_text(readable(default_text, kMaxMessage));
-  Text.set_activates_default(true);
+  // A screen reader names the prompt's box by what the page asks.
+  gtk_accessible_update_relation(GTK_ACCESSIBLE(Text.gobj()), GTK_ACCESSIBLE_RELATION_LABELLED_BY, Message.gobj(),
+                                 nullptr, -1);
   Text.set_visible(kind == Kind::Prompt);
   Silence.set_visible(offer_silence);
   Cancel.set_visible(kind != Kind::Alert);
@@ -28,8 +73,8 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
     Accept.set_label("Salir");
   }
 
-  lay_out({&Site, &Message, &Text, &Silence}, Cancel, Accept);
-  (kind == Kind::Prompt ? static_cast<Gtk::Widget&>(Text) : Accept).grab_focus();
+  lay_out({&Site, &scroller_, &Text, &Silence}, Site, kind == Kind::Prompt ? static_cast<Gtk::Widget&>(Text) : Accept,
+          Cancel, Accept);
 }
 
 engine::PageMessage::Answer PageDialog::given(bool accepted) {

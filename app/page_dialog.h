@@ -4,32 +4,42 @@
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include <string>
 #include <string_view>
 
-#include "app/answer_window.h"
+#include "app/answer_panel.h"
 #include "engine/browser.h"
 
 // At most max characters of a page's text, cut between whole characters, so
 // that a page cannot freeze the program with a huge one.
 std::string readable(std::string_view text, long max);
 
+// A page's text as it is shown: runs of blank lines fold into one, and the
+// characters that would turn the direction of what follows are left out, so
+// the text says only what it says.
+std::string plain(std::string_view text);
+
 // A page's alert, confirm, prompt or "leave this page?" question, answered
 // while the program goes on.
-class PageDialog : public AnswerWindow<engine::PageMessage, engine::PageMessage::Answer> {
+class PageDialog : public AnswerPanel<engine::PageMessage, engine::PageMessage::Answer> {
  public:
-  // Shows each message over the given window.
-  static Show over(Gtk::Window& window) { return AnswerWindow::over<PageDialog>(window); }
+  // Shows each message over the page of the layer.
+  static Show over(PageLayer& layer, std::function<bool()> user_is_here) {
+    return AnswerPanel::over<PageDialog>(layer, std::move(user_is_here));
+  }
 
   // The message is cut to what a person can read. offer_silence shows the
   // box that lets the user stop a page that asks again and again.
   PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
              bool offer_silence, Answered answered);
-  ~PageDialog() override { take_apart(); }
+  ~PageDialog() override { withdraw(); }
 
   // The longest message shown, in characters.
   static constexpr long kMaxMessage = 2000;
+  // The tallest a message is shown, in pixels; a longer one scrolls.
+  static constexpr int kMaxMessageHeight = 240;
 
   Gtk::Label Site;
   Gtk::Label Message;
@@ -40,4 +50,6 @@ class PageDialog : public AnswerWindow<engine::PageMessage, engine::PageMessage:
 
  private:
   Answer given(bool accepted) override;
+
+  Gtk::ScrolledWindow scroller_;
 };

@@ -97,10 +97,19 @@ void Pane::write_location() {
   quiet_until_ = end + std::max(kFrame, 4 * (end - start));
 }
 
-bool Pane::address_has_focus() const {
-  auto* root = address.get_root();
+bool has_focus_within(const Gtk::Widget& widget) {
+  auto& control = const_cast<Gtk::Widget&>(widget);
+  auto* root = control.get_root();
   auto* focus = root ? root->get_focus() : nullptr;
-  return focus && (focus == &address || focus->is_ancestor(address));
+  return focus && (focus == &control || focus->is_ancestor(control));
+}
+
+bool Pane::address_has_focus() const { return has_focus_within(address); }
+
+bool Pane::holds_focus() const {
+  const Gtk::Widget* parts[] = {&browser.widget(), &address, &ir, &back, &forward, &refresh, &stop};
+  return std::any_of(std::begin(parts), std::end(parts),
+                     [](const Gtk::Widget* part) { return has_focus_within(*part); });
 }
 
 void Pane::set_buttons(PaneClick click) {

@@ -18,6 +18,9 @@ struct BackForward {
 // The enable rule: it looks at nothing but these clicks.
 BackForward after_click(PaneClick click, BackForward now);
 
+// Whether the window's keyboard is on the widget or on something inside it.
+bool has_focus_within(const Gtk::Widget& widget);
+
 // One browser pane of the main window, by its roles. Both panes behave alike.
 class Pane {
  public:
@@ -34,6 +37,9 @@ class Pane {
   Gtk::Button& forward;
   Gtk::Button& refresh;
   Gtk::Button& stop;
+
+  // The user is in the pane: the keyboard is on its page, its box or one of its buttons.
+  bool holds_focus() const;
 
  private:
   void on_ir_click();

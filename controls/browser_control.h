@@ -4,21 +4,27 @@
 
 #include <memory>
 
+#include "controls/page_layer.h"
 #include "controls/twip_canvas.h"
 
 // The control that shows a pane's page: it owns the web engine's browser and
-// places the browser's widget on the canvas that holds it, like every other
-// control. Left, Top, Width and Height read and move it edge by edge, at once;
-// what the browser does is reached through -> and *.
+// places the browser's widget, in the layer that holds the page's questions,
+// on the canvas that holds it, like every other control. Left, Top, Width and
+// Height read and move it edge by edge, at once; what the browser does is
+// reached through -> and *.
 template <class Browser>
 class BrowserControl {
  public:
-  explicit BrowserControl(std::unique_ptr<Browser> browser) : browser_(std::move(browser)) {}
+  explicit BrowserControl(std::unique_ptr<Browser> browser)
+      : browser_(std::move(browser)), layer_(std::make_unique<PageLayer>(browser_->widget())) {}
+  // The browser goes first: the questions it still shows come off the layer.
+  ~BrowserControl() { browser_.reset(); }
 
   Browser& operator*() const { return *browser_; }
   Browser* operator->() const { return browser_.get(); }
   Browser* get() const { return browser_.get(); }
-  Gtk::Widget& widget() const { return browser_->widget(); }
+  // What the canvas places: the page with its questions.
+  PageLayer& widget() const { return *layer_; }
 
   float Left() const { return static_cast<float>(placement().Left); }
   float Top() const { return static_cast<float>(placement().Top); }
@@ -41,4 +47,5 @@ class BrowserControl {
   }
 
   std::unique_ptr<Browser> browser_;
+  std::unique_ptr<PageLayer> layer_;
 };

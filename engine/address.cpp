@@ -139,4 +139,18 @@ std::string host_of_address(const char* uri) {
   return host;
 }
 
+std::string site_of_address(const char* uri) {
+  std::string site;
+  if (GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
+    const char* host = g_uri_get_host(parsed);
+    const char* scheme = g_uri_get_scheme(parsed);
+    int port = g_uri_get_port(parsed);
+    int usual = g_ascii_strcasecmp(scheme, "https") == 0 ? 443 : g_ascii_strcasecmp(scheme, "http") == 0 ? 80 : -1;
+    if (host) site = host;
+    if (host && port > 0 && port != usual) site += ":" + std::to_string(port);
+    g_uri_unref(parsed);
+  }
+  return site;
+}
+
 }  // namespace engine

@@ -52,4 +52,8 @@ std::size_t host_end(std::string_view uri);
 // no address.
 std::string host_of_address(const char* uri);
 
+// The host of an address with its port when that is not the usual one of
+// http or https, as a user names a site; empty when it has no host.
+std::string site_of_address(const char* uri);
+
 }  // namespace engine

@@ -98,8 +98,11 @@ class Browser {
   // at once, as from a page the user silenced.
   void set_page_messages(PageMessage::Show show) { show_page_message_ = std::move(show); }
 
-  // Who asks the user for a site's name and password. Without anyone, the
-  // page loads without them, as when the user says no.
+  // Who asks the user for a site's name and password. Only the load of the
+  // pane's page itself is asked about; whatever a page loads inside it, and
+  // a site the user said no to until the user loads a page again, goes
+  // without, as when the user says no. Without anyone, every page loads
+  // without them.
   void set_logins(LoginRequest::Show show) { show_login_ = std::move(show); }
 
   // Downloads. One that a user's click in the page asked for is offered here,

@@ -145,6 +145,9 @@ class NavigationTracker {
   // The pane shows our problem page in place of the one at its location.
   bool showing_problem() const { return showing_problem_; }
   const std::string& target() const { return target_; }
+  // The address the main frame is loading, whoever asked for it, until it
+  // commits or fails; empty when it loads none.
+  const std::string& main_load() const { return loading_from_; }
 
  private:
   void note(std::initializer_list<std::string> event) const;

@@ -15,11 +15,12 @@
 #include "engine/address.h"
 #include "engine/context_menu.h"
 #include "engine/navigation_tracker.h"
+#include "engine/page_messages.h"
 #include "engine/pane_downloads.h"
+#include "engine/pane_logins.h"
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
 #include "engine/site_storage.h"
-#include "engine/web_process/frame_messages.h"
 
 namespace engine {
 namespace {
@@ -56,68 +57,6 @@ Problem problem_of(const GError* error) {
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
     return Problem::NoSuchFile;
   return Problem::OtherNetwork;
-}
-
-PageMessage::Kind kind_of(WebKitScriptDialog* dialog) {
-  switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM: return PageMessage::Kind::Confirm;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT: return PageMessage::Kind::Prompt;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: return PageMessage::Kind::LeavePage;
-    default: return PageMessage::Kind::Alert;
-  }
-}
-
-// The host a page's message comes from, as the user knows it.
-std::string site_of(const std::string& uri) {
-  std::string site = host_of_address(uri.c_str());
-  return site.empty() ? "Esta página" : site;
-}
-
-// Who a message comes from when a frame of another origin than the page's asks.
-std::string frame_site_of(const std::string& origin) {
-  std::string site = host_of_address(origin.c_str());
-  return site.empty() ? "Una página insertada" : "Una página insertada en " + site;
-}
-
-// Schemes that a name and password answer; the others (client certificates,
-// their PINs, Kerberos tickets) have no window to ask with.
-bool asks_for_password(WebKitAuthenticationScheme scheme) {
-  switch (scheme) {
-    case WEBKIT_AUTHENTICATION_SCHEME_DEFAULT:
-    case WEBKIT_AUTHENTICATION_SCHEME_HTTP_BASIC:
-    case WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST:
-    case WEBKIT_AUTHENTICATION_SCHEME_NTLM: return true;
-    default: return false;
-  }
-}
-
-// The site asking for a login as the user knows it: its host, with the port
-// unless it is the scheme's usual one; and whether it is reached over https.
-struct LoginSite {
-  std::string site;
-  bool encrypted = false;
-};
-LoginSite login_site_of(WebKitAuthenticationRequest* request) {
-  LoginSite asking;
-  WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
-  const char* protocol = webkit_security_origin_get_protocol(origin);
-  asking.encrypted = protocol && std::string_view(protocol) == "https";
-  webkit_security_origin_unref(origin);
-  const char* host = webkit_authentication_request_get_host(request);
-  asking.site = host ? host : "";
-  guint port = webkit_authentication_request_get_port(request);
-  if (port && port != (asking.encrypted ? 443u : 80u)) asking.site += ":" + std::to_string(port);
-  return asking;
-}
-
-// Takes a window the engine showed off the screen; it goes once its own
-// signal has returned, unless the pane goes now.
-template <typename Shown>
-void discard(std::unique_ptr<Shown> shown, bool now) {
-  if (!shown || now) return;
-  auto* closed = shown.release();
-  closed->withdraw();
-  Glib::signal_idle().connect_once([closed] { delete closed; });
 }
 
 // The location as a user can trust it: without a name or password before the
@@ -194,7 +133,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
                               [this](const std::string& uri) { open_in_other_pane_.emit(uri); },
                               [this](const std::string& uri) { save_from_menu(uri); }}),
         downloads_(std::make_unique<PaneDownloads>(
-            view_, PaneDownloads::Reports{download_offered_, download_progress_, download_ended_})) {
+            view_, PaneDownloads::Reports{download_offered_, download_progress_, download_ended_})),
+        messages_(std::make_unique<PageMessages>(view_, show_page_message_)),
+        logins_(std::make_unique<PaneLogins>(
+            view_, PaneLogins::Pane{show_login_, [this](const std::string& site) { return page_loads_from(site); },
+                                    [this](WebKitAuthenticationRequest* request) { login_not_offered(request); }})) {
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
     g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
@@ -204,9 +147,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     g_signal_connect(view_, "create", G_CALLBACK(&WebKitBrowser::on_create), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
-    g_signal_connect(view_, "script-dialog", G_CALLBACK(&WebKitBrowser::on_script_dialog), this);
-    g_signal_connect(view_, "user-message-received", G_CALLBACK(&WebKitBrowser::on_user_message), this);
-    g_signal_connect(view_, "authenticate", G_CALLBACK(&WebKitBrowser::on_authenticate), this);
     g_signal_connect(view_, "print", G_CALLBACK(&WebKitBrowser::on_print), this);
     // The user's own clicks and keys in the page, seen before the page sees them.
     input_ = gtk_event_controller_legacy_new();
@@ -221,6 +161,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     timer_.disconnect();
     in_destructor_ = true;
     leave_page();
+    messages_.reset();
+    logins_.reset();
     downloads_.reset();
     g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(input_, this);
@@ -229,6 +171,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   void Navigate2(const Glib::ustring& address) override {
     InCall call(*this);
+    logins_->user_loads();
     auto completed = complete_address(address.raw());
     if (completed.uri.empty())
       carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
@@ -245,14 +188,17 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   void GoBack() override {
     InCall call(*this);
+    logins_->user_loads();
     carry_out(tracker_.go_back(webkit_web_view_can_go_back(view_)));
   }
   void GoForward() override {
     InCall call(*this);
+    logins_->user_loads();
     carry_out(tracker_.go_forward(webkit_web_view_can_go_forward(view_)));
   }
   void Refresh() override {
     InCall call(*this);
+    logins_->user_loads();
     carry_out(tracker_.reload(uri()));
   }
   void Stop() override {
@@ -347,16 +293,20 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     self->carry_out(self->tracker_.process_answers(webkit_web_view_get_is_web_process_responsive(self->view_)));
   }
 
+  // A new page starts with its own right to show messages and ask for
+  // logins, and no clicks on the last one: what was the last page's goes.
+  void page_changed() {
+    messages_->page_changed();
+    logins_->page_changed();
+    downloads_->page_changed();
+    context_menu_.page_changed(uri());
+  }
+
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) self->tracker_.main_load_started();
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    // A new page starts with its own right to show messages, and no clicks on the last one.
-    self->dialogs_on_page_ = 0;
-    self->silenced_ = false;
-    self->frame_asking_.reset();
-    self->downloads_->page_changed();
-    self->context_menu_.page_changed(self->uri());
+    self->page_changed();
     self->carry_out(self->tracker_.committed(self->uri()));
   }
 
@@ -384,7 +334,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     self->leave_page();
-    self->frame_asking_.reset();
+    self->messages_->page_changed();
     self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT, self->uri()));
   }
 
@@ -419,124 +369,20 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     return TRUE;
   }
 
-  // A page's alert, confirm, prompt or question on leaving it. Each new page may
-  // show its messages; from its second one on, the user may stop it, and then
-  // it gets every answer at once (no, or leave) until the pane loads again.
-  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
-    auto* self = static_cast<WebKitBrowser*>(data);
-    if (self->silenced_ || !self->show_page_message_) {
-      answer(dialog, webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM, "");
-      return TRUE;
-    }
-    self->dismiss_dialog();
-    self->pending_dialog_ = webkit_script_dialog_ref(dialog);
-    const char* default_text = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT
-                                   ? webkit_script_dialog_prompt_get_default_text(dialog)
-                                   : "";
-    self->page_message_ = self->show_page_message_(
-        kind_of(dialog), self->frame_asking_ ? frame_site_of(self->frame_asking_->origin) : site_of(self->uri()),
-        webkit_script_dialog_get_message(dialog), default_text ? default_text : "", ++self->dialogs_on_page_ > 1,
-        [self](const PageMessage::Answer& given) {
-          self->silenced_ |= given.silence;
-          self->finish_dialog(given.accepted, given.text, false);
-        });
-    return TRUE;
+  // The main frame loads from the site, or the user's own request, which the
+  // engine may not yet have said it started, goes there.
+  bool page_loads_from(const std::string& site) const {
+    return site == site_of_address(tracker_.main_load().c_str()) ||
+           (tracker_.outstanding() && site == site_of_address(tracker_.target().c_str()));
   }
 
-  // A frame of another origin than the page's is about to ask, or has had
-  // its answer (engine/web_process/frame_messages.h). Only its own answer
-  // ends it: one from a page that has since gone leaves the next alone.
-  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-    auto* self = static_cast<WebKitBrowser*>(data);
-    const char* name = webkit_user_message_get_name(message);
-    GVariant* parameters = webkit_user_message_get_parameters(message);
-    if (g_strcmp0(name, frame_messages::kAsking) == 0 && parameters &&
-        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(st)"))) {
-      const char* origin = nullptr;
-      guint64 token = 0;
-      g_variant_get(parameters, "(&st)", &origin, &token);
-      self->frame_asking_ = FrameAsking{origin, token};
-      return TRUE;
-    }
-    if (g_strcmp0(name, frame_messages::kAnswered) == 0 && parameters &&
-        g_variant_is_of_type(parameters, G_VARIANT_TYPE("(t)"))) {
-      guint64 token = 0;
-      g_variant_get(parameters, "(t)", &token);
-      if (self->frame_asking_ && self->frame_asking_->token == token) self->frame_asking_.reset();
-      return TRUE;
-    }
-    return FALSE;
-  }
-
-  // A site asks for a name and password: the user answers in the program's
-  // own window, and the answer lasts until the run ends, never in any store.
-  // A proxy's request or a certificate's has no window: the load the user
-  // asked for ends on a page that says so. The last request shown gives way
-  // to a newer one.
-  static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) {
-    auto* self = static_cast<WebKitBrowser*>(data);
-    self->abandon_login(false);
-    if (webkit_authentication_request_is_for_proxy(request) ||
-        !asks_for_password(webkit_authentication_request_get_scheme(request))) {
-      std::string target = self->tracker_.target();
-      webkit_authentication_request_cancel(request);
-      // Only the user's request ends on the page; a part of a page shown just goes without.
-      if (self->tracker_.outstanding() && !target.empty())
-        self->carry_out(self->tracker_.refuse(Problem::LoginNotOffered, target, target));
-      return TRUE;
-    }
-    if (!self->show_login_) {
-      webkit_authentication_request_authenticate(request, nullptr);
-      return TRUE;
-    }
-    self->pending_login_ = WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request));
-    // The engine itself gives up on the request when the load stops or another starts.
-    g_signal_connect(request, "cancelled", G_CALLBACK(&WebKitBrowser::on_login_cancelled), self);
-    auto asking = login_site_of(request);
-    const char* realm = webkit_authentication_request_get_realm(request);
-    self->login_ = self->show_login_(
-        asking.site, realm ? realm : "", asking.encrypted, webkit_authentication_request_is_retry(request),
-        [self](const std::optional<LoginRequest::Login>& given) { self->answer_login(given); });
-    return TRUE;
-  }
-
-  static void on_login_cancelled(WebKitAuthenticationRequest*, gpointer data) {
-    auto* self = static_cast<WebKitBrowser*>(data);
-    g_object_unref(self->release_login());
-    discard(std::move(self->login_), false);
-  }
-
-  // Gives the site the user's name and password; without them, the site's
-  // own page for a refused login shows.
-  void answer_login(const std::optional<LoginRequest::Login>& given) {
-    auto shown = std::move(login_);
-    if (auto* request = release_login()) {
-      WebKitCredential* credential = given ? webkit_credential_new(given->user.c_str(), given->password.c_str(),
-                                                                   WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION)
-                                           : nullptr;
-      webkit_authentication_request_authenticate(request, credential);
-      if (credential) webkit_credential_free(credential);
-      g_object_unref(request);
-    }
-    discard(std::move(shown), false);
-  }
-
-  // The pane leaves the page, or goes, while its site asks: the load the
-  // login was for ends there.
-  void abandon_login(bool now) {
-    auto shown = std::move(login_);
-    if (auto* request = release_login()) {
-      webkit_authentication_request_cancel(request);
-      g_object_unref(request);
-    }
-    discard(std::move(shown), now);
-  }
-
-  // The request under way, no longer followed; the caller owns its reference.
-  WebKitAuthenticationRequest* release_login() {
-    auto* request = std::exchange(pending_login_, nullptr);
-    if (request) g_signal_handlers_disconnect_by_data(request, this);
-    return request;
+  // A proxy's request or a certificate's has no question to ask with: only
+  // the user's request ends on a page that says so; a part of a page shown
+  // just goes without.
+  void login_not_offered(WebKitAuthenticationRequest* request) {
+    std::string target = tracker_.target();
+    webkit_authentication_request_cancel(request);
+    if (tracker_.outstanding() && !target.empty()) carry_out(tracker_.refuse(Problem::LoginNotOffered, target, target));
   }
 
   static gboolean on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
@@ -558,44 +404,13 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     bool asked_by_user =
         self->last_user_action_ && g_get_monotonic_time() - self->last_user_action_ < kUserActionLastsUs;
     self->last_user_action_ = 0;
-    return self->silenced_ || !asked_by_user;
-  }
-
-  static void answer(WebKitScriptDialog* dialog, bool accepted, const std::string& text) {
-    switch (webkit_script_dialog_get_dialog_type(dialog)) {
-      case WEBKIT_SCRIPT_DIALOG_CONFIRM:
-      case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-        webkit_script_dialog_confirm_set_confirmed(dialog, accepted);
-        break;
-      case WEBKIT_SCRIPT_DIALOG_PROMPT:
-        if (accepted) webkit_script_dialog_prompt_set_text(dialog, text.c_str());
-        break;
-      default: break;
-    }
-  }
-
-  // Gives the page its answer and takes the message off the screen; the
-  // window goes once its own signal has returned, unless the pane goes now.
-  void finish_dialog(bool accepted, const std::string& text, bool now) {
-    if (auto* dialog = std::exchange(pending_dialog_, nullptr)) {
-      answer(dialog, accepted, text);
-      webkit_script_dialog_close(dialog);
-      webkit_script_dialog_unref(dialog);
-    }
-    discard(std::move(page_message_), now);
-  }
-
-  // The pane leaves the page: its message is answered as leaving answers it.
-  void dismiss_dialog() {
-    bool leave = pending_dialog_ &&
-                 webkit_script_dialog_get_dialog_type(pending_dialog_) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
-    finish_dialog(leave, "", in_destructor_);
+    return self->messages_->silenced() || !asked_by_user;
   }
 
   // The pane leaves the page, or goes: its message and its login go with it.
   void leave_page() {
-    dismiss_dialog();
-    abandon_login(in_destructor_);
+    messages_->leave(in_destructor_);
+    logins_->leave(in_destructor_);
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -640,20 +455,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   NavigationTracker tracker_;
   sigc::connection timer_;
   int in_call_ = 0;
-  WebKitScriptDialog* pending_dialog_ = nullptr;
-  std::unique_ptr<PageMessage> page_message_;
-  int dialogs_on_page_ = 0;
-  struct FrameAsking {
-    std::string origin;
-    guint64 token;
-  };
-  std::optional<FrameAsking> frame_asking_;  // between a frame's two messages
-  WebKitAuthenticationRequest* pending_login_ = nullptr;
-  std::unique_ptr<LoginRequest> login_;
-  bool silenced_ = false;
   gint64 last_user_action_ = 0;  // monotonic microseconds; 0 once a print has used it
   bool in_destructor_ = false;
   std::unique_ptr<PaneDownloads> downloads_;
+  std::unique_ptr<PageMessages> messages_;
+  std::unique_ptr<PaneLogins> logins_;
 };
 
 }  // namespace

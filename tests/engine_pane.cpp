@@ -11,7 +11,7 @@ EnginePane::EnginePane(engine::WebKitEngine& engine) : browser(engine.create_bro
   title_ = "Norvex prueba " + std::to_string(getpid()) + "-" + std::to_string(++count);
   window.set_title(title_);
   window.set_default_size(640, 480);
-  window.set_child(browser->widget());
+  window.set_child(layer);
   window.present();
   browser->signal_NavigateComplete2().connect(
       [this](engine::Browser&, const Glib::ustring& uri) { landed.push_back(uri.raw()); });

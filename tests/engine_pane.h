@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/page_layer.h"
 #include "engine/browser.h"
 #include "engine/webkit_engine.h"
 
@@ -16,7 +17,7 @@
 inline constexpr int kWait = 20000;
 
 // The pane in a window with a title that xdotool can find, noting every place
-// the pane reports reaching.
+// the pane reports reaching. Its page lies in a layer that can hold questions.
 class EnginePane {
  public:
   explicit EnginePane(engine::WebKitEngine& engine);
@@ -37,6 +38,7 @@ class EnginePane {
 
   Gtk::Window window;
   std::unique_ptr<engine::Browser> browser;
+  PageLayer layer{browser->widget()};
   std::vector<std::string> landed;
 
  private:

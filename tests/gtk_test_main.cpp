@@ -7,6 +7,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/init.h>
+#include <gtkmm/window.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/download_window.h"
+#include "app/download_panel.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
 #include "app/spanish.h"
@@ -230,23 +231,32 @@ void click_with_pointer(Gtk::Widget& widget) {
   g_object_unref(native);
 }
 
-DownloadWindow* shown_download_window() {
-  for (auto* window : Gtk::Window::list_toplevels())
-    if (auto* shown = dynamic_cast<DownloadWindow*>(window); shown && shown->get_visible()) return shown;
+namespace {
+
+// The first widget of the type among the widget and what it holds, on a layer's page.
+template <class Shown>
+Shown* shown_in(Gtk::Widget& widget) {
+  if (auto* shown = dynamic_cast<Shown*>(&widget); shown && shown->get_parent()) return shown;
+  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
+    if (auto* shown = shown_in<Shown>(*child)) return shown;
   return nullptr;
 }
 
-LoginDialog* shown_login_dialog() {
+template <class Shown>
+Shown* shown_on_screen() {
   for (auto* window : Gtk::Window::list_toplevels())
-    if (auto* shown = dynamic_cast<LoginDialog*>(window); shown && shown->get_visible()) return shown;
+    if (window->get_visible())
+      if (auto* shown = shown_in<Shown>(*window)) return shown;
   return nullptr;
 }
 
-PageDialog* shown_page_dialog() {
-  for (auto* window : Gtk::Window::list_toplevels())
-    if (auto* shown = dynamic_cast<PageDialog*>(window); shown && shown->get_visible()) return shown;
-  return nullptr;
-}
+}  // namespace
+
+DownloadPanel* shown_download_panel() { return shown_on_screen<DownloadPanel>(); }
+
+LoginDialog* shown_login_dialog() { return shown_on_screen<LoginDialog>(); }
+
+PageDialog* shown_page_dialog() { return shown_on_screen<PageDialog>(); }
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

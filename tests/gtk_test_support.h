@@ -80,14 +80,14 @@ struct ShownText {
 };
 ShownText shown_text(Gtk::Entry& box);
 
-class DownloadWindow;
-// The download window on screen, if any.
-DownloadWindow* shown_download_window();
+class DownloadPanel;
+// The download panel over a page on screen, if any.
+DownloadPanel* shown_download_panel();
 
 class LoginDialog;
-// The login window on screen, if any.
+// The login question over a page on screen, if any.
 LoginDialog* shown_login_dialog();
 
 class PageDialog;
-// A page's message on screen, if any.
+// A page's message over a page on screen, if any.
 PageDialog* shown_page_dialog();

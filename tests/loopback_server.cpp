@@ -60,11 +60,12 @@ void LoopbackServer::redirect(const std::string& path, const std::string& locati
 }
 
 void LoopbackServer::login_page(const std::string& path, std::string html, const std::string& realm,
-                                const std::string& user, const std::string& password) {
+                                const std::string& user, const std::string& password, std::string refused) {
   std::string pair = user + ":" + password;
   char* encoded = g_base64_encode(reinterpret_cast<const guchar*>(pair.data()), pair.size());
-  pages_[path] = {std::move(html), "text/html; charset=utf-8",     {}, false, 200, 0,
-                  realm,           std::string("Basic ") + encoded};
+  pages_[path] = {
+      std::move(html),   "text/html; charset=utf-8", {}, false, 200, 0, realm, std::string("Basic ") + encoded,
+      std::move(refused)};
   g_free(encoded);
 }
 
@@ -119,8 +120,8 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
   if (!it->second.authorization.empty() && recorded["authorization"] != it->second.authorization) {
     soup_server_message_set_status(msg, 401, nullptr);
     soup_message_headers_append(headers, "WWW-Authenticate", ("Basic realm=\"" + it->second.realm + "\"").c_str());
-    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, kRefusedPage,
-                                     strlen(kRefusedPage));
+    const auto& refused = it->second.refused;
+    soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_COPY, refused.data(), refused.size());
     return;
   }
   soup_server_message_set_status(msg, it->second.status, nullptr);

@@ -36,9 +36,9 @@ class LoopbackServer {
                Headers headers);
   // Serves the page only to a request that logs in with this user and
   // password (HTTP Basic); any other gets "401 Unauthorized", asking for them
-  // for the realm, and the page kRefusedPage.
+  // for the realm, and the page `refused`.
   void login_page(const std::string& path, std::string html, const std::string& realm, const std::string& user,
-                  const std::string& password);
+                  const std::string& password, std::string refused = kRefusedPage);
   static constexpr const char* kRefusedTitle = "Acceso denegado";
   static constexpr const char* kRefusedPage = "<title>Acceso denegado</title><p>Hace falta iniciar sesión.</p>";
   // Answers the path with "302 Found" and this Location.
@@ -62,6 +62,7 @@ class LoopbackServer {
     std::size_t announced = 0;  // more than the body: the connection closes before the rest
     std::string realm{};        // with the Authorization header a request must bring, when set
     std::string authorization{};
+    std::string refused{};  // the page a request without that header gets
   };
   SoupServer* server_;
   std::string scheme_;

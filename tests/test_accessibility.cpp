@@ -71,7 +71,7 @@ TEST(Accessibility, TheDownloadQuestionReadsAsADialogWithItsQuestionAndButtons) 
   Form1 form(fakes.factory());
   form.present();
   fakes.made.at(0)->offer({1, "informe.pdf", "127.0.0.1", 1200000});
-  run_main_loop_until([] { return shown_download_window() && shown_download_window()->get_mapped(); });
+  run_main_loop_until([] { return shown_download_panel() && shown_download_panel()->get_mapped(); });
   auto nodes = accessible_tree();
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
   EXPECT_EQ(count(nodes, "dialog", "Descarga"), 1);

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/download_window.h"
+#include "app/download_panel.h"
 #include "app/login_dialog.h"
 #include "engine/webkit_engine.h"
 #include "tests/engine_pane.h"
@@ -689,51 +689,39 @@ std::string link_page(const std::string& href, const std::string& attributes) {
 }
 
 // The pane shows a page whose one link leads to `href`, with its downloads
-// asked about in the windows; the page's address.
-std::string show_link_page(LoopbackServer& server, EnginePane& pane, DownloadWindows& windows, const std::string& href,
+// asked about over the page; the page's address.
+std::string show_link_page(LoopbackServer& server, EnginePane& pane, DownloadPanels& windows, const std::string& href,
                            const std::string& attributes = "") {
   auto page = "/enlace" + href + ".html";
   server.page(page, link_page(href, attributes));
-  windows.follow(*pane.browser);
+  windows.follow(*pane.browser, pane.layer, [] { return true; });
   pane.browser->Navigate2(server.url(page));
   EXPECT_TRUE(pane.shows("Enlace")) << page;
   return server.url(page);
 }
 
-// A real click on the page's link; the download window that asks, or nullptr.
-DownloadWindow* click_for_download(EnginePane& pane) {
+// A real click on the page's link; the download panel that asks, or nullptr.
+DownloadPanel* click_for_download(EnginePane& pane) {
   click_in(pane, 1);
-  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
-  return shown_download_window();
+  run_main_loop_until([] { return shown_download_panel() != nullptr; }, kWait);
+  return shown_download_panel();
 }
 
 // Chooses the entry of the pane's context menu with a real right click and a
-// real click on it; the download window that asks, or nullptr.
-DownloadWindow* save_from_menu(EnginePane& pane, const std::string& label) {
+// real click on it; the download panel that asks, or nullptr.
+DownloadPanel* save_from_menu(EnginePane& pane, const std::string& label) {
   auto* menu = right_click(pane);
   EXPECT_TRUE(menu) << "no menu opened";
   auto* entry = menu ? menu_entry_labelled(GTK_WIDGET(menu), label) : nullptr;
   EXPECT_TRUE(entry) << "no entry " << label;
   if (!entry) return nullptr;
   click_with_pointer(*entry);
-  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
-  return shown_download_window();
-}
-
-// Download windows gone from the screen, before xdotool looks for the pane's
-// window again: it fails on a window that goes while it looks.
-void wait_until_download_windows_gone() {
-  auto any_download_window = [] {
-    for (auto* window : Gtk::Window::list_toplevels())
-      if (dynamic_cast<DownloadWindow*>(window)) return true;
-    return false;
-  };
-  run_main_loop_until([&] { return !any_download_window(); }, kWait);
-  gdk_display_sync(gdk_display_get_default());
+  run_main_loop_until([] { return shown_download_panel() != nullptr; }, kWait);
+  return shown_download_panel();
 }
 
 // Answers "Guardar" and waits for the download's end; the window then says how it ended.
-void save_and_wait(DownloadWindow& window) {
+void save_and_wait(DownloadPanel& window) {
   click(window.Save);
   run_main_loop_until([&] { return window.ended(); }, kWait);
   EXPECT_TRUE(window.ended()) << window.Message.get_text().raw();
@@ -744,7 +732,7 @@ TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
   char* outside = g_path_get_dirname(folder.c_str());
   std::string parent = outside;
   g_free(outside);
-  DownloadWindows windows;
+  DownloadPanels windows;
   auto page = show_link_page(server, *pane, windows, "/secreto");
 
   for (const char* body : {"primero", "segundo"}) {
@@ -753,7 +741,6 @@ TEST_F(EngineSafetyTest, ADownloadLandsInTheDownloadsFolderUnderAFreeName) {
     ASSERT_NE(window, nullptr) << "no question for the " << body << " download";
     save_and_wait(*window);
     click(window->Close);
-    wait_until_download_windows_gone();
   }
 
   EXPECT_EQ(files_in(folder), (std::set<std::string>{"secreto.txt", "secreto (1).txt"}));
@@ -769,12 +756,12 @@ TEST_F(EngineSafetyTest, NothingIsWrittenBeforeGuardarAndThenTheWholeFile) {
   std::string body;
   for (int i = 0; i < 1200000; ++i) body += static_cast<char>('a' + i % 26);
   server.page("/informe.pdf", body, "application/pdf", attachment("informe.pdf"));
-  DownloadWindows windows;
+  DownloadPanels windows;
   auto page = show_link_page(server, *pane, windows, "/informe.pdf");
 
   auto* window = click_for_download(*pane);
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
-  EXPECT_EQ(window->get_title(), "Descarga");
+  EXPECT_EQ(window->get_parent(), &pane->layer) << "not asked over the pane's page";
   EXPECT_EQ(window->Message.get_text().raw(), "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?");
   run_main_loop_for(500);
   EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "written before the user said Guardar";
@@ -803,7 +790,7 @@ TEST_F(EngineSafetyTest, EveryKindOfClickedDownloadLinkIsAskedAbout) {
                            Link{"/tabla.csv", "target=\"_blank\"", "tabla.csv"}}) {
     SCOPED_TRACE(link.href);
     {
-      DownloadWindows windows;
+      DownloadPanels windows;
       show_link_page(server, *pane, windows, link.href, link.attributes);
       auto* window = click_for_download(*pane);
       ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
@@ -811,7 +798,6 @@ TEST_F(EngineSafetyTest, EveryKindOfClickedDownloadLinkIsAskedAbout) {
       save_and_wait(*window);
       EXPECT_EQ(contents_of(folder + "/" + link.file), "contenido");
     }
-    wait_until_download_windows_gone();
   }
 }
 
@@ -838,7 +824,7 @@ class FileThePageCannotShow : public EngineSafetyTest, public testing::WithParam
   }
 
   // Saves what is asked about and checks the file, and that the page stayed.
-  void expect_saved_whole(DownloadWindow* window) {
+  void expect_saved_whole(DownloadPanel* window) {
     ASSERT_NE(window, nullptr) << "nothing asked";
     save_and_wait(*window);
     std::string name = std::string(GetParam().path).substr(1);
@@ -848,12 +834,11 @@ class FileThePageCannotShow : public EngineSafetyTest, public testing::WithParam
     EXPECT_EQ(pane->location(), page);
     EXPECT_EQ(pane->title(), "Enlace");
     click(window->Close);
-    wait_until_download_windows_gone();
   }
 
   std::string folder;
   std::string body;
-  DownloadWindows windows;
+  DownloadPanels windows;
   std::string page;
   int offers = 0;
 };
@@ -866,8 +851,8 @@ TEST_P(FileThePageCannotShow, IsOfferedFromTheLinksMenu) {
 
 TEST_P(FileThePageCannotShow, IsOfferedWhenItsAddressIsTyped) {
   pane->browser->Navigate2(server.url(GetParam().path));
-  run_main_loop_until([] { return shown_download_window() != nullptr; }, kWait);
-  expect_saved_whole(shown_download_window());
+  run_main_loop_until([] { return shown_download_panel() != nullptr; }, kWait);
+  expect_saved_whole(shown_download_panel());
 }
 
 // clang-format off
@@ -892,8 +877,8 @@ TEST_F(EngineSafetyTest, AnImageIsSavedFromItsMenu) {
       "fill='teal'/></svg>";
   server.page("/foto.svg", image, "image/svg+xml");
   server.page("/foto.html", "<title>Foto</title><img src='/foto.svg' style='position:fixed;left:0;top:0;width:100%'>");
-  DownloadWindows windows;
-  windows.follow(*pane->browser);
+  DownloadPanels windows;
+  windows.follow(*pane->browser, pane->layer, [] { return true; });
   pane->browser->Navigate2(server.url("/foto.html"));
   ASSERT_TRUE(pane->shows("Foto"));
   run_main_loop_until([&] { return pane->script("document.images[0].naturalWidth > 0") == "true"; }, kWait);
@@ -904,22 +889,21 @@ TEST_F(EngineSafetyTest, AnImageIsSavedFromItsMenu) {
   EXPECT_EQ(contents_of(folder + "/foto.svg"), image);
   EXPECT_EQ(pane->location(), server.url("/foto.html"));
   click(window->Close);
-  wait_until_download_windows_gone();
 }
 
 TEST_F(EngineSafetyTest, CancelarWritesNothing) {
   auto folder = empty_download_folder();
   server.page("/informe.pdf", std::string(300000, 'x'), "application/pdf", attachment("informe.pdf"));
-  DownloadWindows windows;
+  DownloadPanels windows;
   show_link_page(server, *pane, windows, "/informe.pdf");
 
   auto* window = click_for_download(*pane);
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
   click(window->Cancel);
-  EXPECT_EQ(shown_download_window(), nullptr);
+  EXPECT_EQ(shown_download_panel(), nullptr);
   run_main_loop_for(1000);
   EXPECT_EQ(files_in(folder), std::set<std::string>{});
-  EXPECT_EQ(shown_download_window(), nullptr) << "a refused download came back";
+  EXPECT_EQ(shown_download_panel(), nullptr) << "a refused download came back";
   EXPECT_EQ(pane->title(), "Enlace");
 }
 
@@ -929,8 +913,8 @@ TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
   auto folder = empty_download_folder();
   server.page("/informe.pdf", "contenido", "application/pdf", attachment("informe.pdf"));
   server.page("/datos.bin", "contenido", "application/octet-stream");
-  DownloadWindows windows;
-  windows.follow(*pane->browser);
+  DownloadPanels windows;
+  windows.follow(*pane->browser, pane->layer, [] { return true; });
   const std::vector<std::string> pages = {
       "<iframe style=\"display:none\" src=\"/informe.pdf\"></iframe>",
       "<script>location.href = '/informe.pdf';</script>",
@@ -949,7 +933,7 @@ TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
     run_main_loop_until([&] { return asked() > asked_before; }, kWait);
     ASSERT_GT(asked(), asked_before) << "the page did not ask for the file";
     run_main_loop_for(1000);
-    EXPECT_EQ(shown_download_window(), nullptr) << "asked the user";
+    EXPECT_EQ(shown_download_panel(), nullptr) << "asked the user";
     EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "wrote a file";
   }
 }
@@ -957,7 +941,7 @@ TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
 TEST_F(EngineSafetyTest, ADownloadCutOffMidwayIsToldInSpanish) {
   empty_download_folder();
   server.cut_off("/corte.bin", std::string(64000, 'x'), 1000000, "application/octet-stream", attachment("corte.bin"));
-  DownloadWindows windows;
+  DownloadPanels windows;
   show_link_page(server, *pane, windows, "/corte.bin");
 
   auto* window = click_for_download(*pane);
@@ -974,7 +958,7 @@ TEST_F(EngineSafetyTest, ADownloadWithANameAtTheFileSystemsLimitIsSaved) {
   auto folder = empty_download_folder();
   const std::string suggested = std::string(246, 'a') + ".txt";
   server.page("/largo", "contenido", "text/plain", attachment(suggested));
-  DownloadWindows windows;
+  DownloadPanels windows;
   show_link_page(server, *pane, windows, "/largo");
   auto* window = click_for_download(*pane);
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
@@ -1013,7 +997,7 @@ TEST_F(EngineSafetyTest, AProxyAskingForALoginIsRefusedOnAPageThatSaysSo) {
   LoopbackProxy proxy;
   proxy.ask_for_login();
   use_proxy(*pane, proxy);
-  pane->browser->set_logins(LoginDialog::over(pane->window));
+  pane->browser->set_logins(LoginDialog::over(pane->layer, [] { return true; }));
   pane->browser->Navigate2(server.url("/a.html"));
   // The pane says why, at the address asked for.
   EXPECT_TRUE(pane->shows("Inicio de sesión no admitido")) << pane->title();
@@ -1097,7 +1081,7 @@ TEST(EngineSession, ALoginIsAskedForAgainByTheNextEngine) {
     EnginePane pane(engine);
     EXPECT_FALSE(webkit_network_session_get_persistent_credential_storage_enabled(
         webkit_web_view_get_network_session(pane.view())));
-    pane.browser->set_logins(LoginDialog::over(pane.window));
+    pane.browser->set_logins(LoginDialog::over(pane.layer, [] { return true; }));
     pane.browser->Navigate2(server.url("/privado.html"));
     run_main_loop_until([] { return shown_login_dialog() != nullptr; }, kWait);
     auto* dialog = shown_login_dialog();

@@ -134,23 +134,29 @@ TEST_F(Form1Test, BrowsersStartWithTheirPlacementInTwips) {
   }
 }
 
-TEST_F(Form1Test, EachPagesQuestionShowsOverTheWindowAndReachesThePageWithTheAnswer) {
+TEST_F(Form1Test, EachPagesQuestionShowsOverItsOwnPageAndReachesThePageWithTheAnswer) {
   ASSERT_EQ(fakes.made.size(), 2u);
-  for (auto* browser : fakes.made) {
+  for (int pane : {1, 2}) {
+    SCOPED_TRACE(pane);
+    auto* browser = fakes.made[pane - 1];
+    auto& layer = (pane == 1 ? form->WebBrowser1 : form->WebBrowser2).widget();
     std::optional<engine::PageMessage::Answer> answer;
     auto message = browser->page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
                                       [&](const engine::PageMessage::Answer& given) { answer = given; });
     auto* dialog = dynamic_cast<PageDialog*>(message.get());
     ASSERT_NE(dialog, nullptr) << "the window side showed no message";
-    EXPECT_EQ(dialog->get_transient_for(), form.get());
-    EXPECT_TRUE(dialog->get_visible());
+    EXPECT_EQ(dialog->get_parent(), &layer) << "the question is not over its own page";
+    EXPECT_EQ(layer.question(), dialog);
+    EXPECT_FALSE(browser->widget().get_sensitive()) << "the page stays usable under its question";
+    EXPECT_EQ(Gtk::Window::list_toplevels().size(), 1u) << "the question has a window of its own";
     EXPECT_EQ(dialog->Site.get_text(), "ejemplo.test dice:");
     EXPECT_EQ(dialog->Message.get_text(), "¿Seguimos?");
     click(dialog->Accept);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->accepted);
     message->withdraw();
-    EXPECT_FALSE(dialog->get_visible());
+    EXPECT_EQ(dialog->get_parent(), nullptr);
+    EXPECT_TRUE(browser->widget().get_sensitive());
   }
 }
 

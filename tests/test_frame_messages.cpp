@@ -1,7 +1,7 @@
 // Alerts, confirms and prompts from frames, on the real engine: a frame of
-// another origin than the page's (localhost inside 127.0.0.1) is named as the
-// one asking, whatever its scripts try, and the page cannot pass its own
-// messages off as the frame's.
+// another origin than the page's (localhost inside 127.0.0.1) is named, with
+// its port, as the one asking, whatever its scripts try, and the page cannot
+// pass its own messages off as the frame's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,12 +16,13 @@
 
 namespace {
 
-const std::string kFrame = "Una página insertada en localhost dice:";
 const std::string kPage = "127.0.0.1 dice:";
 
 class FrameMessageTest : public testing::Test {
  protected:
-  void SetUp() override { pane.browser->set_page_messages(PageDialog::over(pane.window)); }
+  void SetUp() override {
+    pane.browser->set_page_messages(PageDialog::over(pane.layer, [] { return true; }));
+  }
 
   // A page with its title, what it does with each message that a frame posts
   // to it (as e), and its frames.
@@ -62,6 +63,8 @@ class FrameMessageTest : public testing::Test {
   LoopbackServer server;
   engine::WebKitEngine engine;
   EnginePane pane{engine};
+  // Who a frame of the other host name is: its port is not the usual one.
+  const std::string frame_says = "Una página insertada en localhost:" + std::to_string(server.port()) + " dice:";
 };
 
 TEST_F(FrameMessageTest, AFrameOfAnotherOriginIsNamedAndGetsItsAnswers) {
@@ -74,8 +77,8 @@ TEST_F(FrameMessageTest, AFrameOfAnotherOriginIsNamedAndGetsItsAnswers) {
       "</script>",
       "Con marco", "alert('Del banco'); document.title = 'Respuesta ' + e.data;");
   EXPECT_EQ(messages_until("Respuesta", "secreta"),
-            (std::vector<std::string>{kFrame + " | Escriba la clave del banco", kFrame + " | Clave",
-                                      kFrame + " | ¿Seguir?", kPage + " | Del banco"}));
+            (std::vector<std::string>{frame_says + " | Escriba la clave del banco", frame_says + " | Clave",
+                                      frame_says + " | ¿Seguir?", kPage + " | Del banco"}));
   EXPECT_EQ(title_of(*pane.browser), "Respuesta secreta,true");
 }
 
@@ -109,7 +112,7 @@ TEST_F(FrameMessageTest, AFrameCannotGetRoundBeingNamed) {
   std::vector<std::string> expected;
   for (const char* message : {"borrada", "sustituida", "redefinida", "marco en blanco", "prompt del marco en blanco",
                               "función del marco en blanco", "prototipo", "escrito", "srcdoc", "dirección javascript"})
-    expected.push_back(kFrame + " | " + message);
+    expected.push_back(frame_says + " | " + message);
   EXPECT_EQ(messages_until("Fin"), expected);
 }
 

@@ -31,11 +31,10 @@ constexpr int kWait = 30000;
 constexpr unsigned kPageMemoryLimitMib = 1024;
 const std::string kCrashed = "La página ha dejado de funcionar";
 
-// The program's windows on screen, leaving out a page's message.
+// The program's windows on screen.
 int visible_windows() {
   int count = 0;
-  for (auto* window : Gtk::Window::list_toplevels())
-    count += window->get_visible() && !dynamic_cast<PageDialog*>(window);
+  for (auto* window : Gtk::Window::list_toplevels()) count += window->get_visible();
   return count;
 }
 
@@ -363,7 +362,7 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
               "  document.title = r.map(String).join(',');"
               "}, 0);"
               "</script>");
-  enum class Act { Accept, Cancel, CloseBox };
+  enum class Act { Accept, Cancel };
   struct Step {
     const char* message;
     const char* box;  // what its text box holds at first; null: it has none
@@ -374,7 +373,7 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
   // clang-format off
   const Step steps[] = {
       {"uno", nullptr, true, nullptr, Act::Accept},     {"dos", nullptr, true, nullptr, Act::Cancel},
-      {"tres", nullptr, true, nullptr, Act::CloseBox},  {"cuatro", "por defecto", true, "hola", Act::Accept},
+      {"tres", nullptr, true, nullptr, Act::Accept},    {"cuatro", "por defecto", true, "hola", Act::Accept},
       {"cinco", "x", true, nullptr, Act::Cancel},       {"seis", nullptr, false, nullptr, Act::Accept},
   };
   // clang-format on
@@ -394,11 +393,10 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
     switch (step.act) {
       case Act::Accept: click(dialog->Accept); break;
       case Act::Cancel: click(dialog->Cancel); break;
-      case Act::CloseBox: dialog->close(); break;
     }
     run_main_loop_until([&] { return shown_page_dialog() != dialog; }, kWait);
   }
-  EXPECT_TRUE(hostile_shows({"true,false,false,hola,null,undefined"})) << title_of(hostile().browser);
+  EXPECT_TRUE(hostile_shows({"true,false,true,hola,null,undefined"})) << title_of(hostile().browser);
   expect_program_unharmed();
 }
 
@@ -423,7 +421,7 @@ TEST_F(HostilePageTest, AHundredDownloadsWithoutAClickAskNothingAndWriteNothing)
   run_main_loop_until([&] { return server.hits("/descarga.txt") >= 100; }, 60000);
   EXPECT_EQ(server.hits("/descarga.txt"), 100) << "the frames did not all ask for their file";
   run_main_loop_for(1000);
-  EXPECT_EQ(shown_download_window(), nullptr) << "a download no click started was asked about";
+  EXPECT_EQ(shown_download_panel(), nullptr) << "a download no click started was asked about";
   EXPECT_EQ(files_in(folder), before) << "a download no click started was written";
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/hostil.html"));
   expect_program_unharmed();
@@ -646,7 +644,7 @@ class SiteLoginTest : public HostilePageTest {
     server.login_page("/privado.html", "<title>Privado</title><p>Dentro.</p>", "Zona de pruebas", "ana", "secreta");
   }
 
-  // The login window once the site has asked.
+  // The login question once the site has asked.
   static LoginDialog* asked() {
     run_main_loop_until([] { return shown_login_dialog() != nullptr; }, kWait);
     return shown_login_dialog();
@@ -657,15 +655,17 @@ class SiteLoginTest : public HostilePageTest {
     dialog.Password.set_text(password);
     click(dialog.Enter);
   }
-  // As a user logs in: the keys typed into the window, which opens with the
-  // keyboard in "Usuario", Tab to "Contraseña", and Enter.
-  static void log_in_by_keyboard(const std::string& user, const std::string& password) {
+  // As a user logs in: the keys typed into the question, which comes up with
+  // the keyboard in "Usuario" for a user in its pane, Tab to "Contraseña", and Enter.
+  void log_in_by_keyboard(const std::string& user, const std::string& password) {
     // Without a window manager the keyboard goes to the window last given it.
-    const std::string window = window_named("Iniciar sesión");
-    ASSERT_FALSE(window.empty());
-    xdotool({"windowfocus", "--sync", window});
-    run_main_loop_until([] { return shown_login_dialog() && shown_login_dialog()->is_active(); }, kWait);
-    ASSERT_TRUE(shown_login_dialog() && shown_login_dialog()->is_active()) << "the login window has no keyboard";
+    xdotool({"windowfocus", "--sync", window_named("Norvex Explorer")});
+    auto in_user = [&] {
+      return form->is_active() && shown_login_dialog() && form->get_focus() &&
+             form->get_focus()->is_ancestor(shown_login_dialog()->User);
+    };
+    run_main_loop_until(in_user, kWait);
+    ASSERT_TRUE(in_user()) << "the login has no keyboard";
     xdotool({"type", "--delay", "5", user});
     xdotool({"key", "Tab"});
     xdotool({"type", "--delay", "5", password});
@@ -673,11 +673,11 @@ class SiteLoginTest : public HostilePageTest {
   }
 };
 
-TEST_F(SiteLoginTest, TheSiteAsksInTheProgramsWindowAndTheRightPasswordOpensItsPage) {
+TEST_F(SiteLoginTest, TheSiteAsksInItsPaneAndTheRightPasswordOpensItsPage) {
   open_hostile("/privado.html");
   auto* dialog = asked();
-  ASSERT_NE(dialog, nullptr) << "no login window";
-  EXPECT_EQ(dialog->get_transient_for(), form.get());
+  ASSERT_NE(dialog, nullptr) << "no login question";
+  EXPECT_EQ(dialog->get_parent(), &form->WebBrowser1.widget());
   EXPECT_EQ(dialog->Site.get_text().raw(),
             "El sitio " + server.host() + " pide un nombre de usuario y una contraseña.");
   EXPECT_EQ(dialog->Realm.get_text().raw(), "El sitio dice: «Zona de pruebas»");
@@ -687,7 +687,7 @@ TEST_F(SiteLoginTest, TheSiteAsksInTheProgramsWindowAndTheRightPasswordOpensItsP
   ASSERT_TRUE(hostile_shows({"Privado"})) << title_of(hostile().browser);
   EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "Basic YW5hOnNlY3JldGE=");
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/privado.html"));
-  EXPECT_EQ(shown_login_dialog(), nullptr) << "the window stayed after the login";
+  EXPECT_EQ(shown_login_dialog(), nullptr) << "the question stayed after the login";
 
   // Within the run the user is not asked again.
   ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
@@ -699,7 +699,7 @@ TEST_F(SiteLoginTest, TheSiteAsksInTheProgramsWindowAndTheRightPasswordOpensItsP
 TEST_F(SiteLoginTest, AWrongPasswordIsToldAndCancelarShowsTheSitesRefusal) {
   open_hostile("/privado.html");
   auto* dialog = asked();
-  ASSERT_NE(dialog, nullptr) << "no login window";
+  ASSERT_NE(dialog, nullptr) << "no login question";
   log_in(*dialog, "ana", "mala");
   auto refused = [] { return shown_login_dialog() && shown_login_dialog()->Refused.get_visible(); };
   run_main_loop_until(refused, kWait);
@@ -711,29 +711,197 @@ TEST_F(SiteLoginTest, AWrongPasswordIsToldAndCancelarShowsTheSitesRefusal) {
   ASSERT_TRUE(hostile_shows({LoopbackServer::kRefusedTitle})) << title_of(hostile().browser);
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/privado.html"));
   EXPECT_EQ(hostile().box.get_text().raw(), server.url("/privado.html"));
-  EXPECT_EQ(shown_login_dialog(), nullptr) << "the window stayed after Cancelar";
+  EXPECT_EQ(shown_login_dialog(), nullptr) << "the question stayed after Cancelar";
   expect_program_unharmed();
+}
+
+// A login asked for by anything inside a page is not asked of the user: the
+// request goes without, as when the user says no, and the page learns so.
+struct InPageLogin {
+  const char* what;
+  const char* body;  // the page; it sets its title to `done` once its requests have had their answer
+  const char* done;  // a title of its own, which no earlier page had
+  int requests;      // how many times it asks the site
+};
+
+// clang-format off
+const InPageLogin kInPageLogins[] = {
+    {"fetch", "<title>Pide</title><script>fetch('/privado.html').then(r => document.title = 'Hecho ' + r.status)</script>",
+     "Hecho 401", 1},
+    {"XMLHttpRequest", "<title>Pide</title><script>const x = new XMLHttpRequest(); x.open('GET', '/privado.html?xhr');"
+     "x.onload = () => document.title = 'Hecho XHR ' + x.status; x.send();</script>", "Hecho XHR 401", 1},
+    {"image", "<title>Pide</title><img src='/privado.html?imagen' onerror=\"document.title = 'Hecho imagen'\">", "Hecho imagen", 1},
+    {"frame", "<title>Pide</title><iframe src='/privado.html?marco' onload=\"document.title = 'Hecho marco'\"></iframe>",
+     "Hecho marco", 1},
+    {"fetch every 200 ms", "<title>Pide</title><script>let sent = 0, done = 0; const t = setInterval(() => {"
+     "if (++sent == 20) clearInterval(t); fetch('/privado.html?bucle')"
+     ".then(() => { if (++done == 20) document.title = 'Hecho 20'; }); }, 200);</script>", "Hecho 20", 20},
+};
+// clang-format on
+
+TEST_F(SiteLoginTest, ALoginForAnythingInsideAPageIsRefusedWithoutAsking) {
+  for (const auto& c : kInPageLogins) {
+    SCOPED_TRACE(c.what);
+    int before = server.hits("/privado.html");
+    server.page("/pide.html", c.body);
+    open_hostile("/pide.html");
+    bool asked = false;
+    run_main_loop_until(
+        [&] {
+          asked |= shown_login_dialog() != nullptr;
+          return asked || title_of(hostile().browser) == c.done;
+        },
+        kWait);
+    EXPECT_FALSE(asked) << "the user was asked";
+    EXPECT_EQ(title_of(hostile().browser), c.done);
+    EXPECT_EQ(server.hits("/privado.html") - before, c.requests);
+    EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "");
+  }
+  expect_menus_answer();
+  expect_program_unharmed();
+}
+
+// A site whose refusal loads itself again: once the user says no, the page
+// goes on without asking, until the user loads the site again.
+TEST_F(SiteLoginTest, AfterCancelarTheSiteAsksNoMoreUntilTheUserLoadsItAgain) {
+  server.login_page("/insiste.html", "<title>Privado</title>", "Zona de pruebas", "ana", "secreta",
+                    "<title>Acceso denegado</title><script>setTimeout(() => location.reload(), 100)</script>");
+  open_hostile("/insiste.html");
+  auto* dialog = asked();
+  ASSERT_NE(dialog, nullptr) << "no login question";
+  click(dialog->Cancel);
+  int after_no = server.hits("/insiste.html");
+  bool asked_again = false;
+  run_main_loop_until(
+      [&] {
+        asked_again |= shown_login_dialog() != nullptr;
+        return asked_again || server.hits("/insiste.html") >= after_no + 5;
+      },
+      kWait);
+  EXPECT_FALSE(asked_again) << "asked again after Cancelar";
+  EXPECT_GE(server.hits("/insiste.html"), after_no + 5) << "the page stopped loading itself";
+  EXPECT_EQ(server.request_header("/insiste.html", "Authorization"), "");
+  expect_menus_answer();
+
+  ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
+  open_hostile("/insiste.html");
+  dialog = asked();
+  ASSERT_NE(dialog, nullptr) << "not asked when the user loaded the site again";
+  log_in(*dialog, "ana", "secreta");
+  EXPECT_TRUE(hostile_shows({"Privado"})) << title_of(hostile().browser);
+  expect_program_unharmed();
+}
+
+// What pane 1's page asks, while the user types in pane 2's box with the keyboard.
+struct WaitingCase {
+  const char* name;
+  const char* path;        // what pane 1 loads
+  const char* body;        // the page at /pide.html
+  bool asks;               // a question comes up in pane 1
+  const char* typed;       // the user's keys in the question once there, after a click on its first part
+  const char* then_typed;  // after a Tab
+  const char* lands;       // where pane 1 goes with its answer
+};
+
+// clang-format off
+const WaitingCase kWaitingCases[] = {
+    {"prompt", "/pide.html", "<title>Pide</title><script>addEventListener('load', () => setTimeout(() => "
+     "location.href = '/despues.html?' + prompt('Continuar'), 0));</script>", true, "hola", nullptr, "/despues.html?hola"},
+    {"confirm", "/pide.html", "<title>Pide</title><script>addEventListener('load', () => setTimeout(() => "
+     "location.href = '/despues.html?' + confirm('¿Seguir?'), 0));</script>", true, nullptr, nullptr, "/despues.html?true"},
+    {"login for a fetch", "/pide.html", "<title>Pide</title><script>setInterval(() => fetch('/privado.html')"
+     ".then(r => document.title = 'Pide ' + r.status), 200);</script>", false, nullptr, nullptr, nullptr},
+    {"login for its own load", "/privado.html", "", true, "ana", "secreta", "/privado.html"},
+};
+// clang-format on
+
+TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
+  for (const auto& c : kWaitingCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ir(hostile(), "/inicio.html", "Inicio"));
+    server.page("/pide.html", c.body);
+    int privado = server.hits("/privado.html");
+    int despues = server.hits("/despues.html");
+    // The user completes an address in pane 2's box; keys without Shift, which
+    // a loaded display is less apt to repeat.
+    const std::string secret = "mi-clave-secreta-" + std::to_string(&c - kWaitingCases);
+    const std::string typed = server.url("/otra.html?") + secret;
+    other().box.set_text(server.url("/otra.html?"));
+    click_with_pointer(other().box);
+    ASSERT_TRUE(form->get_focus() && form->get_focus()->is_ancestor(other().box)) << "the click missed the box";
+    open_hostile(c.path);
+    Gtk::Widget* question = nullptr;
+    auto raised = [&] {
+      if (!c.asks) return server.hits("/privado.html") > privado;
+      if (auto* message = shown_page_dialog()) question = message;
+      if (auto* login = shown_login_dialog()) question = login;
+      return question != nullptr;
+    };
+    run_main_loop_until(raised, kWait);
+    ASSERT_TRUE(raised()) << "pane 1's page asked nothing";
+
+    xdotool({"key", "End"});
+    xdotool({"type", "--delay", "5", secret});
+    run_main_loop_until([&] { return other().box.get_text().raw() == typed; }, kWait);
+    EXPECT_EQ(other().box.get_text().raw(), typed) << "the typing did not arrive whole";
+    click_with_pointer(other().ir);
+    run_main_loop_until([&] { return other().browser.LocationURL().raw() == typed && !loading(other().browser); },
+                        kWait);
+    EXPECT_EQ(other().browser.LocationURL().raw(), typed);
+    EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "") << "typing reached the site";
+    if (!c.asks) {
+      EXPECT_EQ(shown_login_dialog(), nullptr) << "a page's own request asked for a login";
+      EXPECT_EQ(title_of(hostile().browser), "Pide 401");
+      continue;
+    }
+    // Still waiting in pane 1, untouched.
+    EXPECT_EQ(shown_page_dialog() ? static_cast<Gtk::Widget*>(shown_page_dialog())
+                                  : static_cast<Gtk::Widget*>(shown_login_dialog()),
+              question);
+    EXPECT_EQ(server.hits("/despues.html"), despues) << "the page had an answer";
+    if (auto* message = shown_page_dialog()) EXPECT_EQ(message->Text.get_text().raw(), "");
+    if (auto* login = shown_login_dialog())
+      EXPECT_EQ(login->User.get_text().raw() + login->Password.get_text().raw(), "");
+
+    // The user goes there, and answers.
+    auto* message = shown_page_dialog();
+    auto* login = shown_login_dialog();
+    click_with_pointer(message ? message->first() : login->first());
+    if (c.typed) xdotool({"type", "--delay", "5", c.typed});
+    if (c.then_typed) {
+      xdotool({"key", "Tab"});
+      xdotool({"type", "--delay", "5", c.then_typed});
+    }
+    if (c.typed) xdotool({"key", "Return"});
+    auto landed = [&] {
+      return hostile().browser.LocationURL().raw() == server.url(c.lands) && title_of(hostile().browser) != "" &&
+             !loading(hostile().browser);
+    };
+    run_main_loop_until(landed, kWait);
+    EXPECT_TRUE(landed()) << "pane 1 shows \"" << title_of(hostile().browser) << "\" at "
+                          << hostile().browser.LocationURL().raw();
+  }
+  EXPECT_EQ(title_of(hostile().browser), "Privado");
+  EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "Basic YW5hOnNlY3JldGE=");
 }
 
 TEST_F(SiteLoginTest, LeavingThePageStoppingItOrClosingTheProgramTakesItsLoginAway) {
   open_hostile("/privado.html");
-  ASSERT_NE(asked(), nullptr) << "no login window";
+  ASSERT_NE(asked(), nullptr) << "no login question";
   ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
   EXPECT_EQ(shown_login_dialog(), nullptr) << "the login outlived its page";
 
   open_hostile("/privado.html");
-  ASSERT_NE(asked(), nullptr) << "no login window";
+  ASSERT_NE(asked(), nullptr) << "no login question";
   click(hostile().stop);
   run_main_loop_until([] { return shown_login_dialog() == nullptr; }, kWait);
   EXPECT_EQ(shown_login_dialog(), nullptr) << "Detener left the login on screen";
   EXPECT_TRUE(ir(hostile(), "/otra.html", "Otra")) << "the pane after Detener";
 
   open_hostile("/privado.html");
-  ASSERT_NE(asked(), nullptr) << "no login window";
+  ASSERT_NE(asked(), nullptr) << "no login question";
   form.reset();
   drain_events();
-  for (auto* window : Gtk::Window::list_toplevels())
-    EXPECT_EQ(dynamic_cast<LoginDialog*>(window), nullptr) << "the login outlived the program's window";
 }
 
 }  // namespace

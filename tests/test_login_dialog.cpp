@@ -48,14 +48,11 @@ class LoginDialogTest : public testing::Test {
   std::optional<Login> given;
 };
 
-TEST_F(LoginDialogTest, EachPaneAsksOverTheWindowAndEntrarGivesTheNameAndPassword) {
+TEST_F(LoginDialogTest, EachPaneAsksOverItsPageAndEntrarGivesTheNameAndPassword) {
   for (int pane : {1, 2}) {
     SCOPED_TRACE(pane);
     auto& dialog = asked(pane, "Zona privada", false, false);
-    EXPECT_EQ(dialog.get_transient_for(), form.get());
-    EXPECT_TRUE(dialog.get_visible());
-    EXPECT_FALSE(dialog.get_modal()) << "the rest of the program must stay usable";
-    EXPECT_EQ(dialog.get_title(), "Iniciar sesión");
+    EXPECT_EQ(dialog.get_parent(), &(pane == 1 ? form->WebBrowser1 : form->WebBrowser2).widget());
     EXPECT_EQ(dialog.Site.get_text(), "El sitio ejemplo.test:8080 pide un nombre de usuario y una contraseña.");
     EXPECT_TRUE(dialog.Realm.get_visible());
     EXPECT_EQ(dialog.Realm.get_text(), "El sitio dice: «Zona privada»");
@@ -68,7 +65,7 @@ TEST_F(LoginDialogTest, EachPaneAsksOverTheWindowAndEntrarGivesTheNameAndPasswor
     EXPECT_FALSE(dialog.Password.get_visibility()) << "the password shows as typed";
     EXPECT_EQ(dialog.Cancel.get_label(), "Cancelar");
     EXPECT_EQ(dialog.Enter.get_label(), "Entrar");
-    EXPECT_TRUE(dialog.get_focus() && dialog.get_focus()->is_ancestor(dialog.User)) << "typing starts elsewhere";
+    EXPECT_EQ(&dialog.first(), &dialog.User) << "typing starts elsewhere";
     EXPECT_EQ(answers, 0) << "answered before the user";
 
     dialog.User.set_text("ana");
@@ -79,7 +76,7 @@ TEST_F(LoginDialogTest, EachPaneAsksOverTheWindowAndEntrarGivesTheNameAndPasswor
     EXPECT_EQ(given->user, "ana");
     EXPECT_EQ(given->password, "clave secreta ñ");
     request->withdraw();
-    EXPECT_FALSE(dialog.get_visible());
+    EXPECT_EQ(dialog.get_parent(), nullptr);
   }
 }
 
@@ -99,7 +96,7 @@ TEST_F(LoginDialogTest, EnterInEitherBoxLogsIn) {
   }
 }
 
-TEST_F(LoginDialogTest, CancelarAndClosingTheWindowGiveNothingAndOnlyTheFirstAnswerCounts) {
+TEST_F(LoginDialogTest, CancelarGivesNothingAndOnlyTheFirstAnswerCounts) {
   auto& cancelled = asked(1, "Zona privada", false, false);
   cancelled.User.set_text("ana");
   cancelled.Password.set_text("secreta");
@@ -107,13 +104,6 @@ TEST_F(LoginDialogTest, CancelarAndClosingTheWindowGiveNothingAndOnlyTheFirstAns
   click(cancelled.Enter);
   EXPECT_EQ(answers, 1);
   EXPECT_FALSE(given.has_value()) << "Cancelar gave the name and password";
-
-  auto& closed = asked(2, "Zona privada", false, false);
-  closed.Password.set_text("secreta");
-  closed.close();
-  EXPECT_EQ(answers, 1);
-  EXPECT_FALSE(given.has_value()) << "closing the window gave the password";
-  EXPECT_FALSE(closed.get_visible());
 }
 
 TEST_F(LoginDialogTest, AnEncryptedSiteGetsNoWarningAndARefusedLoginIsTold) {

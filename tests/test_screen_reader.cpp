@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/download_window.h"
+#include "app/download_panel.h"
 #include "app/form1.h"
+#include "app/login_dialog.h"
+#include "app/page_dialog.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form5.h"
@@ -239,8 +241,8 @@ TEST_F(ScreenReaderTest, TheDownloadQuestionIsReadAndAnsweredByKeyboard) {
   run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Enlace" && !loading(*form->WebBrowser1); }, kWait);
   auto said = enter("Norvex Explorer");
   xdotool({"click", "1"});
-  run_main_loop_until([] { return shown_download_window() && shown_download_window()->get_mapped(); }, kWait);
-  auto* window = shown_download_window();
+  run_main_loop_until([] { return shown_download_panel() && shown_download_panel()->get_mapped(); }, kWait);
+  auto* window = shown_download_panel();
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
   for (const char* key : {"Tab", "shift+Tab", "Tab", "space"}) {
     auto now = reader->after_keys(key);
@@ -253,6 +255,68 @@ TEST_F(ScreenReaderTest, TheDownloadQuestionIsReadAndAnsweredByKeyboard) {
                       "Cancelar push button"});
   expect_no_type_names(said);
   EXPECT_EQ(window->Message.get_text().raw(), "«informe.pdf» guardado en downloads");
+}
+
+// What pane 1's page asks while the user is in pane 2, heard once the user
+// clicks into it, and answered there with the keyboard.
+struct HeardQuestion {
+  const char* what;
+  const char* path;  // pane 1's page, which asks
+  std::vector<std::string> heard;
+  const char* typed;   // into the part clicked, then Enter
+  const char* answer;  // the title pane 1's page then shows
+};
+
+TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
+  server.page("/pregunta.html",
+              "<title>Pregunta</title><script>addEventListener('load', () => setTimeout(() => "
+              "document.title = 'Respuesta ' + prompt('¿Cómo se llama?'), 0));</script>");
+  server.login_page("/privado.html", "<title>Privado</title>", "Zona de pruebas", "ana", "secreta");
+  const HeardQuestion questions[] = {
+      {"prompt", "/pregunta.html", {"Mensaje de la página", "127.0.0.1 dice:"}, "Ana", "Respuesta Ana"},
+      {"login",
+       "/privado.html",
+       {"Iniciar sesión", "pide un nombre de usuario y una contraseña", "Usuario"},
+       "ana",
+       nullptr},
+  };
+  form->menu("MENU_DOS")->activate();
+  enter("Norvex Explorer");
+  for (const auto& q : questions) {
+    SCOPED_TRACE(q.what);
+    click_with_pointer(form->Text2);
+    form->WebBrowser1->Navigate2(server.url(q.path));
+    Gtk::Widget* first = nullptr;
+    run_main_loop_until(
+        [&] {
+          if (auto* message = shown_page_dialog()) first = &message->first();
+          if (auto* login = shown_login_dialog()) first = &login->first();
+          return first != nullptr;
+        },
+        kWait);
+    ASSERT_NE(first, nullptr) << "pane 1's page asked nothing";
+    reader->heard();
+    click_with_pointer(*first);
+    std::vector<std::string> said;
+    run_main_loop_until(
+        [&] {
+          auto now = reader->heard();
+          said.insert(said.end(), now.begin(), now.end());
+          return heard_all(said, q.heard);
+        },
+        kWait);
+    expect_heard(said, q.heard);
+    expect_no_type_names(said);
+    xdotool({"type", "--delay", "5", q.typed});
+    if (!q.answer) {
+      xdotool({"key", "Tab"});
+      xdotool({"type", "--delay", "5", "secreta"});
+    }
+    xdotool({"key", "Return"});
+    const std::string answer = q.answer ? q.answer : "Privado";
+    run_main_loop_until([&] { return title_of(*form->WebBrowser1) == answer; }, kWait);
+    EXPECT_EQ(title_of(*form->WebBrowser1), answer);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
-#include <gtkmm/window.h>
 
 #include <cstdint>
 #include <functional>
@@ -14,23 +13,27 @@
 #include <string>
 #include <utility>
 
+#include "controls/page_layer.h"
 #include "engine/browser.h"
 
-// The window's texts, in Spanish.
+// The panel's texts, in Spanish.
 std::string size_text(std::uint64_t bytes);
 std::string question_text(const engine::DownloadOffer& offer);
 std::string progress_text(const std::string& file, std::uint64_t received, std::optional<std::uint64_t> total);
 // `saved_as` is the file's path, for a download saved.
 std::string end_text(const std::string& file, engine::DownloadEnd end, const std::string& saved_as);
 
-// One download a page offers: it asks the user, with "Guardar" and
-// "Cancelar", then follows the download to its end. Closing it while it asks
-// says no; closing it while the file is being written leaves the download
-// going, and the window comes back to tell its end.
-class DownloadWindow : public Gtk::Window {
+// One download a page offers, over that pane's page: it asks the user, with
+// "Guardar" and "Cancelar", holding the page up as a page's question does,
+// then lets the page go and follows the download to its end, when "Cerrar"
+// takes it away.
+class DownloadPanel : public Gtk::Box {
  public:
-  DownloadWindow(const engine::DownloadOffer& offer, std::function<void()> saved, std::function<void()> cancelled);
-  ~DownloadWindow() override;
+  // closed: the user is done with it, after "Cancelar" while it asks or
+  // "Cerrar" at the end.
+  DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved, std::function<void()> cancelled,
+                std::function<void()> closed);
+  ~DownloadPanel() override;
 
   void show_progress(std::uint64_t received, std::optional<std::uint64_t> total);
   void show_end(engine::DownloadEnd end, const std::string& saved_as);
@@ -45,38 +48,41 @@ class DownloadWindow : public Gtk::Window {
  private:
   void on_Save_click();
   void on_Cancel_click();
-  bool on_close_request() override;
 
   std::string file_;
   std::function<void()> saved_;
   std::function<void()> cancelled_;
+  std::function<void()> closed_;
   bool saving_ = false;
   bool ended_ = false;
   Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
   Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
 };
 
-// The download windows of the panes: one for each download a pane offers,
-// until the user closes it after its end.
-class DownloadWindows {
+// The download panels of the panes: one for each download a pane offers,
+// over that pane's page, until the user is done with it.
+class DownloadPanels {
  public:
-  DownloadWindows() = default;
-  DownloadWindows(const DownloadWindows&) = delete;
-  DownloadWindows& operator=(const DownloadWindows&) = delete;
+  DownloadPanels() = default;
+  DownloadPanels(const DownloadPanels&) = delete;
+  DownloadPanels& operator=(const DownloadPanels&) = delete;
 
-  void follow(engine::Browser& browser);
+  // The browser's offers show in the layer of its page; a panel takes the
+  // keyboard when user_is_here() says the user is in that pane.
+  void follow(engine::Browser& browser, PageLayer& layer, std::function<bool()> user_is_here);
 
-  // The window of a pane's download, or nullptr.
-  DownloadWindow* window(engine::Browser& browser, unsigned id) const;
+  // The panel of a pane's download, or nullptr.
+  DownloadPanel* panel(engine::Browser& browser, unsigned id) const;
 
  private:
   using Key = std::pair<engine::Browser*, unsigned>;
-  void on_browser_download_offered(engine::Browser& browser, const engine::DownloadOffer& offer);
+  void on_browser_download_offered(engine::Browser& browser, PageLayer& layer,
+                                   const std::function<bool()>& user_is_here, const engine::DownloadOffer& offer);
   void on_browser_download_progress(engine::Browser& browser, unsigned id, std::uint64_t received,
                                     std::optional<std::uint64_t> total);
   void on_browser_download_ended(engine::Browser& browser, unsigned id, engine::DownloadEnd end,
                                  const std::string& saved_as);
   void discard(Key key);
 
-  std::map<Key, std::unique_ptr<DownloadWindow>> windows_;
+  std::map<Key, std::unique_ptr<DownloadPanel>> panels_;
 };

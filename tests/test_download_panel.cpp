@@ -1,4 +1,4 @@
-// The download window against the test double of the engine: what the user
+// The download panel against the test double of the engine: what the user
 // reads at each step of a download, and what each answer asks of the pane.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/download_window.h"
+#include "app/download_panel.h"
 #include "app/form1.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
@@ -44,7 +44,7 @@ TEST(DownloadTexts, EachStepSaysFileSiteSizeAndOutcome) {
   EXPECT_EQ(end_text("x", DownloadEnd::ConnectionLost, ""), "No se pudo guardar «x»: se cortó la conexión");
 }
 
-class DownloadWindowTest : public testing::Test {
+class DownloadPanelTest : public testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<Form1>(fakes.factory());
@@ -57,80 +57,65 @@ class DownloadWindowTest : public testing::Test {
   }
   FakeBrowser& browser(int pane) { return *fakes.made.at(pane - 1); }
 
-  // The pane offers a file; the window that asks.
-  DownloadWindow& offered(int pane, unsigned id) {
+  // The pane offers a file; the panel that asks.
+  DownloadPanel& offered(int pane, unsigned id) {
     browser(pane).offer({id, "informe.pdf", "127.0.0.1", 1200000});
-    auto* window = shown_download_window();
-    EXPECT_NE(window, nullptr) << "the offer asked nothing";
-    return *window;
+    auto* panel = shown_download_panel();
+    EXPECT_NE(panel, nullptr) << "the offer asked nothing";
+    return *panel;
   }
 
   FakeBrowsers fakes;
   std::unique_ptr<Form1> form;
 };
 
-TEST_F(DownloadWindowTest, GuardarSavesThenTheWindowFollowsTheDownloadToItsFailure) {
-  auto& window = offered(2, 7);
-  EXPECT_EQ(window.get_title(), "Descarga");
-  EXPECT_EQ(window.Message.get_text().raw(), "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?");
-  EXPECT_TRUE(window.Save.get_visible());
-  EXPECT_TRUE(window.Cancel.get_visible());
-  EXPECT_EQ(window.get_transient_for(), form.get());
-  EXPECT_TRUE(window.Cancel.has_focus()) << "a stray Enter would save";
+TEST_F(DownloadPanelTest, GuardarSavesThenThePanelFollowsTheDownloadToItsFailure) {
+  form->menu("MENU_DOS")->activate();
+  auto& panel = offered(2, 7);
+  EXPECT_EQ(panel.Message.get_text().raw(), "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?");
+  EXPECT_TRUE(panel.Save.get_visible());
+  EXPECT_TRUE(panel.Cancel.get_visible());
+  EXPECT_EQ(panel.get_parent(), &form->WebBrowser2.widget()) << "not asked over the pane's page";
+  EXPECT_FALSE(browser(2).widget().get_sensitive()) << "the page went on under the question";
+  EXPECT_FALSE(panel.Cancel.has_focus()) << "took the keyboard from pane 1";
   EXPECT_EQ(fakes.log, std::vector<std::string>{}) << "answered before the user";
-  click(window.Save);
+  click(panel.Save);
+  EXPECT_TRUE(browser(2).widget().get_sensitive()) << "the page stayed held up while the file comes";
   EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser2.save_download(7)"});
-  EXPECT_FALSE(window.Save.get_visible());
+  EXPECT_FALSE(panel.Save.get_visible());
   browser(2).progress(7, 540000, 1200000);
-  EXPECT_EQ(window.Message.get_text().raw(), "Descargando «informe.pdf»: 45 %");
-  EXPECT_DOUBLE_EQ(window.Progress.get_fraction(), 0.45);
-  // Another pane's download of the same number is another window's.
+  EXPECT_EQ(panel.Message.get_text().raw(), "Descargando «informe.pdf»: 45 %");
+  EXPECT_DOUBLE_EQ(panel.Progress.get_fraction(), 0.45);
+  // Another pane's download of the same number is another panel's.
   browser(1).progress(7, 1200000, 1200000);
-  EXPECT_EQ(window.Message.get_text().raw(), "Descargando «informe.pdf»: 45 %");
+  EXPECT_EQ(panel.Message.get_text().raw(), "Descargando «informe.pdf»: 45 %");
   browser(2).end(7, DownloadEnd::NoSpace, "");
-  EXPECT_EQ(window.Message.get_text().raw(), "No se pudo guardar «informe.pdf»: no queda espacio en el disco");
-  EXPECT_TRUE(window.Close.get_visible());
-  EXPECT_FALSE(window.Cancel.get_visible());
-  click(window.Close);
-  EXPECT_EQ(shown_download_window(), nullptr);
+  EXPECT_EQ(panel.Message.get_text().raw(), "No se pudo guardar «informe.pdf»: no queda espacio en el disco");
+  EXPECT_TRUE(panel.Close.get_visible());
+  EXPECT_FALSE(panel.Cancel.get_visible());
+  click(panel.Close);
+  EXPECT_EQ(shown_download_panel(), nullptr);
   EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser2.save_download(7)"});
 }
 
-TEST_F(DownloadWindowTest, CancelarWhileAskingRefusesAndCloses) {
-  auto& window = offered(1, 1);
-  click(window.Cancel);
+TEST_F(DownloadPanelTest, CancelarWhileAskingRefusesAndCloses) {
+  auto& panel = offered(1, 1);
+  EXPECT_TRUE(panel.Cancel.has_focus()) << "a user in the pane has no keyboard, or a stray Enter would save";
+  click(panel.Cancel);
   EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser1.cancel_download(1)"});
-  EXPECT_EQ(shown_download_window(), nullptr);
+  EXPECT_EQ(shown_download_panel(), nullptr);
 }
 
-TEST_F(DownloadWindowTest, ClosingTheQuestionRefusesTheDownload) {
-  auto& window = offered(1, 3);
-  window.close();
-  EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser1.cancel_download(3)"});
-  EXPECT_EQ(shown_download_window(), nullptr);
-}
-
-TEST_F(DownloadWindowTest, CancelarWhileSavingStopsItAndTellsSo) {
-  auto& window = offered(1, 2);
-  click(window.Save);
+TEST_F(DownloadPanelTest, CancelarWhileSavingStopsItAndTellsSo) {
+  auto& panel = offered(1, 2);
+  click(panel.Save);
   browser(1).progress(2, 100, std::nullopt);
-  EXPECT_EQ(window.Message.get_text().raw(), "Descargando «informe.pdf»: 100 bytes");
-  click(window.Cancel);
+  EXPECT_EQ(panel.Message.get_text().raw(), "Descargando «informe.pdf»: 100 bytes");
+  click(panel.Cancel);
   EXPECT_EQ(fakes.log, (std::vector<std::string>{"WebBrowser1.save_download(2)", "WebBrowser1.cancel_download(2)"}));
-  EXPECT_EQ(shown_download_window(), &window) << "the window left before the download ended";
+  EXPECT_EQ(shown_download_panel(), &panel) << "the panel left before the download ended";
   browser(1).end(2, DownloadEnd::Cancelled, "");
-  EXPECT_EQ(window.Message.get_text().raw(), "Descarga de «informe.pdf» cancelada");
-}
-
-TEST_F(DownloadWindowTest, ADownloadLeftGoingComesBackToTellItsEnd) {
-  auto& window = offered(1, 4);
-  click(window.Save);
-  window.close();
-  EXPECT_EQ(shown_download_window(), nullptr);
-  EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser1.save_download(4)"}) << "closing stopped the download";
-  browser(1).end(4, DownloadEnd::Saved, "/home/ana/Descargas/informe.pdf");
-  ASSERT_EQ(shown_download_window(), &window);
-  EXPECT_EQ(window.Message.get_text().raw(), "«informe.pdf» guardado en Descargas");
+  EXPECT_EQ(panel.Message.get_text().raw(), "Descarga de «informe.pdf» cancelada");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-#include "app/download_window.h"
+#include "app/download_panel.h"
 
 #include <glib.h>
 #include <glibmm/main.h>
 
 #include <algorithm>
 
+#include "app/answer_panel.h"
 #include "controls/accessible.h"
 
 std::string size_text(std::uint64_t bytes) {
@@ -53,14 +54,14 @@ std::string end_text(const std::string& file, engine::DownloadEnd end, const std
   return "";
 }
 
-DownloadWindow::DownloadWindow(const engine::DownloadOffer& offer, std::function<void()> saved,
-                               std::function<void()> cancelled)
-    : file_(offer.file), saved_(std::move(saved)), cancelled_(std::move(cancelled)) {
-  set_title("Descarga");
-  set_resizable(false);
-  set_default_size(420, -1);
-  set_hide_on_close(true);
-  read_as_dialog(*this);
+DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved,
+                             std::function<void()> cancelled, std::function<void()> closed)
+    : Gtk::Box(Gtk::Orientation::VERTICAL),
+      file_(offer.file),
+      saved_(std::move(saved)),
+      cancelled_(std::move(cancelled)),
+      closed_(std::move(closed)) {
+  dress_as_question(*this, "Descarga");
 
   Message.set_text(question_text(offer));
   Message.set_xalign(0);
@@ -78,32 +79,30 @@ DownloadWindow::DownloadWindow(const engine::DownloadOffer& offer, std::function
   layout_.append(Message);
   layout_.append(Progress);
   layout_.append(buttons_);
-  set_child(layout_);
+  append(layout_);
   describe_by(*this, Message);
-  // A stray Enter or space saves nothing.
-  Cancel.grab_focus();
 
-  Save.signal_clicked().connect(sigc::mem_fun(*this, &DownloadWindow::on_Save_click));
-  Cancel.signal_clicked().connect(sigc::mem_fun(*this, &DownloadWindow::on_Cancel_click));
-  Close.signal_clicked().connect([this] { set_visible(false); });
+  Save.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Save_click));
+  Cancel.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Cancel_click));
+  Close.signal_clicked().connect([this] { closed_(); });
 }
 
-DownloadWindow::~DownloadWindow() {
-  unset_focus();
-  unset_child();
+DownloadPanel::~DownloadPanel() {
+  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
 }
 
-void DownloadWindow::on_Save_click() {
+void DownloadPanel::on_Save_click() {
   if (saving_ || ended_) return;
   saving_ = true;
   Save.set_visible(false);
   Progress.set_visible(true);
   Message.set_text(progress_text(file_, 0, std::nullopt));
-  Cancel.grab_focus();
+  // Answered: the page is the user's again while the file comes.
+  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->answered(*this);
   saved_();
 }
 
-void DownloadWindow::on_Cancel_click() {
+void DownloadPanel::on_Cancel_click() {
   if (ended_) return;
   if (saving_) {
     cancelled_();
@@ -111,15 +110,10 @@ void DownloadWindow::on_Cancel_click() {
   }
   ended_ = true;
   cancelled_();
-  set_visible(false);
+  closed_();
 }
 
-bool DownloadWindow::on_close_request() {
-  if (!saving_ && !ended_) on_Cancel_click();
-  return Gtk::Window::on_close_request();
-}
-
-void DownloadWindow::show_progress(std::uint64_t received, std::optional<std::uint64_t> total) {
+void DownloadPanel::show_progress(std::uint64_t received, std::optional<std::uint64_t> total) {
   // The engine reports every piece received: the text changes, for a screen
   // reader to say, only when what it shows does.
   auto text = progress_text(file_, received, total);
@@ -131,7 +125,8 @@ void DownloadWindow::show_progress(std::uint64_t received, std::optional<std::ui
     Progress.pulse();
 }
 
-void DownloadWindow::show_end(engine::DownloadEnd end, const std::string& saved_as) {
+void DownloadPanel::show_end(engine::DownloadEnd end, const std::string& saved_as) {
+  bool had_keyboard = Cancel.has_focus();
   ended_ = true;
   Message.set_text(end_text(file_, end, saved_as));
   if (end == engine::DownloadEnd::Saved) Progress.set_fraction(1.0);
@@ -139,14 +134,14 @@ void DownloadWindow::show_end(engine::DownloadEnd end, const std::string& saved_
   Save.set_visible(false);
   Cancel.set_visible(false);
   Close.set_visible(true);
-  Close.grab_focus();
-  // Closed while the file was being written: it comes back to tell the end.
-  present();
+  if (had_keyboard) Close.grab_focus();
 }
 
-void DownloadWindows::follow(engine::Browser& browser) {
+void DownloadPanels::follow(engine::Browser& browser, PageLayer& layer, std::function<bool()> user_is_here) {
   browser.signal_download_offered().connect(
-      [this, &browser](const engine::DownloadOffer& offer) { on_browser_download_offered(browser, offer); });
+      [this, &browser, &layer, user_is_here = std::move(user_is_here)](const engine::DownloadOffer& offer) {
+        on_browser_download_offered(browser, layer, user_is_here, offer);
+      });
   browser.signal_download_progress().connect(
       [this, &browser](unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
         on_browser_download_progress(browser, id, received, total);
@@ -157,39 +152,42 @@ void DownloadWindows::follow(engine::Browser& browser) {
       });
 }
 
-DownloadWindow* DownloadWindows::window(engine::Browser& browser, unsigned id) const {
-  auto found = windows_.find({&browser, id});
-  return found == windows_.end() ? nullptr : found->second.get();
+DownloadPanel* DownloadPanels::panel(engine::Browser& browser, unsigned id) const {
+  auto found = panels_.find({&browser, id});
+  return found == panels_.end() ? nullptr : found->second.get();
 }
 
-void DownloadWindows::on_browser_download_offered(engine::Browser& browser, const engine::DownloadOffer& offer) {
+void DownloadPanels::on_browser_download_offered(engine::Browser& browser, PageLayer& layer,
+                                                 const std::function<bool()>& user_is_here,
+                                                 const engine::DownloadOffer& offer) {
   Key key{&browser, offer.id};
-  auto window = std::make_unique<DownloadWindow>(
+  auto panel = std::make_unique<DownloadPanel>(
       offer, [&browser, id = offer.id] { browser.save_download(id); },
-      [&browser, id = offer.id] { browser.cancel_download(id); });
-  window->signal_hide().connect([this, key] {
-    auto found = windows_.find(key);
-    if (found != windows_.end() && found->second->ended()) discard(key);
-  });
-  if (auto* main_window = dynamic_cast<Gtk::Window*>(browser.widget().get_root()))
-    window->set_transient_for(*main_window);
-  window->present();
-  windows_[key] = std::move(window);
+      [&browser, id = offer.id] { browser.cancel_download(id); }, [this, key] { discard(key); });
+  bool here = user_is_here();
+  layer.hold(*panel);
+  // A stray Enter or space saves nothing.
+  if (here) panel->Cancel.grab_focus();
+  panels_[key] = std::move(panel);
 }
 
-void DownloadWindows::on_browser_download_progress(engine::Browser& browser, unsigned id, std::uint64_t received,
-                                                   std::optional<std::uint64_t> total) {
-  if (auto* shown = window(browser, id)) shown->show_progress(received, total);
+void DownloadPanels::on_browser_download_progress(engine::Browser& browser, unsigned id, std::uint64_t received,
+                                                  std::optional<std::uint64_t> total) {
+  if (auto* shown = panel(browser, id)) shown->show_progress(received, total);
 }
 
-void DownloadWindows::on_browser_download_ended(engine::Browser& browser, unsigned id, engine::DownloadEnd end,
-                                                const std::string& saved_as) {
-  if (auto* shown = window(browser, id)) shown->show_end(end, saved_as);
+void DownloadPanels::on_browser_download_ended(engine::Browser& browser, unsigned id, engine::DownloadEnd end,
+                                               const std::string& saved_as) {
+  if (auto* shown = panel(browser, id)) shown->show_end(end, saved_as);
 }
 
-void DownloadWindows::discard(Key key) {
-  // The window is still inside its own hide signal: destroy it once that returns.
-  auto* closed = windows_.at(key).release();
-  windows_.erase(key);
+void DownloadPanels::discard(Key key) {
+  // Off the page at once; the panel is still inside its button's click, so
+  // it is destroyed once that returns.
+  auto found = panels_.find(key);
+  if (found == panels_.end()) return;
+  auto* closed = found->second.release();
+  panels_.erase(found);
+  if (auto* layer = dynamic_cast<PageLayer*>(closed->get_parent())) layer->release(*closed);
   Glib::signal_idle().connect_once([closed] { delete closed; });
 }

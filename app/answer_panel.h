@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "controls/accessible.h"
+#include "controls/page_layer.h"
+
+// How a question over a page looks; a screen reader takes it for a dialog
+// of that name, and says it as the user's keyboard reaches it.
+inline void dress_as_question(Gtk::Widget& panel, const std::string& name) {
+  read_as_dialog(panel);
+  set_accessible_name(panel, name);
+  panel.add_css_class("background");
+  panel.add_css_class("frame");
+  panel.set_margin(12);
+  panel.set_size_request(420, -1);
+}
+
+// A question the engine asks on a page's behalf, shown over that pane's page
+// and nowhere else: the page waits for the answer, while the other pane, the
+// address boxes, the buttons and the menus stay usable, and the pane can be
+// sent elsewhere, which takes the question away. It takes the keyboard only
+// from its own pane; from anywhere else the user clicks or tabs into it. Two
+// buttons answer, the second by default. Only the first answer counts: the
+// engine discards the question after it.
+// Request is the engine's side of the question; Given, what the answer carries.
+template <class Request, class Given>
+class AnswerPanel : public Gtk::Box, public Request {
+ public:
+  void withdraw() override {
+    if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
+  }
+
+  // Shows each question, made as Panel, over the page of the layer; it takes
+  // the keyboard when user_is_here() says the user is in that pane.
+  template <class Panel>
+  static typename Request::Show over(PageLayer& layer, std::function<bool()> user_is_here) {
+    return [&layer, user_is_here = std::move(user_is_here)](auto... asked) -> std::unique_ptr<Request> {
+      auto panel = std::make_unique<Panel>(std::move(asked)...);
+      bool here = user_is_here();
+      layer.hold(*panel);
+      if (here) panel->first().grab_focus();
+      return panel;
+    };
+  }
+
+  // The part the keyboard goes to first.
+  Gtk::Widget& first() const { return *first_; }
+
+ protected:
+  // title: what a screen reader calls the question.
+  AnswerPanel(const std::string& title, typename Request::Answered answered)
+      : Gtk::Box(Gtk::Orientation::VERTICAL, 12), answered_(std::move(answered)) {
+    dress_as_question(*this, title);
+  }
+
+  // The parts one under the other, then the buttons; Enter in a box gives
+  // the second. Screen readers say the question with the part it is described by.
+  void lay_out(std::initializer_list<Gtk::Widget*> parts, Gtk::Widget& described_by, Gtk::Widget& first,
+               Gtk::Button& no, Gtk::Button& yes) {
+    first_ = &first;
+    buttons_.set_halign(Gtk::Align::END);
+    buttons_.append(no);
+    buttons_.append(yes);
+    content_.set_margin(18);
+    for (auto* part : parts) {
+      content_.append(*part);
+      if (auto* box = dynamic_cast<Gtk::Entry*>(part)) box->signal_activate().connect([&yes] { yes.activate(); });
+    }
+    content_.append(buttons_);
+    append(content_);
+    describe_by(*this, described_by);
+    yes.signal_clicked().connect([this] { answer(true); });
+    no.signal_clicked().connect([this] { answer(false); });
+  }
+
+  // A text of some lines, read from the left.
+  static void wrap(Gtk::Label& label) {
+    label.set_xalign(0);
+    label.set_wrap(true);
+    label.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+    label.set_max_width_chars(50);
+  }
+
+  // What the engine is given for a yes or a no.
+  virtual Given given(bool accepted) = 0;
+
+ private:
+  void answer(bool accepted) {
+    if (!answered_) return;
+    auto answered = std::move(answered_);
+    answered_ = nullptr;
+    answered(given(accepted));
+  }
+
+  typename Request::Answered answered_;
+  Gtk::Widget* first_ = nullptr;
+  Gtk::Box content_{Gtk::Orientation::VERTICAL, 12};
+  Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
+};

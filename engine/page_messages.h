@@ -1,0 +1,56 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/browser.h"
+
+namespace engine {
+
+// A pane's page's alerts, confirms, prompts and questions on leaving it,
+// shown by whoever the window side set. Each new page may show its messages;
+// from its second one on, the user may stop it, and then it gets every answer
+// at once (no, or leave) until the pane shows another page. A frame of
+// another origin than the page's is named as the one asking.
+class PageMessages {
+ public:
+  PageMessages(WebKitWebView* view, const PageMessage::Show& show);
+  ~PageMessages();
+  PageMessages(const PageMessages&) = delete;
+  PageMessages& operator=(const PageMessages&) = delete;
+
+  // The user stopped the page's messages.
+  bool silenced() const { return silenced_; }
+
+  // The pane shows a new page, or its page's process ended.
+  void page_changed();
+  // The pane leaves the page, or goes (now): its message is answered as
+  // leaving answers it.
+  void leave(bool now);
+
+ private:
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data);
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data);
+  void finish(bool accepted, const std::string& text, bool now);
+
+  struct Unref {
+    void operator()(WebKitScriptDialog* dialog) const { webkit_script_dialog_unref(dialog); }
+  };
+  struct FrameAsking {
+    std::string origin;
+    guint64 token;
+  };
+
+  WebKitWebView* view_;
+  const PageMessage::Show& show_;
+  std::unique_ptr<WebKitScriptDialog, Unref> pending_;
+  std::unique_ptr<PageMessage> shown_;
+  int shown_on_page_ = 0;
+  std::optional<FrameAsking> frame_asking_;  // between a frame's two messages
+  bool silenced_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+// A page's questions against the test double of the engine: each shows over
+// its own pane's page, holds up nothing else, and takes the keyboard only
+// from a user already in that pane.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/login_dialog.h"
+#include "app/page_dialog.h"
+#include "tests/fake_browser.h"
+#include "tests/gtk_test_support.h"
+
+namespace {
+
+class PaneQuestionsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<Form1>(fakes.factory());
+    form->present();
+    run_main_loop_until([&] { return form->client().get_width() > 0; });
+  }
+  void TearDown() override {
+    question.reset();
+    form.reset();
+    drain_events();
+  }
+
+  BrowserControl<engine::Browser>& control(int pane) { return pane == 1 ? form->WebBrowser1 : form->WebBrowser2; }
+
+  bool has_keyboard(Gtk::Widget& widget) {
+    auto* focus = form->get_focus();
+    return focus && (focus == &widget || focus->is_ancestor(widget));
+  }
+
+  // The pane's page asks the user to confirm; the panel that shows it.
+  PageDialog& page_asks(int pane) {
+    question = fakes.made.at(pane - 1)->page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
+                                                  [this](const engine::PageMessage::Answer&) { ++answers; });
+    auto* dialog = dynamic_cast<PageDialog*>(question.get());
+    if (!dialog) throw std::runtime_error("the window side showed no message");
+    return *dialog;
+  }
+
+  FakeBrowsers fakes;
+  std::unique_ptr<Form1> form;
+  std::unique_ptr<engine::PageMessage> question;
+  int answers = 0;
+};
+
+struct FocusCase {
+  const char* where;
+  const char* layout;                    // the menu command shown before
+  Gtk::Widget& (*focused)(Form1& form);  // where the user is when the page asks
+  int asking;                            // the pane whose page asks
+  bool takes_keyboard;
+};
+
+// clang-format off
+const FocusCase kFocusCases[] = {
+    {"pane 1's page",                  "MENU_NORMAL", [](Form1& f) -> Gtk::Widget& { return f.WebBrowser1->widget(); }, 1, true},
+    {"pane 1's box",                   "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Text1; },                 1, true},
+    {"pane 2's refresh button",        "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Command9; },              2, true},
+    {"pane 2's box, pane 1 asking",    "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Text2; },                 1, false},
+    {"pane 1's page, pane 2 asking",   "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.WebBrowser1->widget(); }, 2, false},
+    {"pane 2's box, pane 2 not shown", "MENU_NORMAL", [](Form1& f) -> Gtk::Widget& { return f.Text2; },                 2, false},
+};
+// clang-format on
+
+TEST_F(PaneQuestionsTest, AQuestionTakesTheKeyboardOnlyFromItsOwnPaneInSight) {
+  for (const auto& c : kFocusCases) {
+    SCOPED_TRACE(c.where);
+    form->menu(c.layout)->activate();
+    auto& focused = c.focused(*form);
+    focused.grab_focus();
+    ASSERT_TRUE(has_keyboard(focused));
+    auto& dialog = page_asks(c.asking);
+    EXPECT_EQ(dialog.get_parent(), &control(c.asking).widget()) << "not over the asking pane's page";
+    EXPECT_EQ(has_keyboard(dialog), c.takes_keyboard);
+    EXPECT_EQ(has_keyboard(focused), !c.takes_keyboard);
+    if (c.takes_keyboard) EXPECT_TRUE(has_keyboard(dialog.first()));
+    // Only the asking pane's page waits; the rest of the window stays usable.
+    int other = 3 - c.asking;
+    EXPECT_FALSE(control(c.asking)->widget().get_sensitive());
+    for (auto* usable :
+         {&control(other)->widget(), static_cast<Gtk::Widget*>(&form->Text1), static_cast<Gtk::Widget*>(&form->Text2),
+          static_cast<Gtk::Widget*>(&form->Command1), static_cast<Gtk::Widget*>(&form->Command2)})
+      EXPECT_TRUE(usable->is_sensitive()) << usable->get_name();
+    EXPECT_EQ(Gtk::Window::list_toplevels().size(), 1u) << "the question has a window of its own";
+
+    // The keyboard the question had goes back to the page it asked for.
+    question->withdraw();
+    EXPECT_TRUE(control(c.asking)->widget().get_sensitive());
+    if (c.takes_keyboard) EXPECT_TRUE(has_keyboard(control(c.asking)->widget()));
+    EXPECT_EQ(answers, 0);
+  }
+}
+
+TEST_F(PaneQuestionsTest, AWaitingQuestionIsReachedByTabAndAnswersThere) {
+  form->menu("MENU_DOS")->activate();
+  form->Text2.grab_focus();
+  auto& dialog = page_asks(1);
+  ASSERT_FALSE(has_keyboard(dialog));
+  // Before pane 1's box in the Tab order comes pane 1's page, and its question over it.
+  form->Text1.grab_focus();
+  form->child_focus(Gtk::DirectionType::TAB_BACKWARD);
+  EXPECT_TRUE(has_keyboard(dialog)) << "Tab passed the question by";
+  click(dialog.Accept);
+  EXPECT_EQ(answers, 1);
+}
+
+TEST_F(PaneQuestionsTest, ALoginWaitsInItsPaneBehindAPageMessageAndBothComeOff) {
+  form->menu("MENU_DOS")->activate();
+  auto& message = page_asks(2);
+  auto login = fakes.made[1]->site_asks_login("Zona", false, false, [](const auto&) {});
+  auto* panel = dynamic_cast<LoginDialog*>(login.get());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(form->WebBrowser2.widget().question(), panel) << "the newest question is not on top";
+  login->withdraw();
+  EXPECT_EQ(form->WebBrowser2.widget().question(), &message);
+  EXPECT_FALSE(form->WebBrowser2->widget().get_sensitive()) << "the page came back under a question still up";
+  question->withdraw();
+  EXPECT_EQ(form->WebBrowser2.widget().question(), nullptr);
+  EXPECT_TRUE(form->WebBrowser2->widget().get_sensitive());
+}
+
+// Enter on a part that is no box or button would reach the main window's
+// default button, pane 1's "Ir": Tab within a question stops only on those.
+TEST_F(PaneQuestionsTest, TabWithinAQuestionStopsOnlyOnItsBoxAndButtons) {
+  question = fakes.made[0]->page_asks(engine::PageMessage::Kind::Prompt, "¿Nombre?", [](const auto&) {});
+  auto* dialog = dynamic_cast<PageDialog*>(question.get());
+  ASSERT_NE(dialog, nullptr);
+  dialog->Accept.grab_focus();
+  std::vector<Gtk::Widget*> stops;
+  for (int i = 0; i < 8 && has_keyboard(*dialog); ++i) {
+    auto* focus = form->get_focus();
+    while (focus && focus->get_parent() && !dynamic_cast<Gtk::Entry*>(focus) && !dynamic_cast<Gtk::Button*>(focus) &&
+           !dynamic_cast<Gtk::Label*>(focus))
+      focus = focus->get_parent();
+    if (stops.empty() || stops.back() != focus) stops.push_back(focus);
+    form->child_focus(Gtk::DirectionType::TAB_BACKWARD);
+  }
+  EXPECT_EQ(stops, (std::vector<Gtk::Widget*>{&dialog->Accept, &dialog->Cancel, &dialog->Text}));
+}
+
+struct PlainCase {
+  const char* page_text;
+  const char* shown;
+};
+
+// clang-format off
+const PlainCase kPlainCases[] = {
+    {"Uno\n\n\n\n\nDos",                     "Uno\n\nDos"},
+    {"Uno\n \t\n\r\n  \nDos\n\n\nTres",      "Uno\n\nDos\n\nTres"},
+    {"Pague en \u202Emoc.ocnab\u202C ya",    "Pague en moc.ocnab ya"},
+    {"\u202A\u202B\u202D\u2066a\u2067b\u2068c\u2069", "abc"},
+    {"Sin nada que quitar: ñ, é, 中文",       "Sin nada que quitar: ñ, é, 中文"},
+};
+// clang-format on
+
+TEST_F(PaneQuestionsTest, AMessageShowsWithoutRunsOfBlankLinesOrDirectionMarks) {
+  for (const auto& c : kPlainCases) {
+    SCOPED_TRACE(c.page_text);
+    question = fakes.made[0]->page_asks(engine::PageMessage::Kind::Alert, c.page_text, [](const auto&) {});
+    auto* dialog = dynamic_cast<PageDialog*>(question.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Message.get_text().raw(), c.shown);
+  }
+}
+
+TEST_F(PaneQuestionsTest, ALongMessageScrollsWithinABoundedHeight) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "Línea " + std::to_string(i) + "\n";
+  question = fakes.made[0]->page_asks(engine::PageMessage::Kind::Alert, lines, [](const auto&) {});
+  auto* dialog = dynamic_cast<PageDialog*>(question.get());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(wait_for_frame(*dialog));
+  EXPECT_LT(dialog->get_height(), form->WebBrowser1.widget().get_height()) << "the message ran past the page";
+  EXPECT_GT(dialog->Message.get_height(), PageDialog::kMaxMessageHeight) << "the message was not whole";
+}
+
+}  // namespace
