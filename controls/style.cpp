@@ -72,5 +72,9 @@ void install_style() {
   // ones laid over it that show and fade out. The engine draws the pages'
   // scroll bars after this setting too; fading, they had the page repainted
   // and the window redrawn for seconds after every load.
-  Gtk::Settings::get_default()->property_gtk_overlay_scrolling() = false;
+  // Set only when it differs: each setting of it is announced to all that
+  // follow it, and a program started again in the same process (as the
+  // tests do) had it announced to listeners of windows already gone.
+  auto settings = Gtk::Settings::get_default();
+  if (settings->property_gtk_overlay_scrolling()) settings->property_gtk_overlay_scrolling() = false;
 }
