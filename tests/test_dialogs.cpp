@@ -27,6 +27,7 @@
 #include "dialogs/form7.h"
 #include "history/form4.h"
 #include "tests/fake_browser.h"
+#include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
 #include "tests/rendering.h"
 
@@ -98,18 +99,8 @@ class Redraws {
   gulong hook_;
 };
 
-class DialogTest : public testing::Test {
+class DialogTest : public FormOnFakesTest {
  protected:
-  void SetUp() override {
-    form = std::make_unique<Form1>(fakes.factory());
-    form->present();
-    run_main_loop_until([&] { return form->client().get_width() > 0; });
-  }
-  void TearDown() override {
-    form.reset();
-    drain_events();
-  }
-
   // Chooses the menu entry and waits until the dialog it opens is laid out.
   template <class Dialog>
   Dialog* open(const char* menu, Dialog* (Form1::*dialog_of)() const) {
@@ -134,9 +125,6 @@ class DialogTest : public testing::Test {
     click(button);
     if (dialog && !dialog->get_visible()) wait_until_gone(*dialog);
   }
-
-  FakeBrowsers fakes;
-  std::unique_ptr<Form1> form;
 };
 
 // ---- Common to every dialog ----

@@ -9,6 +9,7 @@
 #include "app/download_panel.h"
 #include "app/form1.h"
 #include "tests/fake_browser.h"
+#include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
@@ -44,18 +45,12 @@ TEST(DownloadTexts, EachStepSaysFileSiteSizeAndOutcome) {
   EXPECT_EQ(end_text("x", DownloadEnd::ConnectionLost, ""), "No se pudo guardar «x»: se cortó la conexión");
 }
 
-class DownloadPanelTest : public testing::Test {
+class DownloadPanelTest : public FormOnFakesTest {
  protected:
   void SetUp() override {
-    form = std::make_unique<Form1>(fakes.factory());
-    form->present();
+    FormOnFakesTest::SetUp();
     fakes.log.clear();
   }
-  void TearDown() override {
-    form.reset();
-    drain_events();
-  }
-  FakeBrowser& browser(int pane) { return *fakes.made.at(pane - 1); }
 
   // The pane offers a file; the panel that asks.
   DownloadPanel& offered(int pane, unsigned id) {
@@ -64,9 +59,6 @@ class DownloadPanelTest : public testing::Test {
     EXPECT_NE(panel, nullptr) << "the offer asked nothing";
     return *panel;
   }
-
-  FakeBrowsers fakes;
-  std::unique_ptr<Form1> form;
 };
 
 TEST_F(DownloadPanelTest, GuardarSavesThenThePanelFollowsTheDownloadToItsFailure) {

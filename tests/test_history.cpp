@@ -8,6 +8,7 @@
 #include "history/form4.h"
 #include "history/module1.h"
 #include "tests/fake_browser.h"
+#include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
@@ -26,16 +27,8 @@ TEST(HistoryText, FramesEachEntryInTwoSpaces) {
   EXPECT_EQ(changes, 4);
 }
 
-class HistoryDialogTest : public testing::Test {
+class HistoryDialogTest : public FormOnFakesTest {
  protected:
-  void SetUp() override {
-    form = std::make_unique<Form1>(fakes.factory());
-    form->present();
-  }
-  void TearDown() override {
-    form.reset();
-    drain_events();
-  }
   Form4* open_dialog() {
     form->menu("MENU_VER")->activate();
     auto* dialog = form->history_dialog();
@@ -46,9 +39,6 @@ class HistoryDialogTest : public testing::Test {
     box.set_text(text);
     click(button);
   }
-
-  FakeBrowsers fakes;
-  std::unique_ptr<Form1> form;
 };
 
 TEST_F(HistoryDialogTest, OpensEmptyBeforeAnyIrWithTheFocusOnAceptar) {

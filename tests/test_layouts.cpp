@@ -6,6 +6,7 @@
 
 #include "app/form1.h"
 #include "tests/fake_browser.h"
+#include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
@@ -37,13 +38,8 @@ const Position kDividirEnDos[] = {
 };
 // clang-format on
 
-class LayoutTest : public testing::Test {
+class LayoutTest : public FormOnFakesTest {
  protected:
-  void SetUp() override {
-    form = std::make_unique<Form1>(fakes.factory());
-    form->present();
-    run_main_loop_until([&] { return form->client().get_width() > 0; });
-  }
   Gtk::Widget& control(const std::string& name) { return child_named(form->client(), name); }
   template <size_t N>
   void expect_positions(const Position (&table)[N]) {
@@ -57,9 +53,6 @@ class LayoutTest : public testing::Test {
       EXPECT_EQ(a.get_height(), to_pixels(p.height));
     }
   }
-
-  FakeBrowsers fakes;
-  std::unique_ptr<Form1> form;
 };
 
 TEST_F(LayoutTest, EachCommandSetsItsPositionsAndMovesTheCheckMark) {

@@ -10,22 +10,18 @@
 #include "app/form1.h"
 #include "app/login_dialog.h"
 #include "tests/fake_browser.h"
+#include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
 
 using Login = engine::LoginRequest::Login;
 
-class LoginDialogTest : public testing::Test {
+class LoginDialogTest : public FormOnFakesTest {
  protected:
-  void SetUp() override {
-    form = std::make_unique<Form1>(fakes.factory());
-    form->present();
-  }
   void TearDown() override {
     request.reset();
-    form.reset();
-    drain_events();
+    FormOnFakesTest::TearDown();
   }
 
   // A site of the pane asks; the window that shows it.
@@ -41,8 +37,6 @@ class LoginDialogTest : public testing::Test {
     return *dialog;
   }
 
-  FakeBrowsers fakes;
-  std::unique_ptr<Form1> form;
   std::unique_ptr<engine::LoginRequest> request;
   int answers = 0;
   std::optional<Login> given;

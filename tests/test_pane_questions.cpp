@@ -12,21 +12,16 @@
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
 #include "tests/fake_browser.h"
+#include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
 
-class PaneQuestionsTest : public testing::Test {
+class PaneQuestionsTest : public FormOnFakesTest {
  protected:
-  void SetUp() override {
-    form = std::make_unique<Form1>(fakes.factory());
-    form->present();
-    run_main_loop_until([&] { return form->client().get_width() > 0; });
-  }
   void TearDown() override {
     question.reset();
-    form.reset();
-    drain_events();
+    FormOnFakesTest::TearDown();
   }
 
   BrowserControl<engine::Browser>& control(int pane) { return pane == 1 ? form->WebBrowser1 : form->WebBrowser2; }
@@ -45,8 +40,6 @@ class PaneQuestionsTest : public testing::Test {
     return *dialog;
   }
 
-  FakeBrowsers fakes;
-  std::unique_ptr<Form1> form;
   std::unique_ptr<engine::PageMessage> question;
   int answers = 0;
 };
