@@ -26,14 +26,17 @@ constexpr char kBlank[] = "about:blank";
 // tab-separated. The engine's real orders are recorded so (tests/traces).
 constexpr char kTraceDomain[] = "norvex-navigation";
 
-std::string flag(bool value) { return value ? "1" : "0"; }
+const char* flag(bool value) { return value ? "1" : "0"; }
 
 }  // namespace
 
-void NavigationTracker::note(std::initializer_list<std::string> event) const {
+void NavigationTracker::note(std::initializer_list<std::string_view> event) const {
   if (g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, kTraceDomain)) return;
   std::string line = std::to_string(reinterpret_cast<uintptr_t>(this));
-  for (const auto& part : event) line += "\t" + part;
+  for (auto part : event) {
+    line += '\t';
+    line += part;
+  }
   g_log(kTraceDomain, G_LOG_LEVEL_DEBUG, "%s", line.c_str());
 }
 

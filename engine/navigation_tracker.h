@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/problem_page.h"
@@ -150,7 +151,9 @@ class NavigationTracker {
   const std::string& main_load() const { return loading_from_; }
 
  private:
-  void note(std::initializer_list<std::string> event) const;
+  // Views, not copies: the addresses noted may be megabytes long, and the
+  // log is mostly off.
+  void note(std::initializer_list<std::string_view> event) const;
   bool decide(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
   Steps ask(Step request, const std::string& fallback);
   Steps make(const Step& request);
