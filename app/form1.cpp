@@ -9,6 +9,7 @@
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
 #include "controls/accessible.h"
+#include "controls/focus.h"
 #include "controls/window_frame.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"

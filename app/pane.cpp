@@ -97,13 +97,6 @@ void Pane::write_location() {
   quiet_until_ = end + std::max(kFrame, 4 * (end - start));
 }
 
-bool has_focus_within(const Gtk::Widget& widget) {
-  auto& control = const_cast<Gtk::Widget&>(widget);
-  auto* root = control.get_root();
-  auto* focus = root ? root->get_focus() : nullptr;
-  return focus && (focus == &control || focus->is_ancestor(control));
-}
-
 bool Pane::address_has_focus() const { return has_focus_within(address); }
 
 bool Pane::holds_focus() const {

@@ -4,6 +4,7 @@
 #include <sigc++/connection.h>
 
 #include "controls/address_box.h"
+#include "controls/focus.h"
 #include "engine/browser.h"
 
 // The clicks that change a pane's back and forward buttons.
@@ -17,9 +18,6 @@ struct BackForward {
 
 // The enable rule: it looks at nothing but these clicks.
 BackForward after_click(PaneClick click, BackForward now);
-
-// Whether the window's keyboard is on the widget or on something inside it.
-bool has_focus_within(const Gtk::Widget& widget);
 
 // One browser pane of the main window, by its roles. Both panes behave alike.
 class Pane {

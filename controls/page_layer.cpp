@@ -1,10 +1,9 @@
 #include "controls/page_layer.h"
 
-#include <gtkmm/root.h>
-
 #include <algorithm>
 
 #include "controls/accessible.h"
+#include "controls/focus.h"
 
 PageLayer::PageLayer(Gtk::Widget& page) : page_(page) {
   // Only a holder: screen readers go straight to the page and its questions.
@@ -35,9 +34,7 @@ void PageLayer::answered(Gtk::Widget& question) {
 void PageLayer::release(Gtk::Widget& question) {
   auto found = std::find_if(questions_.begin(), questions_.end(), [&](auto& held) { return held.widget == &question; });
   if (found == questions_.end()) return;
-  auto* root = get_root();
-  auto* focus = root ? root->get_focus() : nullptr;
-  bool had_keyboard = focus && (focus == &question || focus->is_ancestor(question));
+  bool had_keyboard = has_focus_within(question);
   questions_.erase(found);
   remove_overlay(question);
   hold_page_while_asked();
