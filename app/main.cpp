@@ -4,18 +4,12 @@
 #include "app/program.h"
 #include "app/spanish.h"
 #include "engine/site_storage.h"
-#include "engine/webkit_engine.h"
 
 int main() {
   // Before the toolkit reads the user's folders.
   const auto& storage = engine::site_storage();
   use_spanish_texts();
-  std::unique_ptr<engine::WebKitEngine> engine;
-  int status = run_program(
-      [&] {
-        engine = std::make_unique<engine::WebKitEngine>();
-        return std::make_unique<Form1>([&] { return engine->create_browser(); });
-      },
-      storage.unusable);
-  return status;
+  PanesMadeFirst panes;
+  return run_program([&] { return std::make_unique<Form1>([&] { return panes.next(); }); }, storage.unusable,
+                     [&] { panes.make(); });
 }

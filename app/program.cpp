@@ -28,12 +28,24 @@ void tell_data_not_kept(Gtk::Window& parent, const std::string& folder) {
 }
 }  // namespace
 
+void PanesMadeFirst::make() {
+  engine_ = std::make_unique<engine::WebKitEngine>();
+  for (int pane = 0; pane < 2; ++pane) panes_.push_back(engine_->create_browser());
+}
+
+std::unique_ptr<engine::Browser> PanesMadeFirst::next() {
+  auto pane = std::move(panes_.front());
+  panes_.erase(panes_.begin());
+  return pane;
+}
+
 int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_window,
-                const std::string& unusable_data_folder) {
+                const std::string& unusable_data_folder, const std::function<void()>& toolkit_up) {
   // Named after the application id, the window's class matches the desktop entry.
   Glib::set_prgname(kApplicationId);
   // Each run is independent: its own window and its own history.
   auto app = Gtk::Application::create(kApplicationId, Gio::Application::Flags::NON_UNIQUE);
+  if (toolkit_up) toolkit_up();
   std::unique_ptr<Form1> form1;
   app->signal_activate().connect([&] {
     choose_renderer();

@@ -1,14 +1,12 @@
 // Our program under measurement: the real main window, started the way
 // app/main.cpp starts it, on a loopback start address.
 #include <memory>
-#include <vector>
 
 #include "app/form1.h"
 #include "app/program.h"
 #include "app/spanish.h"
 #include "bench/scenario.h"
 #include "dialogs/form3.h"
-#include "engine/webkit_engine.h"
 #include "history/form4.h"
 #include "history/module1.h"
 
@@ -83,44 +81,38 @@ int main(int argc, char** argv) {
 
   // As app/main.cpp does, with a loopback start address.
   use_spanish_texts();
-  std::unique_ptr<engine::WebKitEngine> engine;
+  PanesMadeFirst panes;
   std::unique_ptr<Norvex> subject;
   auto mark = [](const std::string& step) { bench::report("t_" + step + "_us", double(bench::now_us())); };
-  int status = run_program([&] {
+  auto make_panes = [&] {
     mark("toolkit");
-    engine = std::make_unique<engine::WebKitEngine>();
-    mark("engine");
-    // For the timeline: the panes' engine views and the pictures the first
-    // frame shows, each made on its own, before the window that would
-    // otherwise make them.
-    std::vector<std::unique_ptr<engine::Browser>> made;
-    if (options.get("mode") == "timeline") {
-      for (int pane = 0; pane < 2; ++pane) made.push_back(engine->create_browser());
-      mark("views");
-      for (const char* name :
-           {"back.jpg", "forward.jpg", "refresh.jpg", "stop.jpg", Form1Pictures::Image7, Form1Pictures::Image4}) {
-        picture(name);
-        mark(std::string("picture_") + name);
-      }
-    }
-    auto form1 = std::make_unique<Form1>(
-        [&] {
-          if (made.empty()) return engine->create_browser();
-          auto browser = std::move(made.front());
-          made.erase(made.begin());
-          return browser;
-        },
-        pages.first);
-    mark("window_built");
-    subject = std::make_unique<Norvex>(*form1);
-    // Both panes start on the start address: the user sends pane 2 on at once.
-    if (pages.second != pages.first) {
-      subject->type_address(2, pages.second);
-      subject->go(2, pages.second, [] {});
-    }
-    bench::begin_scenario(*subject, options);
-    return form1;
-  });
+    panes.make();
+    mark("views");
+  };
+  int status = run_program(
+      [&] {
+        mark("application");
+        // For the timeline: the pictures the first frame shows, each made on
+        // its own, before the window that would otherwise make them.
+        if (options.get("mode") == "timeline") {
+          for (const char* name :
+               {"back.jpg", "forward.jpg", "refresh.jpg", "stop.jpg", Form1Pictures::Image7, Form1Pictures::Image4}) {
+            picture(name);
+            mark(std::string("picture_") + name);
+          }
+        }
+        auto form1 = std::make_unique<Form1>([&] { return panes.next(); }, pages.first);
+        mark("window_built");
+        subject = std::make_unique<Norvex>(*form1);
+        // Both panes start on the start address: the user sends pane 2 on at once.
+        if (pages.second != pages.first) {
+          subject->type_address(2, pages.second);
+          subject->go(2, pages.second, [] {});
+        }
+        bench::begin_scenario(*subject, options);
+        return form1;
+      },
+      {}, make_panes);
   subject.reset();
   return status;
 }

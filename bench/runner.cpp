@@ -386,9 +386,9 @@ std::string machine_description(const Results& describe) {
 std::string step_label(const std::string& key) {
   static const std::map<std::string, std::string> kLabels = {
       {"main_us", "main() entered: program and its libraries loaded"},
-      {"t_toolkit_us", "toolkit ready (ours: GTK, the application, the renderer's choice, the style)"},
-      {"t_engine_us", "engine session made"},
-      {"t_views_us", "both panes' engine views made"},
+      {"t_toolkit_us", "toolkit ready (GTK, and ours gtkmm)"},
+      {"t_views_us", "engine session and both panes' engine views made"},
+      {"t_application_us", "application started: the renderer's choice, the style"},
       {"t_window_built_us", "window built: controls, menus, both loads asked for"},
       {"first_frame_us", "window's first frame drawn"},
       {"t_pane1_load_started_us", "pane 1: load started, as the engine reports it"},

@@ -6,7 +6,6 @@
 #include "app/program.h"
 #include "app/spanish.h"
 #include "engine/site_storage.h"
-#include "engine/webkit_engine.h"
 #include "tests/gl_driver.h"
 
 int main(int argc, char** argv) {
@@ -15,12 +14,11 @@ int main(int argc, char** argv) {
   const auto& storage = engine::site_storage();
   use_spanish_texts();
   keep_gl_driver_loaded();
-  std::unique_ptr<engine::WebKitEngine> engine;
+  PanesMadeFirst panes;
   int arrived = 0;
   return run_program(
       [&] {
-        engine = std::make_unique<engine::WebKitEngine>();
-        auto form = std::make_unique<Form1>([&] { return engine->create_browser(); }, argv[1]);
+        auto form = std::make_unique<Form1>([&] { return panes.next(); }, argv[1]);
         for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
           browser->signal_NavigateComplete2().connect([&](engine::Browser&, const Glib::ustring&) {
             if (++arrived == 2) {
@@ -30,5 +28,5 @@ int main(int argc, char** argv) {
           });
         return form;
       },
-      storage.unusable);
+      storage.unusable, [&] { panes.make(); });
 }
