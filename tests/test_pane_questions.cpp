@@ -137,6 +137,7 @@ TEST_F(PaneQuestionsTest, TabWithinAQuestionStopsOnlyOnItsBoxAndButtons) {
     form->child_focus(Gtk::DirectionType::TAB_BACKWARD);
   }
   EXPECT_EQ(stops, (std::vector<Gtk::Widget*>{&dialog->Accept, &dialog->Cancel, &dialog->Text}));
+  EXPECT_FALSE(has_keyboard(*dialog)) << "Shift+Tab stays in the question";
 }
 
 struct PlainCase {
