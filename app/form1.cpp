@@ -140,14 +140,12 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   // only while it is in sight.
   for (auto [control, pane] : {std::pair{&WebBrowser1, pane1_.get()}, std::pair{&WebBrowser2, pane2_.get()}}) {
     client_.set_opaque(control->widget());
-    auto user_is_here = [this, control, pane] {
-      bool seen = control == &WebBrowser1 || checked("MENU_DOS");
-      return seen && (pane->holds_focus() || has_focus_within(control->widget()));
-    };
+    auto user_is_here = [control, pane] { return user_is_in(*pane, control->widget()); };
     (*control)->set_page_messages(PageDialog::over(control->widget(), user_is_here));
     (*control)->set_logins(LoginDialog::over(control->widget(), user_is_here));
     downloads_.follow(**control, control->widget(), user_is_here);
   }
+  show_questions_in_sight();
   // While both panes are in sight, a link can be sent from one to the other.
   for (auto panes :
        {std::pair{WebBrowser1.get(), WebBrowser2.get()}, std::pair{WebBrowser2.get(), WebBrowser1.get()}}) {
@@ -337,4 +335,24 @@ void Form1::apply_layout(const LayoutColumn& c) {
                               {&Command9, c.Command9_Left},
                               {&Command10, c.Command10_Left}})
     set_left_top(*button, left, client_.placement(*button).Top);
+  show_questions_in_sight();
+}
+
+bool Form1::user_is_in(const Pane& pane, const PageLayer& layer) {
+  return layer.in_sight() && (pane.holds_focus() || has_focus_within(layer));
+}
+
+// Pane 1 lies above pane 2. Where it covers pane 2, pane 2's questions wait
+// out of the keyboard's reach, Tab's included, until a layout shows them;
+// one that comes into sight takes the keyboard only from a user already in
+// its pane.
+void Form1::show_questions_in_sight() {
+  auto top = WebBrowser1.placement();
+  auto under = WebBrowser2.placement();
+  bool covered = top.Left <= under.Left && top.Top <= under.Top && top.Left + top.Width >= under.Left + under.Width &&
+                 top.Top + top.Height >= under.Top + under.Height;
+  auto& layer = WebBrowser2.widget();
+  bool was_in_sight = layer.in_sight();
+  layer.set_in_sight(!covered);
+  if (!was_in_sight && user_is_in(*pane2_, layer)) layer.give_keyboard_to_question();
 }

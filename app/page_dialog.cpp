@@ -58,6 +58,9 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
   // pane's "Ir". A screen reader says it with the question.
   Message.set_focusable(false);
   scroller_.set_child(Message);
+  // With nothing in it to take the keyboard, the scroller would take Tab
+  // for itself and hold it there, the keyboard still where it was.
+  scroller_.set_can_focus(false);
   scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroller_.set_propagate_natural_height(true);
   scroller_.set_max_content_height(kMaxMessageHeight);

@@ -19,6 +19,8 @@ PageLayer::~PageLayer() {
 void PageLayer::hold(Gtk::Widget& question) {
   question.set_halign(Gtk::Align::CENTER);
   question.set_valign(Gtk::Align::START);
+  // Focus cannot enter a widget that cannot take it, nor anything inside it.
+  question.set_can_focus(in_sight_);
   add_overlay(question);
   questions_.push_back({&question, true});
   hold_page_while_asked();
@@ -39,10 +41,26 @@ void PageLayer::release(Gtk::Widget& question) {
   remove_overlay(question);
   hold_page_while_asked();
   if (!had_keyboard) return;
-  if (auto* next = this->question())
-    next->child_focus(Gtk::DirectionType::TAB_FORWARD);
+  if (this->question())
+    give_keyboard_to_question();
   else
     page_.grab_focus();
+}
+
+void PageLayer::set_in_sight(bool in_sight) {
+  if (in_sight == in_sight_) return;
+  in_sight_ = in_sight;
+  bool had_keyboard = false;
+  for (auto& held : questions_) {
+    had_keyboard |= has_focus_within(*held.widget);
+    held.widget->set_can_focus(in_sight);
+  }
+  // Keys typed where the user sees nothing go nowhere.
+  if (auto* root = get_root(); root && had_keyboard) root->unset_focus();
+}
+
+void PageLayer::give_keyboard_to_question() {
+  if (auto* top = question()) top->child_focus(Gtk::DirectionType::TAB_FORWARD);
 }
 
 void PageLayer::hold_page_while_asked() {

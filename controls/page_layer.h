@@ -24,6 +24,14 @@ class PageLayer : public Gtk::Overlay {
   // The question on top, or nullptr.
   Gtk::Widget* question() const { return questions_.empty() ? nullptr : questions_.back().widget; }
 
+  // Whether the pane is in sight. Out of sight, its questions take no
+  // keyboard at all, by Tab, click or otherwise, and one that had it gives it
+  // up; back in sight, they are reached as before.
+  void set_in_sight(bool in_sight);
+  bool in_sight() const { return in_sight_; }
+  // The question on top takes the keyboard.
+  void give_keyboard_to_question();
+
  private:
   void hold_page_while_asked();
 
@@ -33,4 +41,5 @@ class PageLayer : public Gtk::Overlay {
   };
   Gtk::Widget& page_;
   std::vector<Question> questions_;
+  bool in_sight_ = true;
 };

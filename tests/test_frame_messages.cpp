@@ -1,14 +1,19 @@
-// Alerts, confirms and prompts from frames, on the real engine: a frame of
-// another origin than the page's (localhost inside 127.0.0.1) is named, with
-// its port, as the one asking, whatever its scripts try, and the page cannot
-// pass its own messages off as the frame's.
+// Alerts, confirms and prompts from pages and frames, on the real engine: a
+// frame of another origin than the page's (localhost inside 127.0.0.1) is
+// named, with its port, as the one asking, whatever its scripts try, and the
+// page cannot pass its own messages off as the frame's. What a message shows,
+// and a screen reader reads of it, says only what the page wrote.
 #include <gtest/gtest.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/scrolledwindow.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/page_dialog.h"
 #include "engine/webkit_engine.h"
+#include "tests/accessible_reader.h"
 #include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -174,6 +179,85 @@ TEST_F(FrameMessageTest, AFrameWithoutANamedOriginIsRefused) {
   pane.browser->Navigate2(server.url("/pagina.html"));
   EXPECT_EQ(messages_until("Fin"), (std::vector<std::string>{kPage + " | listo"}));
   EXPECT_EQ(title_of(*pane.browser), "Fin undefined,false,null undefined,false,null");
+}
+
+// A message as the page's script writes it, and as it is shown.
+struct ShownCase {
+  const char* what;
+  const char* written;  // an expression of the script
+  std::string shown;
+  bool in_frame;  // of another origin than the page's
+  bool scrolls;
+};
+
+std::string lines(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "Línea\n";
+  return text;
+}
+
+// clang-format off
+const ShownCase kShownCases[] = {
+    {"blank lines", "'Uno\\n\\n\\n\\n\\nDos\\n \\t\\n  \\n\\nTres'", "Uno\n\nDos\n\nTres", false, false},
+    {"direction marks", "'Pague en \\u202Emoc.ocnab\\u202C ya \\u2066a\\u2069\\u202A\\u202B\\u202D\\u2067\\u2068'",
+     "Pague en moc.ocnab ya a", false, false},
+    {"long", "'Línea\\n'.repeat(300)", lines(300), false, true},
+    {"frame of another site", "'\\u202EUno\\n\\n\\n\\nDos\\u202C'", "Uno\n\nDos", true, false},
+};
+// clang-format on
+
+// The labels a screen reader finds in the page's message, in order.
+std::vector<std::string> message_heard() {
+  std::vector<std::string> heard;
+  int depth = -1;
+  for (const auto& node : accessible_tree()) {
+    if (depth >= 0 && node.depth <= depth) break;
+    if (node.role == "dialog" && node.name == "Mensaje de la página") depth = node.depth;
+    if (depth >= 0 && node.role == "label") heard.push_back(node.name);
+  }
+  return heard;
+}
+
+TEST_F(FrameMessageTest, AMessageShowsOnlyWhatThePageWroteUnderWhoSpeaks) {
+  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+  for (const auto& c : kShownCases) {
+    SCOPED_TRACE(c.what);
+    const std::string alert = std::string("<script>alert(") + c.written + ");</script>";
+    if (c.in_frame) {
+      open_with_frame(alert, "Mensaje", "");
+    } else {
+      server.page("/pagina.html", "<title>Mensaje</title>" + alert);
+      pane.browser->Navigate2(server.url("/pagina.html"));
+    }
+    run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+    auto* dialog = shown_page_dialog();
+    ASSERT_NE(dialog, nullptr) << "no message";
+    ASSERT_TRUE(wait_for_frame(*dialog));
+    const std::string says = c.in_frame ? frame_says : kPage;
+    EXPECT_EQ(dialog->Site.get_text().raw(), says);
+    EXPECT_EQ(dialog->Message.get_layout()->get_text().raw(), c.shown);
+
+    // The message is seen within a bounded height, whole when short; a long one scrolls.
+    Gtk::Widget* scroller = &dialog->Message;
+    while (scroller && !dynamic_cast<Gtk::ScrolledWindow*>(scroller)) scroller = scroller->get_parent();
+    ASSERT_NE(scroller, nullptr) << "the message does not scroll";
+    auto adjustment = static_cast<Gtk::ScrolledWindow*>(scroller)->get_vadjustment();
+    EXPECT_LE(scroller->get_height(), PageDialog::kMaxMessageHeight);
+    EXPECT_EQ(adjustment->get_upper() > adjustment->get_page_size(), c.scrolls)
+        << adjustment->get_upper() << " px of message in " << adjustment->get_page_size();
+    EXPECT_LE(dialog->get_height(), pane.layer.get_height()) << "the message ran past the page";
+
+    // A screen reader hears who speaks first, then the message, the line ends as spaces.
+    std::string shown_heard = c.shown;
+    std::replace(shown_heard.begin(), shown_heard.end(), '\n', ' ');
+    auto heard = message_heard();
+    ASSERT_GE(heard.size(), 2u) << "a screen reader finds no message";
+    EXPECT_EQ(heard[0], says);
+    EXPECT_EQ(heard[1], shown_heard);
+
+    click(dialog->Accept);
+    run_main_loop_until([] { return shown_page_dialog() == nullptr; }, kWait);
+  }
 }
 
 }  // namespace

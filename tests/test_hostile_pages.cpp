@@ -885,20 +885,27 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
   EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "Basic YW5hOnNlY3JldGE=");
 }
 
+// Each step asks on a page of its own realm. The engine joins a login request
+// to one it is still ending for the same realm of the same site, and ends both
+// together: asked again for the realm within moments of its login being taken
+// away, as these steps follow one another, the site's page was sometimes
+// cancelled before the pane heard of any login.
 TEST_F(SiteLoginTest, LeavingThePageStoppingItOrClosingTheProgramTakesItsLoginAway) {
-  open_hostile("/privado.html");
+  for (const char* path : {"/dejada.html", "/detenida.html", "/cerrada.html"})
+    server.login_page(path, "<title>Privado</title>", std::string("Zona ") + path, "ana", "secreta");
+  open_hostile("/dejada.html");
   ASSERT_NE(asked(), nullptr) << "no login question";
   ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
   EXPECT_EQ(shown_login_dialog(), nullptr) << "the login outlived its page";
 
-  open_hostile("/privado.html");
+  open_hostile("/detenida.html");
   ASSERT_NE(asked(), nullptr) << "no login question";
   click(hostile().stop);
   run_main_loop_until([] { return shown_login_dialog() == nullptr; }, kWait);
   EXPECT_EQ(shown_login_dialog(), nullptr) << "Detener left the login on screen";
   EXPECT_TRUE(ir(hostile(), "/otra.html", "Otra")) << "the pane after Detener";
 
-  open_hostile("/privado.html");
+  open_hostile("/cerrada.html");
   ASSERT_NE(asked(), nullptr) << "no login question";
   form.reset();
   drain_events();

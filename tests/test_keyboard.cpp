@@ -1,6 +1,7 @@
 // The main window on the real engine, driven by real key presses: Tab and
 // Shift+Tab carry the focus out of a page to the window's next control and
-// from the controls into the pages, in both panes and both layouts.
+// from the controls into the pages, in both panes and both layouts, and pass
+// by a page's question that pane 1 covers.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "app/page_dialog.h"
 #include "engine/webkit_engine.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -176,6 +178,49 @@ TEST_F(KeyboardTest, TabWalksFromTheControlsThroughTheCoveredPageToText2AndBack)
     press("shift+Tab");
     EXPECT_TRUE(page_focused(*form->WebBrowser1, "campo")) << "Shift+Tab enters page 1 at its end: " << focus_now();
   }
+}
+
+// Pane 2's page asks with a prompt while pane 1 covers it: Tab after pane 1's
+// "Ir" passes the prompt by for Text2, which takes what is typed. Once
+// "Dividir en dos" shows pane 2, the prompt leaves the keyboard where it was
+// until Tab reaches it, and then takes the typing and answers the page.
+TEST_F(KeyboardTest, TabPassesByACoveredPanesPromptUntilDividirEnDosShowsIt) {
+  server.page("/pide.html",
+              "<title>Pide</title><script>addEventListener('load', () => setTimeout(() => "
+              "location.href = '/campos.html?' + prompt('Continuar'), 0));</script>");
+  form->menu("MENU_NORMAL")->activate();
+  form->Text1.grab_focus();
+  form->WebBrowser2->Navigate2(server.url("/pide.html"));
+  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+  auto* prompt = shown_page_dialog();
+  ASSERT_NE(prompt, nullptr) << "pane 2's page asked nothing";
+  ASSERT_EQ(prompt->get_parent(), &form->WebBrowser2.widget());
+  ASSERT_TRUE(focus_reaches(form->Text1)) << focus_now();
+  press("Tab");
+  EXPECT_TRUE(focus_reaches(form->Command1)) << focus_now();
+  press("Tab");
+  EXPECT_TRUE(focus_reaches(form->Text2)) << "Tab went into the covered pane's prompt: " << focus_now();
+  press("h o l a");
+  run_main_loop_until([&] { return form->Text2.get_text() == "hola"; }, kWait);
+  EXPECT_EQ(form->Text2.get_text(), "hola");
+  EXPECT_EQ(prompt->Text.get_text(), "") << "the typing reached the covered pane's prompt";
+
+  form->Text1.grab_focus();
+  form->menu("MENU_DOS")->activate();
+  ASSERT_TRUE(wait_for_frame(*prompt));
+  EXPECT_TRUE(focus_reaches(form->Text1)) << "the prompt took the keyboard as it came into sight: " << focus_now();
+  press("Tab");
+  EXPECT_TRUE(focus_reaches(form->Command1)) << focus_now();
+  press("Tab");
+  ASSERT_TRUE(focus_reaches(prompt->Text)) << "Tab passed the prompt in sight by: " << focus_now();
+  press("a d i o s Return");
+  run_main_loop_until(
+      [&] {
+        return form->WebBrowser2->LocationURL().raw() == server.url("/campos.html?adios") &&
+               !loading(*form->WebBrowser2);
+      },
+      kWait);
+  EXPECT_EQ(form->WebBrowser2->LocationURL().raw(), server.url("/campos.html?adios"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // from a user already in that pane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,7 +138,105 @@ TEST_F(PaneQuestionsTest, TabWithinAQuestionStopsOnlyOnItsBoxAndButtons) {
     form->child_focus(Gtk::DirectionType::TAB_BACKWARD);
   }
   EXPECT_EQ(stops, (std::vector<Gtk::Widget*>{&dialog->Accept, &dialog->Cancel, &dialog->Text}));
+  EXPECT_FALSE(has_keyboard(*dialog)) << "Shift+Tab stays in the question";
 }
+
+// Pane 2's page asks while pane 1 covers it, in "Normal": what keeps the
+// question up.
+struct CoveredCase {
+  const char* what;
+  std::shared_ptr<void> (*asks)(FakeBrowser& pane);
+};
+
+void PrintTo(const CoveredCase& c, std::ostream* out) { *out << c.what; }
+
+// clang-format off
+const CoveredCase kCoveredCases[] = {
+    {"prompt", [](FakeBrowser& pane) -> std::shared_ptr<void> {
+       return pane.page_asks(engine::PageMessage::Kind::Prompt, "¿Nombre?", [](const auto&) {}); }},
+    {"login", [](FakeBrowser& pane) -> std::shared_ptr<void> {
+       return pane.site_asks_login("Zona", false, false, [](const auto&) {}); }},
+    {"download", [](FakeBrowser& pane) -> std::shared_ptr<void> {
+       pane.offer({1, "informe.pdf", "127.0.0.1", 1200000});
+       return nullptr; }},
+};
+// clang-format on
+
+class CoveredPaneQuestion : public PaneQuestionsTest, public testing::WithParamInterface<CoveredCase> {
+ protected:
+  void TearDown() override {
+    kept.reset();
+    PaneQuestionsTest::TearDown();
+  }
+
+  // Pane 2's page asks; the question over it.
+  Gtk::Widget& pane_two_asks() {
+    kept = GetParam().asks(browser(2));
+    auto* asked = form->WebBrowser2.widget().question();
+    if (!asked) throw std::runtime_error("pane 2 shows no question");
+    return *asked;
+  }
+
+  // The widgets Tab stops on, once round the whole window from pane 1's box.
+  std::vector<Gtk::Widget*> tab_round() {
+    form->Text1.grab_focus();
+    auto* start = form->get_focus();
+    std::vector<Gtk::Widget*> stops;
+    do {
+      form->child_focus(Gtk::DirectionType::TAB_FORWARD);
+      stops.push_back(form->get_focus());
+    } while (stops.back() != start && stops.size() < 100);
+    return stops;
+  }
+
+  static bool reaches(const std::vector<Gtk::Widget*>& stops, Gtk::Widget& widget) {
+    return std::ranges::any_of(stops,
+                               [&](auto* stop) { return stop && (stop == &widget || stop->is_ancestor(widget)); });
+  }
+
+  std::shared_ptr<void> kept;
+};
+
+TEST_P(CoveredPaneQuestion, TabPassesItByUntilDividirEnDosShowsItsPane) {
+  form->Text1.grab_focus();
+  auto& asked = pane_two_asks();
+  auto stops = tab_round();
+  EXPECT_FALSE(reaches(stops, asked)) << "Tab reached a question out of sight";
+  EXPECT_TRUE(reaches(stops, form->Text2)) << "the round did not pass pane 2's place in the order";
+  // Nothing else gives it the keyboard either, whichever part is asked to take it.
+  std::vector<Gtk::Widget*> parts{&asked};
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (auto* child = parts[i]->get_first_child(); child; child = child->get_next_sibling()) parts.push_back(child);
+  for (auto* part : parts) {
+    part->grab_focus();
+    EXPECT_FALSE(has_keyboard(asked)) << G_OBJECT_TYPE_NAME(part->gobj()) << " took the keyboard out of sight";
+  }
+
+  form->Text1.grab_focus();
+  form->menu("MENU_DOS")->activate();
+  EXPECT_TRUE(has_keyboard(form->Text1)) << "the question took the keyboard from pane 1 as it came into sight";
+  EXPECT_TRUE(reaches(tab_round(), asked)) << "Tab passed by the question in sight";
+
+  // Covered again while the user is in it, it gives the keyboard up.
+  asked.child_focus(Gtk::DirectionType::TAB_FORWARD);
+  ASSERT_TRUE(has_keyboard(asked));
+  form->menu("MENU_NORMAL")->activate();
+  EXPECT_FALSE(has_keyboard(asked)) << "the question kept the keyboard under pane 1";
+  EXPECT_FALSE(reaches(tab_round(), asked)) << "Tab reached the question covered again";
+}
+
+// A user who went by Tab to pane 2's box under pane 1 is in pane 2: its
+// question, coming into sight, is theirs to answer.
+TEST_P(CoveredPaneQuestion, ComingIntoSightItTakesTheKeyboardFromAUserInItsPane) {
+  form->Text2.grab_focus();
+  auto& asked = pane_two_asks();
+  EXPECT_TRUE(has_keyboard(form->Text2));
+  form->menu("MENU_DOS")->activate();
+  EXPECT_TRUE(has_keyboard(asked));
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, CoveredPaneQuestion, testing::ValuesIn(kCoveredCases),
+                         [](const testing::TestParamInfo<CoveredCase>& info) { return std::string(info.param.what); });
 
 struct PlainCase {
   const char* page_text;
