@@ -859,9 +859,12 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
                                   : static_cast<Gtk::Widget*>(shown_login_dialog()),
               question);
     EXPECT_EQ(server.hits("/despues.html"), despues) << "the page had an answer";
-    if (auto* message = shown_page_dialog()) EXPECT_EQ(message->Text.get_text().raw(), "");
-    if (auto* login = shown_login_dialog())
+    if (auto* message = shown_page_dialog()) {
+      EXPECT_EQ(message->Text.get_text().raw(), "");
+    }
+    if (auto* login = shown_login_dialog()) {
       EXPECT_EQ(login->User.get_text().raw() + login->Password.get_text().raw(), "");
+    }
 
     // The user goes there, and answers.
     auto* message = shown_page_dialog();

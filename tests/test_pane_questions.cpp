@@ -75,7 +75,9 @@ TEST_F(PaneQuestionsTest, AQuestionTakesTheKeyboardOnlyFromItsOwnPaneInSight) {
     EXPECT_EQ(dialog.get_parent(), &control(c.asking).widget()) << "not over the asking pane's page";
     EXPECT_EQ(has_keyboard(dialog), c.takes_keyboard);
     EXPECT_EQ(has_keyboard(focused), !c.takes_keyboard);
-    if (c.takes_keyboard) EXPECT_TRUE(has_keyboard(dialog.first()));
+    if (c.takes_keyboard) {
+      EXPECT_TRUE(has_keyboard(dialog.first()));
+    }
     // Only the asking pane's page waits; the rest of the window stays usable.
     int other = 3 - c.asking;
     EXPECT_FALSE(control(c.asking)->widget().get_sensitive());
@@ -88,7 +90,9 @@ TEST_F(PaneQuestionsTest, AQuestionTakesTheKeyboardOnlyFromItsOwnPaneInSight) {
     // The keyboard the question had goes back to the page it asked for.
     question->withdraw();
     EXPECT_TRUE(control(c.asking)->widget().get_sensitive());
-    if (c.takes_keyboard) EXPECT_TRUE(has_keyboard(control(c.asking)->widget()));
+    if (c.takes_keyboard) {
+      EXPECT_TRUE(has_keyboard(control(c.asking)->widget()));
+    }
     EXPECT_EQ(answers, 0);
   }
 }
