@@ -119,6 +119,16 @@ class Browser {
   DownloadEndedSignal& signal_download_ended() { return download_ended_; }
 
  protected:
+  // For the engine behind: the reports to the window side, and what the
+  // window side set.
+  void emit_NavigateComplete2(const Glib::ustring& location) { navigate_complete2_.emit(*this, location); }
+  bool other_pane_offered() const { return other_pane_offered_ && other_pane_offered_(); }
+  void emit_open_in_other_pane(const Glib::ustring& link) { open_in_other_pane_.emit(link); }
+  // Lasting as long as the browser, and always the one set last.
+  const PageMessage::Show& page_messages() const { return show_page_message_; }
+  const LoginRequest::Show& logins() const { return show_login_; }
+
+ private:
   NavigateComplete2Signal navigate_complete2_;
   std::function<bool()> other_pane_offered_;
   sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;

@@ -44,10 +44,9 @@ PaneDownloads::PaneDownloads(WebKitWebView* view, Reports reports) : view_(view)
 PaneDownloads::~PaneDownloads() {
   g_object_set_data(G_OBJECT(view_), kPane, nullptr);
   while (!transfers_.empty()) {
-    auto* download = WEBKIT_DOWNLOAD(g_object_ref(transfers_.begin()->second.download));
+    auto download = share(transfers_.begin()->second.download.get());
     forget(transfers_.begin()->first);
-    webkit_download_cancel(download);
-    g_object_unref(download);
+    webkit_download_cancel(download.get());
   }
 }
 
@@ -75,7 +74,7 @@ void PaneDownloads::start(WebKitDownload* download) {
     webkit_download_cancel(download);
     return;
   }
-  transfers_[*id] = {WEBKIT_DOWNLOAD(g_object_ref(download)), "", ""};
+  transfers_[*id] = {share(download), "", ""};
   g_object_set_data(G_OBJECT(download), kId, GUINT_TO_POINTER(*id));
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), this);
   g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), this);
@@ -105,6 +104,12 @@ gboolean PaneDownloads::on_decide_destination(WebKitDownload* download, char* su
   return TRUE;
 }
 
+void PaneDownloads::save_from_menu(const std::string& uri) {
+  clicked(uri);
+  // Followed through the session, as every download is.
+  g_object_unref(webkit_web_view_download_uri(view_, uri.c_str()));
+}
+
 void PaneDownloads::save(unsigned id) { carry_out(id, tracker_.answered(id, true)); }
 
 void PaneDownloads::cancel(unsigned id) {
@@ -122,17 +127,16 @@ void PaneDownloads::carry_out(DownloadTracker::Id id, DownloadTracker::Do what) 
         return names_in_use().count(p) > 0 || g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
       });
       names_in_use().insert(transfer.path);
-      webkit_download_set_allow_overwrite(transfer.download, FALSE);
-      webkit_download_set_destination(transfer.download, transfer.path.c_str());
+      webkit_download_set_allow_overwrite(transfer.download.get(), FALSE);
+      webkit_download_set_destination(transfer.download.get(), transfer.path.c_str());
       break;
     }
     case DownloadTracker::Do::Cancel: {
       // Cancelled while asked, the download is over for the user: nothing
       // more of it is reported.
-      auto* download = WEBKIT_DOWNLOAD(g_object_ref(transfer.download));
+      auto download = share(transfer.download.get());
       if (!tracker_.state(id)) forget(id);
-      webkit_download_cancel(download);
-      g_object_unref(download);
+      webkit_download_cancel(download.get());
       break;
     }
     case DownloadTracker::Do::Ask:
@@ -171,11 +175,9 @@ void PaneDownloads::report_end(DownloadTracker::Id id, std::optional<DownloadEnd
 void PaneDownloads::forget(DownloadTracker::Id id) {
   auto found = transfers_.find(id);
   if (found == transfers_.end()) return;
-  auto* download = found->second.download;
-  g_signal_handlers_disconnect_by_data(download, this);
+  g_signal_handlers_disconnect_by_data(found->second.download.get(), this);
   names_in_use().erase(found->second.path);
   transfers_.erase(found);
-  g_object_unref(download);
 }
 
 }  // namespace engine

@@ -7,12 +7,14 @@
 
 #include "engine/browser.h"
 #include "engine/download_tracker.h"
+#include "engine/gobject_ptr.h"
+#include "engine/page_part.h"
 
 namespace engine {
 
 // The downloads of one pane's pages, between the engine and the pane's
 // listeners: the tracker decides, this carries it out.
-class PaneDownloads {
+class PaneDownloads final : public PagePart {
  public:
   struct Reports {
     sigc::signal<void(const DownloadOffer&)>& offered;
@@ -21,7 +23,7 @@ class PaneDownloads {
   };
   PaneDownloads(WebKitWebView* view, Reports reports);
   // Downloads still under way end with the pane, unreported.
-  ~PaneDownloads();
+  ~PaneDownloads() override;
   PaneDownloads(const PaneDownloads&) = delete;
   PaneDownloads& operator=(const PaneDownloads&) = delete;
 
@@ -33,14 +35,15 @@ class PaneDownloads {
   // The user asked the pane, or one of its frames, for the address: a click,
   // the address typed (or its server's redirect), a menu's entry to save it.
   void clicked(const std::string& uri) { tracker_.clicked(uri); }
-  // The pane shows another page.
-  void page_changed() { tracker_.page_changed(); }
+  // The user asked to save what is at the address: asked about like a clicked link.
+  void save_from_menu(const std::string& uri);
+  void page_shown(const std::string&) override { tracker_.page_changed(); }
   void save(unsigned id);
   void cancel(unsigned id);
 
  private:
   struct Transfer {
-    WebKitDownload* download;
+    GObjectPtr<WebKitDownload> download;
     std::string file;  // the plain name the page suggested
     std::string path;  // where it is saved, once the user said so
   };

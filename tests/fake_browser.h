@@ -34,30 +34,30 @@ class FakeBrowser : public engine::Browser {
   // The engine reaching a new location.
   void complete(const std::string& uri) {
     location = uri;
-    navigate_complete2_.emit(*this, uri);
+    emit_NavigateComplete2(uri);
   }
 
   // The page asking something, shown by whoever the window side set; nothing without anyone.
   std::unique_ptr<engine::PageMessage> page_asks(engine::PageMessage::Kind kind, const std::string& message,
                                                  engine::PageMessage::Answered answered) {
-    if (!show_page_message_) return nullptr;
-    return show_page_message_(kind, "ejemplo.test", message, "", false, std::move(answered));
+    if (!page_messages()) return nullptr;
+    return page_messages()(kind, "ejemplo.test", message, "", false, std::move(answered));
   }
 
   // A site asking for a name and password, shown by whoever the window side set; nothing without anyone.
   std::unique_ptr<engine::LoginRequest> site_asks_login(const std::string& realm, bool encrypted, bool retry,
                                                         engine::LoginRequest::Answered answered) {
-    if (!show_login_) return nullptr;
-    return show_login_("ejemplo.test:8080", realm, encrypted, retry, std::move(answered));
+    if (!logins()) return nullptr;
+    return logins()("ejemplo.test:8080", realm, encrypted, retry, std::move(answered));
   }
 
   // The engine offering a download, reporting its progress and its end.
-  void offer(const engine::DownloadOffer& offer) { download_offered_.emit(offer); }
+  void offer(const engine::DownloadOffer& offer) { signal_download_offered().emit(offer); }
   void progress(unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
-    download_progress_.emit(id, received, total);
+    signal_download_progress().emit(id, received, total);
   }
   void end(unsigned id, engine::DownloadEnd end, const std::string& saved_as) {
-    download_ended_.emit(id, end, saved_as);
+    signal_download_ended().emit(id, end, saved_as);
   }
 
   std::string location;
