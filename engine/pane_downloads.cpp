@@ -37,7 +37,7 @@ std::optional<std::uint64_t> size_of(WebKitDownload* download) {
 
 }  // namespace
 
-PaneDownloads::PaneDownloads(WebKitWebView* view, Reports reports) : view_(view), reports_(reports) {
+PaneDownloads::PaneDownloads(WebKitWebView* view, const DownloadQuestion::Show& show) : view_(view), show_(show) {
   g_object_set_data(G_OBJECT(view_), kPane, this);
 }
 
@@ -69,12 +69,12 @@ void PaneDownloads::on_started(WebKitNetworkSession*, WebKitDownload* download, 
 
 void PaneDownloads::start(WebKitDownload* download) {
   auto id =
-      tracker_.started(webkit_uri_request_get_uri(webkit_download_get_request(download)), !reports_.offered.empty());
+      tracker_.started(webkit_uri_request_get_uri(webkit_download_get_request(download)), static_cast<bool>(show_));
   if (!id) {
     webkit_download_cancel(download);
     return;
   }
-  transfers_[*id] = {share(download), "", ""};
+  transfers_[*id] = {share(download), "", "", nullptr};
   g_object_set_data(G_OBJECT(download), kId, GUINT_TO_POINTER(*id));
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), this);
   g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), this);
@@ -100,7 +100,8 @@ gboolean PaneDownloads::on_decide_destination(WebKitDownload* download, char* su
   }
   auto site = host_of_address(webkit_uri_request_get_uri(webkit_download_get_request(download)));
   if (site.empty()) site = host_of_address(webkit_web_view_get_uri(self->view_));
-  self->reports_.offered.emit({id, transfer.file, site, size_of(download)});
+  transfer.question = self->show_({transfer.file, site, size_of(download)},
+                                  {[self, id] { self->save(id); }, [self, id] { self->cancel(id); }});
   return TRUE;
 }
 
@@ -110,9 +111,9 @@ void PaneDownloads::save_from_menu(const std::string& uri) {
   g_object_unref(webkit_web_view_download_uri(view_, uri.c_str()));
 }
 
-void PaneDownloads::save(unsigned id) { carry_out(id, tracker_.answered(id, true)); }
+void PaneDownloads::save(DownloadTracker::Id id) { carry_out(id, tracker_.answered(id, true)); }
 
-void PaneDownloads::cancel(unsigned id) {
+void PaneDownloads::cancel(DownloadTracker::Id id) {
   auto what = tracker_.answered(id, false);
   carry_out(id, what == DownloadTracker::Do::Nothing ? tracker_.cancel(id) : what);
 }
@@ -146,8 +147,8 @@ void PaneDownloads::carry_out(DownloadTracker::Id id, DownloadTracker::Do what) 
 
 void PaneDownloads::on_received_data(WebKitDownload* download, guint64, gpointer data) {
   auto* self = static_cast<PaneDownloads*>(data);
-  self->reports_.progress.emit(self->id_of(download), webkit_download_get_received_data_length(download),
-                               size_of(download));
+  if (auto& question = self->transfers_.at(self->id_of(download)).question)
+    question->progress(webkit_download_get_received_data_length(download), size_of(download));
 }
 
 void PaneDownloads::on_failed(WebKitDownload* download, GError* error, gpointer data) {
@@ -165,9 +166,10 @@ void PaneDownloads::on_finished(WebKitDownload* download, gpointer data) {
 void PaneDownloads::report_end(DownloadTracker::Id id, std::optional<DownloadEnd> end) {
   auto found = transfers_.find(id);
   if (found == transfers_.end()) return;
+  auto question = std::move(found->second.question);
   auto path = found->second.path;
   forget(id);
-  if (end) reports_.ended.emit(id, *end, path);
+  if (end && question) question->ended(*end, path);
 }
 
 // The download goes on without the pane hearing of it again; its name is

@@ -133,7 +133,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       : view_(sink(WEBKIT_WEB_VIEW(g_object_new(pane_view_type(), "web-context", context, "network-session", session,
                                                 "settings", settings, nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view()))),
-        downloads_(view(), {signal_download_offered(), signal_download_progress(), signal_download_ended()}),
+        downloads_(view(), downloads()),
         logins_(view(), {logins(), [this](const std::string& site) { return page_loads_from(site); },
                          [this](WebKitAuthenticationRequest* request) { login_not_offered(request); }}),
         messages_(view(), page_messages()),
@@ -198,8 +198,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   Glib::ustring LocationURL() const override { return for_display(uri()); }
   Gtk::Widget& widget() override { return *widget_; }
-  void save_download(unsigned id) override { downloads_.save(id); }
-  void cancel_download(unsigned id) override { downloads_.cancel(id); }
 
  private:
   using Step = NavigationTracker::Step;

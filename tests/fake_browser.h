@@ -3,7 +3,7 @@
 #include <gtkmm/drawingarea.h>
 
 #include <functional>
-
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +28,6 @@ class FakeBrowser : public engine::Browser {
   void Stop() override { log_.push_back(name_ + ".Stop"); }
   Glib::ustring LocationURL() const override { return location; }
   Gtk::Widget& widget() override { return view_; }
-  void save_download(unsigned id) override { log_.push_back(name_ + ".save_download(" + std::to_string(id) + ")"); }
-  void cancel_download(unsigned id) override { log_.push_back(name_ + ".cancel_download(" + std::to_string(id) + ")"); }
 
   // The engine reaching a new location.
   void complete(const std::string& uri) {
@@ -51,19 +49,34 @@ class FakeBrowser : public engine::Browser {
     return logins()("ejemplo.test:8080", realm, encrypted, retry, std::move(answered));
   }
 
-  // The engine offering a download, reporting its progress and its end.
-  void offer(const engine::DownloadOffer& offer) { signal_download_offered().emit(offer); }
+  // The engine offering a download under a number, shown by whoever the
+  // window side set, then reporting its progress and its end; the user's
+  // answers go to the log.
+  void offer(unsigned id, const engine::DownloadOffer& offer) {
+    if (!downloads()) return;
+    offered_[id] = downloads()(
+        offer, {[this, id] { log_answer("save_download", id); }, [this, id] { log_answer("cancel_download", id); }});
+  }
   void progress(unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
-    signal_download_progress().emit(id, received, total);
+    if (auto found = offered_.find(id); found != offered_.end()) found->second->progress(received, total);
   }
   void end(unsigned id, engine::DownloadEnd end, const std::string& saved_as) {
-    signal_download_ended().emit(id, end, saved_as);
+    auto found = offered_.find(id);
+    if (found == offered_.end()) return;
+    auto question = std::move(found->second);
+    offered_.erase(found);
+    question->ended(end, saved_as);
   }
 
   std::string location;
   std::vector<std::string> navigated;
 
  private:
+  void log_answer(const std::string& answer, unsigned id) {
+    log_.push_back(name_ + "." + answer + "(" + std::to_string(id) + ")");
+  }
+
+  std::map<unsigned, std::unique_ptr<engine::DownloadQuestion>> offered_;
   std::string name_;
   std::vector<std::string>& log_;
   Gtk::DrawingArea view_;
