@@ -133,12 +133,13 @@ class Browser {
   void set_downloads(DownloadQuestion::Show show) { show_download_ = std::move(show); }
 
  protected:
-  // For the engine behind: the reports to the window side, and what the
-  // window side set.
+  // For the engine behind the seam: its reports to the window side, and
+  // what the window side set.
   void emit_NavigateComplete2(const Glib::ustring& location) { navigate_complete2_.emit(*this, location); }
   bool other_pane_offered() const { return other_pane_offered_ && other_pane_offered_(); }
   void emit_open_in_other_pane(const Glib::ustring& link) { open_in_other_pane_.emit(link); }
-  // Lasting as long as the browser, and always the one set last.
+  // A part of the engine may keep these: each lasts as long as the browser
+  // and is always the one set last.
   const PageMessage::Show& page_messages() const { return show_page_message_; }
   const LoginRequest::Show& logins() const { return show_login_; }
   const DownloadQuestion::Show& downloads() const { return show_download_; }
