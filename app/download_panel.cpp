@@ -137,51 +137,52 @@ void DownloadPanel::show_end(engine::DownloadEnd end, const std::string& saved_a
   if (had_keyboard) Close.grab_focus();
 }
 
-void DownloadPanels::follow(engine::Browser& browser, PageLayer& layer, std::function<bool()> user_is_here) {
-  browser.signal_download_offered().connect(
-      [this, &browser, &layer, user_is_here = std::move(user_is_here)](const engine::DownloadOffer& offer) {
-        on_browser_download_offered(browser, layer, user_is_here, offer);
-      });
-  browser.signal_download_progress().connect(
-      [this, &browser](unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
-        on_browser_download_progress(browser, id, received, total);
-      });
-  browser.signal_download_ended().connect(
-      [this, &browser](unsigned id, engine::DownloadEnd end, const std::string& saved_as) {
-        on_browser_download_ended(browser, id, end, saved_as);
-      });
+// How the engine follows a download's panel: the panel shows how the
+// download goes for as long as the user keeps it.
+class DownloadPanels::Followed final : public engine::DownloadQuestion {
+ public:
+  Followed(const DownloadPanels& panels, unsigned key) : panels_(panels), key_(key) {}
+
+  void progress(std::uint64_t received, std::optional<std::uint64_t> total) override {
+    if (auto* shown = panels_.panel(key_)) shown->show_progress(received, total);
+  }
+  void ended(engine::DownloadEnd end, const std::string& saved_as) override {
+    if (auto* shown = panels_.panel(key_)) shown->show_end(end, saved_as);
+  }
+
+ private:
+  const DownloadPanels& panels_;
+  unsigned key_;
+};
+
+engine::DownloadQuestion::Show DownloadPanels::over(PageLayer& layer, std::function<bool()> user_is_here) {
+  return [this, &layer, user_is_here = std::move(user_is_here)](const engine::DownloadOffer& offer,
+                                                                engine::DownloadQuestion::Answers answers) {
+    return show(layer, user_is_here, offer, std::move(answers));
+  };
 }
 
-DownloadPanel* DownloadPanels::panel(engine::Browser& browser, unsigned id) const {
-  auto found = panels_.find({&browser, id});
-  return found == panels_.end() ? nullptr : found->second.get();
-}
-
-void DownloadPanels::on_browser_download_offered(engine::Browser& browser, PageLayer& layer,
-                                                 const std::function<bool()>& user_is_here,
-                                                 const engine::DownloadOffer& offer) {
-  Key key{&browser, offer.id};
-  auto panel = std::make_unique<DownloadPanel>(
-      offer, [&browser, id = offer.id] { browser.save_download(id); },
-      [&browser, id = offer.id] { browser.cancel_download(id); }, [this, key] { discard(key); });
+std::unique_ptr<engine::DownloadQuestion> DownloadPanels::show(PageLayer& layer,
+                                                               const std::function<bool()>& user_is_here,
+                                                               const engine::DownloadOffer& offer,
+                                                               engine::DownloadQuestion::Answers answers) {
+  unsigned key = ++shown_;
+  auto panel = std::make_unique<DownloadPanel>(offer, std::move(answers.save), std::move(answers.cancel),
+                                               [this, key] { discard(key); });
   bool here = user_is_here();
   layer.hold(*panel);
   // A stray Enter or space saves nothing.
   if (here) panel->Cancel.grab_focus();
   panels_[key] = std::move(panel);
+  return std::make_unique<Followed>(*this, key);
 }
 
-void DownloadPanels::on_browser_download_progress(engine::Browser& browser, unsigned id, std::uint64_t received,
-                                                  std::optional<std::uint64_t> total) {
-  if (auto* shown = panel(browser, id)) shown->show_progress(received, total);
+DownloadPanel* DownloadPanels::panel(unsigned key) const {
+  auto found = panels_.find(key);
+  return found == panels_.end() ? nullptr : found->second.get();
 }
 
-void DownloadPanels::on_browser_download_ended(engine::Browser& browser, unsigned id, engine::DownloadEnd end,
-                                               const std::string& saved_as) {
-  if (auto* shown = panel(browser, id)) shown->show_end(end, saved_as);
-}
-
-void DownloadPanels::discard(Key key) {
+void DownloadPanels::discard(unsigned key) {
   // Off the page at once; the panel is still inside its button's click, so
   // it is destroyed once that returns.
   auto found = panels_.find(key);

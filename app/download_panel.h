@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "controls/page_layer.h"
 #include "engine/browser.h"
@@ -67,22 +66,18 @@ class DownloadPanels {
   DownloadPanels(const DownloadPanels&) = delete;
   DownloadPanels& operator=(const DownloadPanels&) = delete;
 
-  // The browser's offers show in the layer of its page; a panel takes the
-  // keyboard when user_is_here() says the user is in that pane.
-  void follow(engine::Browser& browser, PageLayer& layer, std::function<bool()> user_is_here);
-
-  // The panel of a pane's download, or nullptr.
-  DownloadPanel* panel(engine::Browser& browser, unsigned id) const;
+  // Shows each download a browser offers over the layer of its page; a
+  // panel takes the keyboard when user_is_here() says the user is in that pane.
+  engine::DownloadQuestion::Show over(PageLayer& layer, std::function<bool()> user_is_here);
 
  private:
-  using Key = std::pair<engine::Browser*, unsigned>;
-  void on_browser_download_offered(engine::Browser& browser, PageLayer& layer,
-                                   const std::function<bool()>& user_is_here, const engine::DownloadOffer& offer);
-  void on_browser_download_progress(engine::Browser& browser, unsigned id, std::uint64_t received,
-                                    std::optional<std::uint64_t> total);
-  void on_browser_download_ended(engine::Browser& browser, unsigned id, engine::DownloadEnd end,
-                                 const std::string& saved_as);
-  void discard(Key key);
+  class Followed;
+  std::unique_ptr<engine::DownloadQuestion> show(PageLayer& layer, const std::function<bool()>& user_is_here,
+                                                 const engine::DownloadOffer& offer,
+                                                 engine::DownloadQuestion::Answers answers);
+  DownloadPanel* panel(unsigned key) const;
+  void discard(unsigned key);
 
-  std::map<Key, std::unique_ptr<DownloadPanel>> panels_;
+  unsigned shown_ = 0;  // panels shown so far, for each one's key
+  std::map<unsigned, std::unique_ptr<DownloadPanel>> panels_;
 };

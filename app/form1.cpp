@@ -143,7 +143,7 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
     auto user_is_here = [control, pane] { return user_is_in(*pane, control->widget()); };
     (*control)->set_page_messages(PageDialog::over(control->widget(), user_is_here));
     (*control)->set_logins(LoginDialog::over(control->widget(), user_is_here));
-    downloads_.follow(**control, control->widget(), user_is_here);
+    (*control)->set_downloads(downloads_.over(control->widget(), user_is_here));
   }
   show_questions_in_sight();
   // While both panes are in sight, a link can be sent from one to the other.

@@ -62,6 +62,28 @@ class LoginRequest {
   virtual void withdraw() = 0;
 };
 
+// A file a page offers after the user's click, while the window side asks
+// the user about it and then follows it. The engine tells it how a saved
+// download goes, and discards it at the download's end, once the user
+// cancelled it while asked, or when the pane goes; what the user sees of it
+// may stay on the screen longer.
+class DownloadQuestion {
+ public:
+  // The user's answers, for as long as the browser lasts: "save" while
+  // asked, "cancel" while asked or while saving; any other call does nothing.
+  struct Answers {
+    std::function<void()> save;
+    std::function<void()> cancel;
+  };
+  using Show = std::function<std::unique_ptr<DownloadQuestion>(const DownloadOffer& offer, Answers answers)>;
+
+  virtual ~DownloadQuestion() = default;
+  // Bytes received so far, and the total when known.
+  virtual void progress(std::uint64_t received, std::optional<std::uint64_t> total) = 0;
+  // saved_as: the name it was saved under.
+  virtual void ended(DownloadEnd end, const std::string& saved_as) = 0;
+};
+
 // The browser control of one pane: what the program asks of the web engine.
 // The engine fetches, renders and keeps its own back-and-forward list; the
 // program drives it through these members and listens to NavigateComplete2.
@@ -105,28 +127,30 @@ class Browser {
   // without them.
   void set_logins(LoginRequest::Show show) { show_login_ = std::move(show); }
 
-  // Downloads. One that a user's click in the page asked for is offered here,
-  // one at a time; the engine writes nothing until it is saved, and refuses
-  // every download while nobody listens. A saved one reports its progress
-  // (bytes received, and the total when known) and then its end, with the
-  // name it was saved under; one cancelled while offered reports nothing more.
-  virtual void save_download(unsigned id) = 0;
-  virtual void cancel_download(unsigned id) = 0;
-  sigc::signal<void(const DownloadOffer&)>& signal_download_offered() { return download_offered_; }
-  using DownloadProgressSignal = sigc::signal<void(unsigned, std::uint64_t, std::optional<std::uint64_t>)>;
-  DownloadProgressSignal& signal_download_progress() { return download_progress_; }
-  using DownloadEndedSignal = sigc::signal<void(unsigned, DownloadEnd, const std::string&)>;
-  DownloadEndedSignal& signal_download_ended() { return download_ended_; }
+  // Who asks the user about downloads. One that a user's click in the page
+  // asked for is offered, one at a time; the engine writes nothing until it
+  // is saved, and refuses every download while nobody asks.
+  void set_downloads(DownloadQuestion::Show show) { show_download_ = std::move(show); }
 
  protected:
+  // For the engine behind the seam: its reports to the window side, and
+  // what the window side set.
+  void emit_NavigateComplete2(const Glib::ustring& location) { navigate_complete2_.emit(*this, location); }
+  bool other_pane_offered() const { return other_pane_offered_ && other_pane_offered_(); }
+  void emit_open_in_other_pane(const Glib::ustring& link) { open_in_other_pane_.emit(link); }
+  // A part of the engine may keep these: each lasts as long as the browser
+  // and is always the one set last.
+  const PageMessage::Show& page_messages() const { return show_page_message_; }
+  const LoginRequest::Show& logins() const { return show_login_; }
+  const DownloadQuestion::Show& downloads() const { return show_download_; }
+
+ private:
   NavigateComplete2Signal navigate_complete2_;
   std::function<bool()> other_pane_offered_;
   sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;
   PageMessage::Show show_page_message_;
   LoginRequest::Show show_login_;
-  sigc::signal<void(const DownloadOffer&)> download_offered_;
-  DownloadProgressSignal download_progress_;
-  DownloadEndedSignal download_ended_;
+  DownloadQuestion::Show show_download_;
 };
 
 }  // namespace engine

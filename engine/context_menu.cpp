@@ -72,11 +72,15 @@ bool of_the_page(WebKitHitTestResult* hit) {
   return (webkit_hit_test_result_get_context(hit) & kOnSomething) == 0;
 }
 
-GSimpleAction* new_action(const char* name, const GVariantType* parameter, GCallback activated, gpointer data) {
-  GSimpleAction* action = g_simple_action_new(name, parameter);
-  g_signal_connect(action, "activate", activated, data);
+GObjectPtr<GSimpleAction> new_action(const char* name, const GVariantType* parameter, GCallback activated,
+                                     gpointer data) {
+  auto action = adopt(g_simple_action_new(name, parameter));
+  g_signal_connect(action.get(), "activate", activated, data);
   return action;
 }
+
+// An entry made but not shown: nobody holds it yet.
+void drop(WebKitContextMenuItem* item) { sink(item); }
 
 // An entry made anew can or cannot be chosen, and is checked or not, as the
 // engine's own was: "Atrás" with nowhere to go back to stays greyed out.
@@ -94,11 +98,7 @@ void take_state(WebKitContextMenuItem* from, WebKitContextMenuItem* to) {
 // A separator between two entries, never first, last or twice.
 void append_separated(std::vector<WebKitContextMenuItem*>& items, WebKitContextMenuItem* item) {
   bool separator = webkit_context_menu_item_is_separator(item);
-  if (separator && (items.empty() || webkit_context_menu_item_is_separator(items.back()))) {
-    g_object_ref_sink(item);
-    g_object_unref(item);
-    return;
-  }
+  if (separator && (items.empty() || webkit_context_menu_item_is_separator(items.back()))) return drop(item);
   items.push_back(item);
 }
 
@@ -120,10 +120,9 @@ PaneContextMenu::PaneContextMenu(WebKitWebView* view, Hooks hooks)
       normal_size_(new_action("zoom-normal", nullptr, G_CALLBACK(on_zoom), this)) {}
 
 PaneContextMenu::~PaneContextMenu() {
-  for (GSimpleAction* action : {other_pane_, download_, larger_, smaller_, normal_size_}) {
-    g_signal_handlers_disconnect_by_data(action, this);
-    g_object_unref(action);
-  }
+  // An entry of a menu still on the screen may hold its action after the pane.
+  for (auto* action : {&other_pane_, &download_, &larger_, &smaller_, &normal_size_})
+    g_signal_handlers_disconnect_by_data(action->get(), this);
 }
 
 // The engine's menu is rebuilt in place: its entries in Spanish or left out,
@@ -134,8 +133,8 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
   const char* link = webkit_hit_test_result_get_link_uri(hit);
   if (webkit_hit_test_result_context_is_link(hit) && is_web_address(link) && hooks_.other_pane_offered &&
       hooks_.other_pane_offered()) {
-    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(other_pane_), "Abrir enlace en el otro panel",
-                                                              g_variant_new_string(link)));
+    items.push_back(webkit_context_menu_item_new_from_gaction(
+        G_ACTION(other_pane_.get()), "Abrir enlace en el otro panel", g_variant_new_string(link)));
     items.push_back(webkit_context_menu_item_new_separator());
   }
   for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
@@ -151,7 +150,7 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
       // The engine's own entry would save without asking, or be refused as no click of the user's.
       if (*uri && is_web_address(*uri))
         items.push_back(
-            webkit_context_menu_item_new_from_gaction(G_ACTION(download_), label, g_variant_new_string(*uri)));
+            webkit_context_menu_item_new_from_gaction(G_ACTION(download_.get()), label, g_variant_new_string(*uri)));
       continue;
     }
     auto* spanish = webkit_context_menu_item_new_from_stock_action_with_label(action, label);
@@ -168,24 +167,23 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
   }
   if (of_the_page(hit)) {
     double level = webkit_web_view_get_zoom_level(view_);
-    g_simple_action_set_enabled(larger_, larger_zoom(level) > level);
-    g_simple_action_set_enabled(smaller_, smaller_zoom(level) < level);
-    g_simple_action_set_enabled(normal_size_, std::abs(level - 1.0) > 0.001);
+    g_simple_action_set_enabled(larger_.get(), larger_zoom(level) > level);
+    g_simple_action_set_enabled(smaller_.get(), smaller_zoom(level) < level);
+    g_simple_action_set_enabled(normal_size_.get(), std::abs(level - 1.0) > 0.001);
     append_separated(items, webkit_context_menu_item_new_separator());
-    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(larger_), "Ampliar", nullptr));
-    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(smaller_), "Reducir", nullptr));
-    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_), "Tamaño normal", nullptr));
+    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(larger_.get()), "Ampliar", nullptr));
+    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(smaller_.get()), "Reducir", nullptr));
+    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_.get()), "Tamaño normal", nullptr));
   }
   if (!items.empty() && webkit_context_menu_item_is_separator(items.back())) {
-    g_object_ref_sink(items.back());
-    g_object_unref(items.back());
+    drop(items.back());
     items.pop_back();
   }
   webkit_context_menu_remove_all(menu);
   for (auto* item : items) webkit_context_menu_append(menu, item);
 }
 
-void PaneContextMenu::page_changed(const std::string& uri) {
+void PaneContextMenu::page_shown(const std::string& uri) {
   auto site = host_of_address(uri.c_str());
   if (site == zoomed_site_) return;
   zoomed_site_ = site;
@@ -205,9 +203,9 @@ void PaneContextMenu::on_download(GSimpleAction*, GVariant* uri, gpointer data) 
 void PaneContextMenu::on_zoom(GSimpleAction* action, GVariant*, gpointer data) {
   auto* self = static_cast<PaneContextMenu*>(data);
   double level = webkit_web_view_get_zoom_level(self->view_);
-  if (action == self->larger_)
+  if (action == self->larger_.get())
     self->set_zoom(larger_zoom(level));
-  else if (action == self->smaller_)
+  else if (action == self->smaller_.get())
     self->set_zoom(smaller_zoom(level));
   else
     self->set_zoom(1.0);

@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/gobject_ptr.h"
+#include "engine/page_part.h"
+
 namespace engine {
 
 // The Spanish text of an entry the engine puts in a page's context menu, or
@@ -16,7 +19,7 @@ const char* spanish_entry(WebKitContextMenuAction action);
 // The context menu of one pane's pages: the engine's entries in Spanish, the
 // pane's own ("Abrir enlace en el otro panel", the page's size) and downloads
 // that go through the pane's question like a clicked link's.
-class PaneContextMenu {
+class PaneContextMenu final : public PagePart {
  public:
   struct Hooks {
     std::function<bool()> other_pane_offered;
@@ -25,15 +28,14 @@ class PaneContextMenu {
     std::function<void(const std::string&)> download;
   };
   PaneContextMenu(WebKitWebView* view, Hooks hooks);
-  ~PaneContextMenu();
+  ~PaneContextMenu() override;
   PaneContextMenu(const PaneContextMenu&) = delete;
   PaneContextMenu& operator=(const PaneContextMenu&) = delete;
 
   // The engine is about to show the menu for what is under the pointer.
   void dress(WebKitContextMenu* menu, WebKitHitTestResult* hit);
-  // The pane shows a page at this address: a page of another site is shown
-  // at its own size.
-  void page_changed(const std::string& uri);
+  // A page of another site than the last is shown at its own size.
+  void page_shown(const std::string& uri) override;
 
  private:
   static void on_other_pane(GSimpleAction*, GVariant* link, gpointer data);
@@ -43,11 +45,11 @@ class PaneContextMenu {
 
   WebKitWebView* view_;
   Hooks hooks_;
-  GSimpleAction* other_pane_;
-  GSimpleAction* download_;
-  GSimpleAction* larger_;
-  GSimpleAction* smaller_;
-  GSimpleAction* normal_size_;
+  GObjectPtr<GSimpleAction> other_pane_;
+  GObjectPtr<GSimpleAction> download_;
+  GObjectPtr<GSimpleAction> larger_;
+  GObjectPtr<GSimpleAction> smaller_;
+  GObjectPtr<GSimpleAction> normal_size_;
   std::string zoomed_site_;  // the site the pane's zoom belongs to
 };
 

@@ -8,7 +8,6 @@ namespace engine {
 
 // A file a page offers after the user's click, waiting for the user's answer.
 struct DownloadOffer {
-  unsigned id = 0;                    // the download's number in its pane
   std::string file;                   // the name the page suggests, as a plain file name
   std::string site;                   // the host it comes from
   std::optional<std::uint64_t> size;  // in bytes, when the server says

@@ -57,7 +57,8 @@ PageMessages::~PageMessages() {
   g_signal_handlers_disconnect_by_data(view_, this);
 }
 
-void PageMessages::page_changed() {
+// A new page may show its messages again.
+void PageMessages::start_afresh() {
   shown_on_page_ = 0;
   silenced_ = false;
   frame_asking_.reset();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/browser.h"
+#include "engine/page_part.h"
 
 namespace engine {
 
@@ -15,26 +16,26 @@ namespace engine {
 // from its second one on, the user may stop it, and then it gets every answer
 // at once (no, or leave) until the pane shows another page. A frame of
 // another origin than the page's is named as the one asking.
-class PageMessages {
+class PageMessages final : public PagePart {
  public:
   PageMessages(WebKitWebView* view, const PageMessage::Show& show);
-  ~PageMessages();
+  ~PageMessages() override;
   PageMessages(const PageMessages&) = delete;
   PageMessages& operator=(const PageMessages&) = delete;
 
   // The user stopped the page's messages.
   bool silenced() const { return silenced_; }
 
-  // The pane shows a new page, or its page's process ended.
-  void page_changed();
-  // The pane leaves the page, or goes (now): its message is answered as
-  // leaving answers it.
-  void leave(bool now);
+  // Leaving the page, or going (now), answers its message as leaving does.
+  void leave(bool now) override;
+  void page_shown(const std::string&) override { start_afresh(); }
+  void process_ended() override { start_afresh(); }
 
  private:
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data);
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data);
   void finish(bool accepted, const std::string& text, bool now);
+  void start_afresh();
 
   struct Unref {
     void operator()(WebKitScriptDialog* dialog) const { webkit_script_dialog_unref(dialog); }

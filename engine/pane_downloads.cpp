@@ -37,17 +37,16 @@ std::optional<std::uint64_t> size_of(WebKitDownload* download) {
 
 }  // namespace
 
-PaneDownloads::PaneDownloads(WebKitWebView* view, Reports reports) : view_(view), reports_(reports) {
+PaneDownloads::PaneDownloads(WebKitWebView* view, const DownloadQuestion::Show& show) : view_(view), show_(show) {
   g_object_set_data(G_OBJECT(view_), kPane, this);
 }
 
 PaneDownloads::~PaneDownloads() {
   g_object_set_data(G_OBJECT(view_), kPane, nullptr);
   while (!transfers_.empty()) {
-    auto* download = WEBKIT_DOWNLOAD(g_object_ref(transfers_.begin()->second.download));
+    auto download = share(transfers_.begin()->second.download.get());
     forget(transfers_.begin()->first);
-    webkit_download_cancel(download);
-    g_object_unref(download);
+    webkit_download_cancel(download.get());
   }
 }
 
@@ -70,12 +69,12 @@ void PaneDownloads::on_started(WebKitNetworkSession*, WebKitDownload* download, 
 
 void PaneDownloads::start(WebKitDownload* download) {
   auto id =
-      tracker_.started(webkit_uri_request_get_uri(webkit_download_get_request(download)), !reports_.offered.empty());
+      tracker_.started(webkit_uri_request_get_uri(webkit_download_get_request(download)), static_cast<bool>(show_));
   if (!id) {
     webkit_download_cancel(download);
     return;
   }
-  transfers_[*id] = {WEBKIT_DOWNLOAD(g_object_ref(download)), "", ""};
+  transfers_[*id] = {share(download), "", "", nullptr};
   g_object_set_data(G_OBJECT(download), kId, GUINT_TO_POINTER(*id));
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), this);
   g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), this);
@@ -101,13 +100,20 @@ gboolean PaneDownloads::on_decide_destination(WebKitDownload* download, char* su
   }
   auto site = host_of_address(webkit_uri_request_get_uri(webkit_download_get_request(download)));
   if (site.empty()) site = host_of_address(webkit_web_view_get_uri(self->view_));
-  self->reports_.offered.emit({id, transfer.file, site, size_of(download)});
+  transfer.question = self->show_({transfer.file, site, size_of(download)},
+                                  {[self, id] { self->save(id); }, [self, id] { self->cancel(id); }});
   return TRUE;
 }
 
-void PaneDownloads::save(unsigned id) { carry_out(id, tracker_.answered(id, true)); }
+void PaneDownloads::save_from_menu(const std::string& uri) {
+  clicked(uri);
+  // Followed through the session, as every download is.
+  g_object_unref(webkit_web_view_download_uri(view_, uri.c_str()));
+}
 
-void PaneDownloads::cancel(unsigned id) {
+void PaneDownloads::save(DownloadTracker::Id id) { carry_out(id, tracker_.answered(id, true)); }
+
+void PaneDownloads::cancel(DownloadTracker::Id id) {
   auto what = tracker_.answered(id, false);
   carry_out(id, what == DownloadTracker::Do::Nothing ? tracker_.cancel(id) : what);
 }
@@ -122,17 +128,16 @@ void PaneDownloads::carry_out(DownloadTracker::Id id, DownloadTracker::Do what) 
         return names_in_use().count(p) > 0 || g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
       });
       names_in_use().insert(transfer.path);
-      webkit_download_set_allow_overwrite(transfer.download, FALSE);
-      webkit_download_set_destination(transfer.download, transfer.path.c_str());
+      webkit_download_set_allow_overwrite(transfer.download.get(), FALSE);
+      webkit_download_set_destination(transfer.download.get(), transfer.path.c_str());
       break;
     }
     case DownloadTracker::Do::Cancel: {
       // Cancelled while asked, the download is over for the user: nothing
       // more of it is reported.
-      auto* download = WEBKIT_DOWNLOAD(g_object_ref(transfer.download));
+      auto download = share(transfer.download.get());
       if (!tracker_.state(id)) forget(id);
-      webkit_download_cancel(download);
-      g_object_unref(download);
+      webkit_download_cancel(download.get());
       break;
     }
     case DownloadTracker::Do::Ask:
@@ -142,8 +147,8 @@ void PaneDownloads::carry_out(DownloadTracker::Id id, DownloadTracker::Do what) 
 
 void PaneDownloads::on_received_data(WebKitDownload* download, guint64, gpointer data) {
   auto* self = static_cast<PaneDownloads*>(data);
-  self->reports_.progress.emit(self->id_of(download), webkit_download_get_received_data_length(download),
-                               size_of(download));
+  if (auto& question = self->transfers_.at(self->id_of(download)).question)
+    question->progress(webkit_download_get_received_data_length(download), size_of(download));
 }
 
 void PaneDownloads::on_failed(WebKitDownload* download, GError* error, gpointer data) {
@@ -161,9 +166,10 @@ void PaneDownloads::on_finished(WebKitDownload* download, gpointer data) {
 void PaneDownloads::report_end(DownloadTracker::Id id, std::optional<DownloadEnd> end) {
   auto found = transfers_.find(id);
   if (found == transfers_.end()) return;
+  auto question = std::move(found->second.question);
   auto path = found->second.path;
   forget(id);
-  if (end) reports_.ended.emit(id, *end, path);
+  if (end && question) question->ended(*end, path);
 }
 
 // The download goes on without the pane hearing of it again; its name is
@@ -171,11 +177,9 @@ void PaneDownloads::report_end(DownloadTracker::Id id, std::optional<DownloadEnd
 void PaneDownloads::forget(DownloadTracker::Id id) {
   auto found = transfers_.find(id);
   if (found == transfers_.end()) return;
-  auto* download = found->second.download;
-  g_signal_handlers_disconnect_by_data(download, this);
+  g_signal_handlers_disconnect_by_data(found->second.download.get(), this);
   names_in_use().erase(found->second.path);
   transfers_.erase(found);
-  g_object_unref(download);
 }
 
 }  // namespace engine

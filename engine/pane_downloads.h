@@ -3,25 +3,23 @@
 #include <webkit/webkit.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/browser.h"
 #include "engine/download_tracker.h"
+#include "engine/gobject_ptr.h"
+#include "engine/page_part.h"
 
 namespace engine {
 
-// The downloads of one pane's pages, between the engine and the pane's
-// listeners: the tracker decides, this carries it out.
-class PaneDownloads {
+// The downloads of one pane's pages, between the engine and whoever asks the
+// user about them: the tracker decides, this carries it out.
+class PaneDownloads final : public PagePart {
  public:
-  struct Reports {
-    sigc::signal<void(const DownloadOffer&)>& offered;
-    Browser::DownloadProgressSignal& progress;
-    Browser::DownloadEndedSignal& ended;
-  };
-  PaneDownloads(WebKitWebView* view, Reports reports);
+  PaneDownloads(WebKitWebView* view, const DownloadQuestion::Show& show);
   // Downloads still under way end with the pane, unreported.
-  ~PaneDownloads();
+  ~PaneDownloads() override;
   PaneDownloads(const PaneDownloads&) = delete;
   PaneDownloads& operator=(const PaneDownloads&) = delete;
 
@@ -33,16 +31,16 @@ class PaneDownloads {
   // The user asked the pane, or one of its frames, for the address: a click,
   // the address typed (or its server's redirect), a menu's entry to save it.
   void clicked(const std::string& uri) { tracker_.clicked(uri); }
-  // The pane shows another page.
-  void page_changed() { tracker_.page_changed(); }
-  void save(unsigned id);
-  void cancel(unsigned id);
+  // The user asked to save what is at the address: asked about like a clicked link.
+  void save_from_menu(const std::string& uri);
+  void page_shown(const std::string&) override { tracker_.page_changed(); }
 
  private:
   struct Transfer {
-    WebKitDownload* download;
-    std::string file;  // the plain name the page suggested
-    std::string path;  // where it is saved, once the user said so
+    GObjectPtr<WebKitDownload> download;
+    std::string file;                            // the plain name the page suggested
+    std::string path;                            // where it is saved, once the user said so
+    std::unique_ptr<DownloadQuestion> question;  // once the user is asked
   };
   static void on_started(WebKitNetworkSession*, WebKitDownload* download, gpointer);
   static gboolean on_decide_destination(WebKitDownload* download, char* suggested, gpointer data);
@@ -50,13 +48,15 @@ class PaneDownloads {
   static void on_failed(WebKitDownload* download, GError* error, gpointer data);
   static void on_finished(WebKitDownload* download, gpointer data);
   void start(WebKitDownload* download);
+  void save(DownloadTracker::Id id);
+  void cancel(DownloadTracker::Id id);
   void carry_out(DownloadTracker::Id id, DownloadTracker::Do what);
   void report_end(DownloadTracker::Id id, std::optional<DownloadEnd> end);
   void forget(DownloadTracker::Id id);
   DownloadTracker::Id id_of(WebKitDownload* download) const;
 
   WebKitWebView* view_;
-  Reports reports_;
+  const DownloadQuestion::Show& show_;
   DownloadTracker tracker_;
   std::map<DownloadTracker::Id, Transfer> transfers_;
 };

@@ -70,7 +70,7 @@ gboolean PaneLogins::on_authenticate(WebKitWebView*, WebKitAuthenticationRequest
     webkit_authentication_request_authenticate(request, nullptr);
     return TRUE;
   }
-  self->pending_.reset(WEBKIT_AUTHENTICATION_REQUEST(g_object_ref(request)));
+  self->pending_ = share(request);
   self->site_ = asking.site;
   // The engine itself gives up on the request when the load stops or another starts.
   g_signal_connect(request, "cancelled", G_CALLBACK(&PaneLogins::on_cancelled), self);

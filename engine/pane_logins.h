@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/browser.h"
+#include "engine/gobject_ptr.h"
+#include "engine/page_part.h"
 
 namespace engine {
 
@@ -20,7 +22,7 @@ namespace engine {
 // never in any store. One request is asked about at a time: another that
 // comes meanwhile, such as the last page's own while the next loads, goes
 // without.
-class PaneLogins {
+class PaneLogins final : public PagePart {
  public:
   struct Pane {
     const LoginRequest::Show& show;  // who asks the user, if anyone
@@ -32,23 +34,19 @@ class PaneLogins {
     std::function<void(WebKitAuthenticationRequest*)> not_offered;
   };
   PaneLogins(WebKitWebView* view, Pane pane);
-  ~PaneLogins();
+  ~PaneLogins() override;
   PaneLogins(const PaneLogins&) = delete;
   PaneLogins& operator=(const PaneLogins&) = delete;
 
   // The user loads a page: every site may ask again.
   void user_loads() { refused_.clear(); }
-  // The pane shows a new page.
-  void page_changed() { refuse_unasked(); }
   // The pane leaves the page, or goes (now) while a site asks: the load the
   // login was for ends there.
-  void leave(bool now);
+  void leave(bool now) override;
+  void page_shown(const std::string&) override { refuse_unasked(); }
 
  private:
-  struct Unref {
-    void operator()(WebKitAuthenticationRequest* request) const { g_object_unref(request); }
-  };
-  using Request = std::unique_ptr<WebKitAuthenticationRequest, Unref>;
+  using Request = GObjectPtr<WebKitAuthenticationRequest>;
 
   static gboolean on_authenticate(WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data);
   static void on_cancelled(WebKitAuthenticationRequest*, gpointer data);

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <webkit/webkit.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,10 +15,13 @@
 #include "controls/renderer.h"
 #include "engine/address.h"
 #include "engine/context_menu.h"
+#include "engine/gobject_ptr.h"
 #include "engine/navigation_tracker.h"
 #include "engine/page_messages.h"
 #include "engine/pane_downloads.h"
 #include "engine/pane_logins.h"
+#include "engine/pane_new_windows.h"
+#include "engine/pane_printing.h"
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
 #include "engine/site_storage.h"
@@ -112,66 +116,53 @@ std::string web_process_extensions() {
 // How both panes draw their pages. Where the display's GL is a software
 // rasteriser, compositing pages with GL would run on the CPU as well and cost
 // far more memory and idle CPU than painting them without it, which looks the same.
-WebKitSettings* new_page_settings() {
-  WebKitSettings* settings = webkit_settings_new();
+GObjectPtr<WebKitSettings> new_page_settings() {
+  auto settings = adopt(webkit_settings_new());
   // No page takes full screen: it would take the whole window from the other
   // pane and the menus, and a page given full screen inside its pane left the
   // engine to crash once that pane went away.
-  webkit_settings_set_enable_fullscreen(settings, FALSE);
+  webkit_settings_set_enable_fullscreen(settings.get(), FALSE);
   if (pages_without_gl_compositing())
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return settings;
 }
 
 class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
   WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session, WebKitSettings* settings)
-      : view_(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
-            pane_view_type(), "web-context", context, "network-session", session, "settings", settings, nullptr)))),
-        widget_(Glib::wrap(GTK_WIDGET(view_))),
-        context_menu_(view_, {[this] { return other_pane_offered_ && other_pane_offered_(); },
-                              [this](const std::string& uri) { open_in_other_pane_.emit(uri); },
-                              [this](const std::string& uri) { save_from_menu(uri); }}),
-        downloads_(std::make_unique<PaneDownloads>(
-            view_, PaneDownloads::Reports{download_offered_, download_progress_, download_ended_})),
-        messages_(std::make_unique<PageMessages>(view_, show_page_message_)),
-        logins_(std::make_unique<PaneLogins>(
-            view_, PaneLogins::Pane{show_login_, [this](const std::string& site) { return page_loads_from(site); },
-                                    [this](WebKitAuthenticationRequest* request) { login_not_offered(request); }})) {
-    g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
-    g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
-    g_signal_connect(view_, "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
-    g_signal_connect(view_, "notify::uri", G_CALLBACK(&WebKitBrowser::on_moved_within_page), this);
-    g_signal_connect(view_, "notify::is-loading", G_CALLBACK(&WebKitBrowser::on_moved_within_page), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitBrowser::on_web_process_terminated), this);
-    g_signal_connect(view_, "create", G_CALLBACK(&WebKitBrowser::on_create), this);
-    g_signal_connect(view_, "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
-    g_signal_connect(view_, "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
-    g_signal_connect(view_, "print", G_CALLBACK(&WebKitBrowser::on_print), this);
-    // The user's own clicks and keys in the page, seen before the page sees them.
-    input_ = gtk_event_controller_legacy_new();
-    gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
-    g_signal_connect(input_, "event", G_CALLBACK(&WebKitBrowser::on_input), this);
-    gtk_widget_add_controller(GTK_WIDGET(view_), input_);
-    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitBrowser::on_decide_policy), this);
-    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(&WebKitBrowser::on_responsiveness), this);
+      : view_(sink(WEBKIT_WEB_VIEW(g_object_new(pane_view_type(), "web-context", context, "network-session", session,
+                                                "settings", settings, nullptr)))),
+        widget_(Glib::wrap(GTK_WIDGET(view()))),
+        downloads_(view(), downloads()),
+        logins_(view(), {logins(), [this](const std::string& site) { return page_loads_from(site); },
+                         [this](WebKitAuthenticationRequest* request) { login_not_offered(request); }}),
+        messages_(view(), page_messages()),
+        context_menu_(view(), {[this] { return other_pane_offered(); },
+                               [this](const std::string& uri) { emit_open_in_other_pane(uri); },
+                               [this](const std::string& uri) { downloads_.save_from_menu(uri); }}),
+        printing_(view(), messages_),
+        new_windows_(view(), downloads_) {
+    g_signal_connect(view(), "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
+    g_signal_connect(view(), "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
+    g_signal_connect(view(), "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
+    g_signal_connect(view(), "notify::uri", G_CALLBACK(&WebKitBrowser::on_moved_within_page), this);
+    g_signal_connect(view(), "notify::is-loading", G_CALLBACK(&WebKitBrowser::on_moved_within_page), this);
+    g_signal_connect(view(), "web-process-terminated", G_CALLBACK(&WebKitBrowser::on_web_process_terminated), this);
+    g_signal_connect(view(), "context-menu", G_CALLBACK(&WebKitBrowser::on_context_menu), this);
+    g_signal_connect(view(), "permission-request", G_CALLBACK(&WebKitBrowser::on_permission_request), this);
+    g_signal_connect(view(), "decide-policy", G_CALLBACK(&WebKitBrowser::on_decide_policy), this);
+    g_signal_connect(view(), "notify::is-web-process-responsive", G_CALLBACK(&WebKitBrowser::on_responsiveness), this);
   }
 
   ~WebKitBrowser() override {
     timer_.disconnect();
-    in_destructor_ = true;
-    leave_page();
-    messages_.reset();
-    logins_.reset();
-    downloads_.reset();
-    g_signal_handlers_disconnect_by_data(view_, this);
-    g_signal_handlers_disconnect_by_data(input_, this);
-    g_object_unref(view_);
+    leave_page(true);
+    g_signal_handlers_disconnect_by_data(view(), this);
   }
 
   void Navigate2(const Glib::ustring& address) override {
     InCall call(*this);
-    logins_->user_loads();
+    logins_.user_loads();
     auto completed = complete_address(address.raw());
     if (completed.uri.empty())
       carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
@@ -181,24 +172,24 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       carry_out(tracker_.refuse(*problem, completed.uri, completed.uri));
     else {
       // What the user typed may be a file to save.
-      downloads_->clicked(completed.uri);
-      if (!completed.fallback.empty()) downloads_->clicked(completed.fallback);
+      downloads_.clicked(completed.uri);
+      if (!completed.fallback.empty()) downloads_.clicked(completed.fallback);
       carry_out(tracker_.load(completed.uri, completed.fallback));
     }
   }
   void GoBack() override {
     InCall call(*this);
-    logins_->user_loads();
-    carry_out(tracker_.go_back(webkit_web_view_can_go_back(view_)));
+    logins_.user_loads();
+    carry_out(tracker_.go_back(webkit_web_view_can_go_back(view())));
   }
   void GoForward() override {
     InCall call(*this);
-    logins_->user_loads();
-    carry_out(tracker_.go_forward(webkit_web_view_can_go_forward(view_)));
+    logins_.user_loads();
+    carry_out(tracker_.go_forward(webkit_web_view_can_go_forward(view())));
   }
   void Refresh() override {
     InCall call(*this);
-    logins_->user_loads();
+    logins_.user_loads();
     carry_out(tracker_.reload(uri()));
   }
   void Stop() override {
@@ -207,15 +198,13 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   Glib::ustring LocationURL() const override { return for_display(uri()); }
   Gtk::Widget& widget() override { return *widget_; }
-  void save_download(unsigned id) override { downloads_->save(id); }
-  void cancel_download(unsigned id) override { downloads_->cancel(id); }
 
  private:
   using Step = NavigationTracker::Step;
 
   // The engine's own form of the location.
   std::string uri() const {
-    const char* uri = webkit_web_view_get_uri(view_);
+    const char* uri = webkit_web_view_get_uri(view());
     return uri ? uri : "";
   }
 
@@ -232,7 +221,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
       Glib::signal_idle().connect_once(sigc::mem_fun(*this, &WebKitBrowser::report));
       return;
     }
-    navigate_complete2_.emit(*this, LocationURL());
+    emit_NavigateComplete2(LocationURL());
   }
 
   static constexpr unsigned kAtOnceMs = 10;
@@ -249,11 +238,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
           leave_page();
           request(step);
           break;
-        case Step::Kind::StopLoading: webkit_web_view_stop_loading(view_); break;
-        case Step::Kind::ReplaceProcess: webkit_web_view_terminate_web_process(view_); break;
+        case Step::Kind::StopLoading: webkit_web_view_stop_loading(view()); break;
+        case Step::Kind::ReplaceProcess: webkit_web_view_terminate_web_process(view()); break;
         case Step::Kind::ShowProblem:
           leave_page();
-          webkit_web_view_load_alternate_html(view_, problem_page(step.problem, for_display(step.shown)).c_str(),
+          webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
                                               step.uri.c_str(), nullptr);
           break;
         case Step::Kind::Report: report(); break;
@@ -273,14 +262,14 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // Asks the engine to go; it names where the pane is going as soon as it is asked.
   void request(const Step& step) {
     if (step.kind == Step::Kind::Load)
-      webkit_web_view_load_uri(view_, step.uri.c_str());
+      webkit_web_view_load_uri(view(), step.uri.c_str());
     else if (step.kind == Step::Kind::GoBack)
-      webkit_web_view_go_back(view_);
+      webkit_web_view_go_back(view());
     else if (step.kind == Step::Kind::GoForward)
-      webkit_web_view_go_forward(view_);
+      webkit_web_view_go_forward(view());
     else
-      webkit_web_view_reload(view_);
-    tracker_.made(uri(), webkit_web_view_is_loading(view_));
+      webkit_web_view_reload(view());
+    tracker_.made(uri(), webkit_web_view_is_loading(view()));
   }
 
   bool on_timer() {
@@ -290,23 +279,33 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static void on_responsiveness(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->carry_out(self->tracker_.process_answers(webkit_web_view_get_is_web_process_responsive(self->view_)));
+    self->carry_out(self->tracker_.process_answers(webkit_web_view_get_is_web_process_responsive(self->view())));
+  }
+
+  // The pane's parts are told of its page in one order. Leaving answers the
+  // page's message first, as leaving it does; going answers it now, and
+  // nothing waits for a later turn of the main loop.
+  void leave_page(bool now = false) {
+    for (auto* part : page_parts_) part->leave(now);
   }
 
   // A new page starts with its own right to show messages and ask for
   // logins, and no clicks on the last one: what was the last page's goes.
-  void page_changed() {
-    messages_->page_changed();
-    logins_->page_changed();
-    downloads_->page_changed();
-    context_menu_.page_changed(uri());
+  void page_shown() {
+    auto shown = uri();
+    for (auto* part : page_parts_) part->page_shown(shown);
+  }
+
+  void page_process_ended() {
+    leave_page();
+    for (auto* part : page_parts_) part->process_ended();
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
     if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) self->tracker_.main_load_started();
     if (event != WEBKIT_LOAD_COMMITTED) return;
-    self->page_changed();
+    self->page_shown();
     self->carry_out(self->tracker_.committed(self->uri()));
   }
 
@@ -314,7 +313,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // without a load of its own.
   static void on_moved_within_page(GObject*, GParamSpec*, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->carry_out(self->tracker_.moved_within_page(self->uri(), webkit_web_view_is_loading(self->view_)));
+    self->carry_out(self->tracker_.moved_within_page(self->uri(), webkit_web_view_is_loading(self->view())));
   }
 
   static gboolean on_tls_errors(WebKitWebView*, char* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data) {
@@ -333,34 +332,13 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<WebKitBrowser*>(data);
-    self->leave_page();
-    self->messages_->page_changed();
+    self->page_process_ended();
     self->carry_out(self->tracker_.process_ended(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT, self->uri()));
-  }
-
-  // A pane has no other window: what a user's click asks to open in a new
-  // one opens in the pane itself; a pop-up that no click started is dropped.
-  // Only web addresses are followed: the load is the program's own, which the
-  // engine would let reach local files, data and scripts that it refuses to
-  // a page. The click goes with the load, should the address be a file to save.
-  static WebKitWebView* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    if (webkit_navigation_action_is_user_gesture(action) && is_web_address(webkit_uri_request_get_uri(request))) {
-      static_cast<WebKitBrowser*>(data)->downloads_->clicked(webkit_uri_request_get_uri(request));
-      webkit_web_view_load_request(view, request);
-    }
-    return nullptr;
   }
 
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data) {
     static_cast<WebKitBrowser*>(data)->context_menu_.dress(menu, hit);
     return FALSE;
-  }
-
-  // The menu's entry to save a link, an image or a video: asked about like a clicked link.
-  void save_from_menu(const std::string& uri) {
-    downloads_->clicked(uri);
-    g_object_unref(webkit_web_view_download_uri(view_, uri.c_str()));
   }
 
   // Location, camera, microphone, notifications and the rest: always no.
@@ -385,34 +363,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     if (tracker_.outstanding() && !target.empty()) carry_out(tracker_.refuse(Problem::LoginNotOffered, target, target));
   }
 
-  static gboolean on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
-    switch (gdk_event_get_event_type(event)) {
-      case GDK_BUTTON_PRESS:
-      case GDK_KEY_PRESS:
-      case GDK_TOUCH_BEGIN: static_cast<WebKitBrowser*>(data)->last_user_action_ = g_get_monotonic_time(); break;
-      default: break;
-    }
-    return FALSE;
-  }
-
-  // A page prints only just after a click or key of the user's in it, once
-  // for each, and not once the user has stopped its messages: a page that
-  // prints in a loop would bring the print dialog back each time it closes.
-  static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
-    auto* self = static_cast<WebKitBrowser*>(data);
-    constexpr gint64 kUserActionLastsUs = 5'000'000;
-    bool asked_by_user =
-        self->last_user_action_ && g_get_monotonic_time() - self->last_user_action_ < kUserActionLastsUs;
-    self->last_user_action_ = 0;
-    return self->messages_->silenced() || !asked_by_user;
-  }
-
-  // The pane leaves the page, or goes: its message and its login go with it.
-  void leave_page() {
-    messages_->leave(in_destructor_);
-    logins_->leave(in_destructor_);
-  }
-
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
@@ -425,7 +375,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     bool redirect = webkit_navigation_action_is_redirect(action);
     // Of every frame: a click in any of them may ask for a file to save, and
     // so may the server's redirect of the user's own request.
-    if (gesture || (redirect && self->tracker_.outstanding())) self->downloads_->clicked(target);
+    if (gesture || (redirect && self->tracker_.outstanding())) self->downloads_.clicked(target);
     NavigationTracker::Steps steps;
     bool allowed = self->tracker_.allow(target, gesture, redirect, steps);
     if (!allowed) webkit_policy_decision_ignore(decision);
@@ -447,32 +397,32 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     return TRUE;
   }
 
-  WebKitWebView* view_;
+  WebKitWebView* view() const { return view_.get(); }
+
+  // The view outlives the parts, which let go of it as they go.
+  GObjectPtr<WebKitWebView> view_;
   Gtk::Widget* widget_;
-  PaneContextMenu context_menu_;
-  std::string saving_;         // the address of the load last made a download, until the load ends
-  GtkEventController* input_;  // owned by the view
+  std::string saving_;  // the address of the load last made a download, until the load ends
   NavigationTracker tracker_;
   sigc::connection timer_;
   int in_call_ = 0;
-  gint64 last_user_action_ = 0;  // monotonic microseconds; 0 once a print has used it
-  bool in_destructor_ = false;
-  std::unique_ptr<PaneDownloads> downloads_;
-  std::unique_ptr<PageMessages> messages_;
-  std::unique_ptr<PaneLogins> logins_;
+  PaneDownloads downloads_;
+  PaneLogins logins_;
+  PageMessages messages_;
+  PaneContextMenu context_menu_;
+  PanePrinting printing_;
+  PaneNewWindows new_windows_;
+  const std::array<PagePart*, 4> page_parts_{&messages_, &logins_, &downloads_, &context_menu_};
 };
 
 }  // namespace
 
 struct WebKitEngine::Session {
-  WebKitWebContext* context = nullptr;
-  WebKitNetworkSession* network = nullptr;
-  WebKitSettings* settings = new_page_settings();
+  GObjectPtr<WebKitWebContext> context;
+  GObjectPtr<WebKitNetworkSession> network;
+  GObjectPtr<WebKitSettings> settings = new_page_settings();
   ~Session() {
-    if (network) PaneDownloads::stop_following(network);
-    g_clear_object(&settings);
-    g_clear_object(&network);
-    g_clear_object(&context);
+    if (network) PaneDownloads::stop_following(network.get());
   }
 };
 
@@ -488,35 +438,35 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
   webkit_memory_pressure_settings_set_poll_interval(memory, 10.0);
   session_->context =
-      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+      adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr)));
   webkit_memory_pressure_settings_free(memory);
   // Names the origin of a frame's messages, for every web process from the first.
   static const std::string extensions = web_process_extensions();
   if (!extensions.empty())
-    webkit_web_context_set_web_process_extensions_directory(session_->context, extensions.c_str());
+    webkit_web_context_set_web_process_extensions_directory(session_->context.get(), extensions.c_str());
   // Narrowed again for each session: the folders may have changed since the
   // run began.
   const auto& storage = site_storage();
   if (storage.unusable.empty() && make_private_folder(storage.data) && make_private_folder(storage.cache)) {
-    session_->network = webkit_network_session_new(storage.data.c_str(), storage.cache.c_str());
+    session_->network = adopt(webkit_network_session_new(storage.data.c_str(), storage.cache.c_str()));
     // Cookies outlive the run, like the rest of the engine's data.
-    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network),
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_->network.get()),
                                                  (storage.data + "/cookies.sqlite").c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   } else {
-    session_->network = webkit_network_session_new_ephemeral();
+    session_->network = adopt(webkit_network_session_new_ephemeral());
   }
   // Names and passwords given to sites last only as long as the run.
-  webkit_network_session_set_persistent_credential_storage_enabled(session_->network, FALSE);
-  PaneDownloads::follow(session_->network);
+  webkit_network_session_set_persistent_credential_storage_enabled(session_->network.get(), FALSE);
+  PaneDownloads::follow(session_->network.get());
   static const char* const kLanguages[] = {"es-ES", "es", nullptr};
-  webkit_web_context_set_preferred_languages(session_->context, kLanguages);
+  webkit_web_context_set_preferred_languages(session_->context.get(), kLanguages);
 }
 
 WebKitEngine::~WebKitEngine() = default;
 
 std::unique_ptr<Browser> WebKitEngine::create_browser() {
-  return std::make_unique<WebKitBrowser>(session_->context, session_->network, session_->settings);
+  return std::make_unique<WebKitBrowser>(session_->context.get(), session_->network.get(), session_->settings.get());
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 #include <gtkmm/drawingarea.h>
 
 #include <functional>
-
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,42 +28,55 @@ class FakeBrowser : public engine::Browser {
   void Stop() override { log_.push_back(name_ + ".Stop"); }
   Glib::ustring LocationURL() const override { return location; }
   Gtk::Widget& widget() override { return view_; }
-  void save_download(unsigned id) override { log_.push_back(name_ + ".save_download(" + std::to_string(id) + ")"); }
-  void cancel_download(unsigned id) override { log_.push_back(name_ + ".cancel_download(" + std::to_string(id) + ")"); }
 
   // The engine reaching a new location.
   void complete(const std::string& uri) {
     location = uri;
-    navigate_complete2_.emit(*this, uri);
+    emit_NavigateComplete2(uri);
   }
 
   // The page asking something, shown by whoever the window side set; nothing without anyone.
   std::unique_ptr<engine::PageMessage> page_asks(engine::PageMessage::Kind kind, const std::string& message,
                                                  engine::PageMessage::Answered answered) {
-    if (!show_page_message_) return nullptr;
-    return show_page_message_(kind, "ejemplo.test", message, "", false, std::move(answered));
+    if (!page_messages()) return nullptr;
+    return page_messages()(kind, "ejemplo.test", message, "", false, std::move(answered));
   }
 
   // A site asking for a name and password, shown by whoever the window side set; nothing without anyone.
   std::unique_ptr<engine::LoginRequest> site_asks_login(const std::string& realm, bool encrypted, bool retry,
                                                         engine::LoginRequest::Answered answered) {
-    if (!show_login_) return nullptr;
-    return show_login_("ejemplo.test:8080", realm, encrypted, retry, std::move(answered));
+    if (!logins()) return nullptr;
+    return logins()("ejemplo.test:8080", realm, encrypted, retry, std::move(answered));
   }
 
-  // The engine offering a download, reporting its progress and its end.
-  void offer(const engine::DownloadOffer& offer) { download_offered_.emit(offer); }
+  // The engine offering a download under a number, shown by whoever the
+  // window side set, then reporting its progress and its end; the user's
+  // answers go to the log.
+  void offer(unsigned id, const engine::DownloadOffer& offer) {
+    if (!downloads()) return;
+    offered_[id] = downloads()(
+        offer, {[this, id] { log_answer("save_download", id); }, [this, id] { log_answer("cancel_download", id); }});
+  }
   void progress(unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
-    download_progress_.emit(id, received, total);
+    if (auto found = offered_.find(id); found != offered_.end()) found->second->progress(received, total);
   }
   void end(unsigned id, engine::DownloadEnd end, const std::string& saved_as) {
-    download_ended_.emit(id, end, saved_as);
+    auto found = offered_.find(id);
+    if (found == offered_.end()) return;
+    auto question = std::move(found->second);
+    offered_.erase(found);
+    question->ended(end, saved_as);
   }
 
   std::string location;
   std::vector<std::string> navigated;
 
  private:
+  void log_answer(const std::string& answer, unsigned id) {
+    log_.push_back(name_ + "." + answer + "(" + std::to_string(id) + ")");
+  }
+
+  std::map<unsigned, std::unique_ptr<engine::DownloadQuestion>> offered_;
   std::string name_;
   std::vector<std::string>& log_;
   Gtk::DrawingArea view_;

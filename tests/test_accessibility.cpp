@@ -70,7 +70,7 @@ TEST(Accessibility, TheDownloadQuestionReadsAsADialogWithItsQuestionAndButtons) 
   FakeBrowsers fakes;
   Form1 form(fakes.factory());
   form.present();
-  fakes.made.at(0)->offer({1, "informe.pdf", "127.0.0.1", 1200000});
+  fakes.made.at(0)->offer(1, {"informe.pdf", "127.0.0.1", 1200000});
   run_main_loop_until([] { return shown_download_panel() && shown_download_panel()->get_mapped(); });
   auto nodes = accessible_tree();
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";

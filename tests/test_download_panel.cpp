@@ -32,8 +32,8 @@ TEST(DownloadTexts, SizesReadAsSpanishNumbers) {
 }
 
 TEST(DownloadTexts, EachStepSaysFileSiteSizeAndOutcome) {
-  EXPECT_EQ(question_text({1, "informe.pdf", "127.0.0.1", 1200000}), "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?");
-  EXPECT_EQ(question_text({1, "informe.pdf", "ejemplo.es", std::nullopt}), "¿Guardar «informe.pdf» de ejemplo.es?");
+  EXPECT_EQ(question_text({"informe.pdf", "127.0.0.1", 1200000}), "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?");
+  EXPECT_EQ(question_text({"informe.pdf", "ejemplo.es", std::nullopt}), "¿Guardar «informe.pdf» de ejemplo.es?");
   EXPECT_EQ(progress_text("x", 450, 1000), "Descargando «x»: 45 %");
   EXPECT_EQ(progress_text("x", 1000, 1000), "Descargando «x»: 100 %");
   EXPECT_EQ(progress_text("x", 2000, 1000), "Descargando «x»: 100 %");
@@ -54,7 +54,7 @@ class DownloadPanelTest : public FormOnFakesTest {
 
   // The pane offers a file; the panel that asks.
   DownloadPanel& offered(int pane, unsigned id) {
-    browser(pane).offer({id, "informe.pdf", "127.0.0.1", 1200000});
+    browser(pane).offer(id, {"informe.pdf", "127.0.0.1", 1200000});
     auto* panel = shown_download_panel();
     EXPECT_NE(panel, nullptr) << "the offer asked nothing";
     return *panel;

@@ -694,7 +694,7 @@ std::string show_link_page(LoopbackServer& server, EnginePane& pane, DownloadPan
                            const std::string& attributes = "") {
   auto page = "/enlace" + href + ".html";
   server.page(page, link_page(href, attributes));
-  windows.follow(*pane.browser, pane.layer, [] { return true; });
+  pane.browser->set_downloads(windows.over(pane.layer, [] { return true; }));
   pane.browser->Navigate2(server.url(page));
   EXPECT_TRUE(pane.shows("Enlace")) << page;
   return server.url(page);
@@ -819,8 +819,13 @@ class FileThePageCannotShow : public EngineSafetyTest, public testing::WithParam
     body.push_back('\0');
     for (int i = 0; i < 70000; ++i) body.push_back(static_cast<char>(i * 7 % 256));
     server.page(GetParam().path, body, GetParam().type);
-    pane->browser->signal_download_offered().connect([this](const engine::DownloadOffer&) { ++offers; });
     page = show_link_page(server, *pane, windows, GetParam().path);
+    // Counted on their way to the panels.
+    pane->browser->set_downloads([this, show = windows.over(pane->layer, [] { return true; })](
+                                     const engine::DownloadOffer& offer, engine::DownloadQuestion::Answers answers) {
+      ++offers;
+      return show(offer, std::move(answers));
+    });
   }
 
   // Saves what is asked about and checks the file, and that the page stayed.
@@ -878,7 +883,7 @@ TEST_F(EngineSafetyTest, AnImageIsSavedFromItsMenu) {
   server.page("/foto.svg", image, "image/svg+xml");
   server.page("/foto.html", "<title>Foto</title><img src='/foto.svg' style='position:fixed;left:0;top:0;width:100%'>");
   DownloadPanels windows;
-  windows.follow(*pane->browser, pane->layer, [] { return true; });
+  pane->browser->set_downloads(windows.over(pane->layer, [] { return true; }));
   pane->browser->Navigate2(server.url("/foto.html"));
   ASSERT_TRUE(pane->shows("Foto"));
   run_main_loop_until([&] { return pane->script("document.images[0].naturalWidth > 0") == "true"; }, kWait);
@@ -914,7 +919,7 @@ TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
   server.page("/informe.pdf", "contenido", "application/pdf", attachment("informe.pdf"));
   server.page("/datos.bin", "contenido", "application/octet-stream");
   DownloadPanels windows;
-  windows.follow(*pane->browser, pane->layer, [] { return true; });
+  pane->browser->set_downloads(windows.over(pane->layer, [] { return true; }));
   const std::vector<std::string> pages = {
       "<iframe style=\"display:none\" src=\"/informe.pdf\"></iframe>",
       "<script>location.href = '/informe.pdf';</script>",
