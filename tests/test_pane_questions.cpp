@@ -161,7 +161,7 @@ const CoveredCase kCoveredCases[] = {
     {"login", [](FakeBrowser& pane) -> std::shared_ptr<void> {
        return pane.site_asks_login("Zona", false, false, [](const auto&) {}); }},
     {"download", [](FakeBrowser& pane) -> std::shared_ptr<void> {
-       pane.offer({1, "informe.pdf", "127.0.0.1", 1200000});
+       pane.offer(1, {"informe.pdf", "127.0.0.1", 1200000});
        return nullptr; }},
 };
 // clang-format on
