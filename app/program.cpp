@@ -43,8 +43,10 @@ int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_windo
                 const std::string& unusable_data_folder, const std::function<void()>& toolkit_up) {
   // Named after the application id, the window's class matches the desktop entry.
   Glib::set_prgname(kApplicationId);
+  choose_drawing_before_toolkit();
   // Each run is independent: its own window and its own history.
   auto app = Gtk::Application::create(kApplicationId, Gio::Application::Flags::NON_UNIQUE);
+  undo_before_toolkit_hints();
   if (toolkit_up) toolkit_up();
   std::unique_ptr<Form1> form1;
   app->signal_activate().connect([&] {

@@ -4,6 +4,7 @@
 #include <gdk/gdk.h>
 
 #include <array>
+#include <string>
 
 bool is_software_gl(std::string_view gl_renderer) {
   constexpr std::array<std::string_view, 4> kSoftware = {"llvmpipe", "softpipe", "Software Rasterizer",
@@ -11,6 +12,54 @@ bool is_software_gl(std::string_view gl_renderer) {
   for (auto name : kSoftware)
     if (gl_renderer.find(name) != std::string_view::npos) return true;
   return false;
+}
+
+bool has_graphics_device() {
+  if (g_file_test("/dev/nvidiactl", G_FILE_TEST_EXISTS)) return true;
+  GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
+  if (!devices) return false;
+  bool found = false;
+  while (const char* name = g_dir_read_name(devices))
+    if (g_str_has_prefix(name, "card") || g_str_has_prefix(name, "renderD")) found = true;
+  g_dir_close(devices);
+  return found;
+}
+
+EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositing, bool graphics_device) {
+  const bool named = user_renderer && *user_renderer;
+  const bool windows_with_cairo = named ? std::string_view(user_renderer) == "cairo" : !graphics_device;
+  // The engine's own rule: any value but "0" turns GL compositing off.
+  const bool pages_without_gl = user_compositing ? std::string_view(user_compositing) != "0" : !graphics_device;
+  return {named || graphics_device ? nullptr : "cairo", windows_with_cairo && pages_without_gl};
+}
+
+namespace {
+// GDK_DEBUG as the user left it, while GTK's hint is added to it.
+std::optional<std::string> users_gdk_debug;
+bool gdk_debug_changed = false;
+}  // namespace
+
+void choose_drawing_before_toolkit() {
+  auto choice =
+      early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device());
+  if (choice.renderer) g_setenv("GSK_RENDERER", choice.renderer, TRUE);
+  if (!choice.without_gl) return;
+  const char* before = g_getenv("GDK_DEBUG");
+  if (before) users_gdk_debug = before;
+  g_setenv("GDK_DEBUG", before && *before ? (std::string(before) + ",gl-disable").c_str() : "gl-disable", TRUE);
+  gdk_debug_changed = true;
+  // Without GTK's GL the engine cannot take pages as GL buffers: told so, it
+  // neither tries nor warns that it could not.
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
+void undo_before_toolkit_hints() {
+  if (!gdk_debug_changed) return;
+  if (users_gdk_debug)
+    g_setenv("GDK_DEBUG", users_gdk_debug->c_str(), TRUE);
+  else
+    g_unsetenv("GDK_DEBUG");
+  gdk_debug_changed = false;
 }
 
 std::optional<std::string> display_gl_renderer() {
@@ -30,6 +79,7 @@ std::optional<std::string> display_gl_renderer() {
 bool display_gl_is_software() {
   // Costs one GL context, about 30 ms and 2 MiB with a software rasteriser.
   static const bool software = [] {
+    if (!has_graphics_device()) return true;
     auto gl_renderer = display_gl_renderer();
     return gl_renderer && is_software_gl(*gl_renderer);
   }();

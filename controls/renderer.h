@@ -14,11 +14,35 @@
 // Whether a GL_RENDERER string names a software rasteriser.
 bool is_software_gl(std::string_view gl_renderer);
 
+// Whether this machine has a device a GL driver could draw with. Without one,
+// its GL can only be a software rasteriser: known without asking the display.
+bool has_graphics_device();
+
+// What can be chosen before the toolkit opens the display, from the user's
+// GSK_RENDERER and WEBKIT_DISABLE_COMPOSITING_MODE (null when unset) and
+// whether the machine has a graphics device.
+struct EarlyDrawing {
+  // GTK's renderer to ask for, or null to leave it to the user or for later.
+  const char* renderer;
+  // Neither the windows nor the pages will draw with GL, so GTK need not
+  // prepare it: loading a GL driver costs the start tens of milliseconds.
+  bool without_gl;
+};
+EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositing, bool graphics_device);
+
+// Makes the early choice for this process. Call before the toolkit opens the
+// display, and undo_before_toolkit_hints() once it has, so that the pages'
+// processes do not inherit GTK's hint. Without GL, the engine is told as well
+// (WEBKIT_DISABLE_DMABUF_RENDERER, unless the user set it).
+void choose_drawing_before_toolkit();
+void undo_before_toolkit_hints();
+
 // The GL_RENDERER of the default display, or none where it has no GL.
 std::optional<std::string> display_gl_renderer();
 
-// Whether the default display's GL is a software rasteriser. The display is
-// asked once per process; both choices below rest on this one answer.
+// Whether the default display's GL is a software rasteriser: without a
+// graphics device it is, else the display is asked, once per process. Both
+// choices below rest on this one answer.
 bool display_gl_is_software();
 
 // Asks GTK for cairo where the display's GL is software, and leaves GTK its

@@ -274,9 +274,11 @@ int main(int argc, char** argv) {
   use_spanish_texts();
   g_log_set_writer_func(fail_on_warnings, nullptr, nullptr);
   keep_gl_driver_loaded();
-  gtk_init();
-  Gtk::init_gtkmm_internals();
   // The windows draw as the program draws them.
+  choose_drawing_before_toolkit();
+  gtk_init();
+  undo_before_toolkit_hints();
+  Gtk::init_gtkmm_internals();
   choose_renderer();
   install_style();
   int result = RUN_ALL_TESTS();

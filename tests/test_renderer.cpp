@@ -31,6 +31,43 @@ TEST(SoftwareGl, OnlyTheSoftwareRasterisersCount) {
   for (const auto& c : cases) EXPECT_EQ(is_software_gl(c.gl_renderer), c.software) << c.gl_renderer;
 }
 
+struct EarlyCase {
+  const char* user_renderer;
+  const char* user_compositing;
+  bool graphics_device;
+  const char* renderer;
+  bool without_gl;
+};
+
+TEST(RendererChoice, BeforeTheToolkitOnlyWhatNeedsNoDisplayIsChosen) {
+  // clang-format off
+  const EarlyCase cases[] = {
+      // Without a graphics device GL can only be software: cairo, and no GL at all.
+      {nullptr, nullptr, false, "cairo", true},
+      {"",      nullptr, false, "cairo", true},
+      // The user's renderer wins; GL is still prepared for one that needs it.
+      {"gl",    nullptr, false, nullptr, false},
+      {"cairo", nullptr, false, nullptr, true},
+      // Pages the user keeps composited with GL need it.
+      {nullptr, "0",     false, "cairo", false},
+      {nullptr, "1",     false, "cairo", true},
+      // With a device, only the display can tell, unless the user said both.
+      {nullptr, nullptr, true,  nullptr, false},
+      {"cairo", nullptr, true,  nullptr, false},
+      {"cairo", "1",     true,  nullptr, true},
+      {"cairo", "0",     true,  nullptr, false},
+      {"ngl",   "1",     true,  nullptr, false},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    auto choice = early_drawing(c.user_renderer, c.user_compositing, c.graphics_device);
+    std::string where = std::string(c.user_renderer ? c.user_renderer : "unset") + " / " +
+                        (c.user_compositing ? c.user_compositing : "unset") + (c.graphics_device ? " / device" : "");
+    EXPECT_STREQ(choice.renderer, c.renderer) << where;
+    EXPECT_EQ(choice.without_gl, c.without_gl) << where;
+  }
+}
+
 TEST(RendererChoice, AUsersChoiceIsKept) {
   g_setenv("GSK_RENDERER", "gl", TRUE);
   choose_renderer();
@@ -47,11 +84,18 @@ TEST(RendererChoice, WindowsDrawWithCairoExactlyWhereTheDisplaysGlIsSoftware) {
   run_main_loop_until([&] { return window.get_realized(); });
   ASSERT_TRUE(window.get_realized());
   std::string used = G_OBJECT_TYPE_NAME(gtk_native_get_renderer(GTK_NATIVE(window.gobj())));
-  auto gl = display_gl_renderer();
-  if (gl && is_software_gl(*gl))
-    EXPECT_EQ(used, "GskCairoRenderer") << *gl;
+  if (display_gl_is_software())
+    EXPECT_EQ(used, "GskCairoRenderer");
   else
-    EXPECT_NE(used, "GskCairoRenderer") << gl.value_or("no GL");
+    EXPECT_NE(used, "GskCairoRenderer") << display_gl_renderer().value_or("no GL");
+  // Where nothing draws with GL, the toolkit prepared none, and the pages'
+  // processes were not told so.
+  auto early =
+      early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device());
+  GError* error = nullptr;
+  EXPECT_EQ(gdk_display_prepare_gl(gdk_display_get_default(), &error), !early.without_gl);
+  g_clear_error(&error);
+  EXPECT_EQ(std::string(g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "").find("gl-disable"), std::string::npos);
 }
 
 }  // namespace
