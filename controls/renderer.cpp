@@ -43,14 +43,11 @@ void choose_drawing_before_toolkit() {
   auto choice =
       early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device());
   if (choice.renderer) g_setenv("GSK_RENDERER", choice.renderer, TRUE);
-  if (!choice.without_gl) return;
+  if (!choice.gl_unused) return;
   const char* before = g_getenv("GDK_DEBUG");
   if (before) users_gdk_debug = before;
-  g_setenv("GDK_DEBUG", before && *before ? (std::string(before) + ",gl-disable").c_str() : "gl-disable", TRUE);
+  g_setenv("GDK_DEBUG", before && *before ? (std::string(before) + ",gl-glx").c_str() : "gl-glx", TRUE);
   gdk_debug_changed = true;
-  // Without GTK's GL the engine cannot take pages as GL buffers: told so, it
-  // neither tries nor warns that it could not.
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
 void undo_before_toolkit_hints() {

@@ -24,16 +24,17 @@ bool has_graphics_device();
 struct EarlyDrawing {
   // GTK's renderer to ask for, or null to leave it to the user or for later.
   const char* renderer;
-  // Neither the windows nor the pages will draw with GL, so GTK need not
-  // prepare it: loading a GL driver costs the start tens of milliseconds.
-  bool without_gl;
+  // Neither the windows nor the pages will draw with GL. GTK still prepares
+  // it, since the engine passes pages to the window more leanly where GTK has
+  // GL, but on X11 it may go straight to GLX: its first try, EGL, starts the
+  // software driver once more only to fall back to GLX.
+  bool gl_unused;
 };
 EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositing, bool graphics_device);
 
 // Makes the early choice for this process. Call before the toolkit opens the
 // display, and undo_before_toolkit_hints() once it has, so that the pages'
-// processes do not inherit GTK's hint. Without GL, the engine is told as well
-// (WEBKIT_DISABLE_DMABUF_RENDERER, unless the user set it).
+// processes do not inherit GTK's hint.
 void choose_drawing_before_toolkit();
 void undo_before_toolkit_hints();
 

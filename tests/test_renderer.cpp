@@ -36,16 +36,16 @@ struct EarlyCase {
   const char* user_compositing;
   bool graphics_device;
   const char* renderer;
-  bool without_gl;
+  bool gl_unused;
 };
 
 TEST(RendererChoice, BeforeTheToolkitOnlyWhatNeedsNoDisplayIsChosen) {
   // clang-format off
   const EarlyCase cases[] = {
-      // Without a graphics device GL can only be software: cairo, and no GL at all.
+      // Without a graphics device GL can only be software: cairo, and GL unused.
       {nullptr, nullptr, false, "cairo", true},
       {"",      nullptr, false, "cairo", true},
-      // The user's renderer wins; GL is still prepared for one that needs it.
+      // The user's renderer wins.
       {"gl",    nullptr, false, nullptr, false},
       {"cairo", nullptr, false, nullptr, true},
       // Pages the user keeps composited with GL need it.
@@ -64,7 +64,7 @@ TEST(RendererChoice, BeforeTheToolkitOnlyWhatNeedsNoDisplayIsChosen) {
     std::string where = std::string(c.user_renderer ? c.user_renderer : "unset") + " / " +
                         (c.user_compositing ? c.user_compositing : "unset") + (c.graphics_device ? " / device" : "");
     EXPECT_STREQ(choice.renderer, c.renderer) << where;
-    EXPECT_EQ(choice.without_gl, c.without_gl) << where;
+    EXPECT_EQ(choice.gl_unused, c.gl_unused) << where;
   }
 }
 
@@ -88,14 +88,12 @@ TEST(RendererChoice, WindowsDrawWithCairoExactlyWhereTheDisplaysGlIsSoftware) {
     EXPECT_EQ(used, "GskCairoRenderer");
   else
     EXPECT_NE(used, "GskCairoRenderer") << display_gl_renderer().value_or("no GL");
-  // Where nothing draws with GL, the toolkit prepared none, and the pages'
-  // processes were not told so.
-  auto early =
-      early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device());
+  // GTK prepared GL all the same: the engine asks for it.
   GError* error = nullptr;
-  EXPECT_EQ(gdk_display_prepare_gl(gdk_display_get_default(), &error), !early.without_gl);
+  EXPECT_TRUE(gdk_display_prepare_gl(gdk_display_get_default(), &error)) << (error ? error->message : "");
   g_clear_error(&error);
-  EXPECT_EQ(std::string(g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "").find("gl-disable"), std::string::npos);
+  // The pages' processes were not given GTK's hint.
+  EXPECT_EQ(std::string(g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "").find("gl-glx"), std::string::npos);
 }
 
 }  // namespace
