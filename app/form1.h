@@ -8,6 +8,7 @@
 #include <gtkmm/headerbar.h>
 #include <gtkmm/popovermenubar.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,6 +44,10 @@ struct Form1Pictures {
   static constexpr const char* Image5 = "titulo3.gif";
   static constexpr const char* Image6 = "titulo2.gif";
   static constexpr const char* Image7 = "titulo1.gif";
+  // What the window shows at start, in the order it asks for them: the
+  // buttons' faces, the banner and the background.
+  static constexpr std::array<const char*, 6> kAtStart = {"back.jpg", "forward.jpg", "refresh.jpg",
+                                                          "stop.jpg", Image7,        Image4};
 };
 
 // The main window: two browser panes, the title banners and background

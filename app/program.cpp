@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "controls/pictures.h"
 #include "controls/renderer.h"
 #include "controls/style.h"
 
@@ -43,6 +44,7 @@ int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_windo
                 const std::string& unusable_data_folder, const std::function<void()>& toolkit_up) {
   // Named after the application id, the window's class matches the desktop entry.
   Glib::set_prgname(kApplicationId);
+  decode_ahead({Form1Pictures::kAtStart.begin(), Form1Pictures::kAtStart.end()});
   choose_drawing_before_toolkit();
   // Each run is independent: its own window and its own history.
   auto app = Gtk::Application::create(kApplicationId, Gio::Application::Flags::NON_UNIQUE);

@@ -92,11 +92,10 @@ int main(int argc, char** argv) {
   int status = run_program(
       [&] {
         mark("application");
-        // For the timeline: the pictures the first frame shows, each made on
-        // its own, before the window that would otherwise make them.
+        // For the timeline: the pictures the first frame shows, each taken
+        // when ready, before the window that would otherwise take them.
         if (options.get("mode") == "timeline") {
-          for (const char* name :
-               {"back.jpg", "forward.jpg", "refresh.jpg", "stop.jpg", Form1Pictures::Image7, Form1Pictures::Image4}) {
+          for (const char* name : Form1Pictures::kAtStart) {
             picture(name);
             mark(std::string("picture_") + name);
           }

@@ -399,7 +399,7 @@ std::string step_label(const std::string& key) {
   };
   if (auto known = kLabels.find(key); known != kLabels.end()) return known->second;
   auto inner = key.substr(2, key.size() - 5);  // without "t_" and "_us"
-  if (inner.rfind("picture_", 0) == 0) return "picture " + inner.substr(8) + " decoded";
+  if (inner.rfind("picture_", 0) == 0) return "picture " + inner.substr(8) + " ready";
   if (inner.rfind("request_", 0) == 0) return "server got the request for " + inner.substr(8);
   if (inner.rfind("started_", 0) == 0) return "process started: " + inner.substr(8);
   return inner;
@@ -744,8 +744,8 @@ int main(int argc, char** argv) {
       << "- Timeline: one start of each program as in 1, its steps noted by the program under measurement as "
          "it passes them, the engine's load events as the window hears them, each process's start from /proc "
          "(to 10 ms) and each page's first request as the loopback server got it. Our program decodes the "
-         "pictures of its first frame one by one before building its window, only in these runs, so that each "
-         "shows on its own.\n\n"
+         "pictures of its first frame on a thread of their own from its start; in these runs it takes each one "
+         "before building its window, so that each shows when it was ready.\n\n"
       << "Targets missed in this run: " << missed << ".\n";
 
   std::cout << "\n" << table.str() << "\nTargets missed: " << missed << "\n";

@@ -2,7 +2,10 @@
 
 #include <gtkmm/snapshot.h>
 
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "controls/accessible.h"
 
@@ -36,12 +39,65 @@ const graphene_matrix_t* greyed() {
   }
   return &matrix;
 }
+
+std::string resource_path(const std::string& name) { return "/org/norvex/explorer/" + name; }
+
+// Decodes a list of pictures on a thread of its own. A picture is taken once,
+// by the main thread, which waits for it if it is not ready yet.
+class AheadDecoder {
+ public:
+  void start(const std::vector<std::string>& names) {
+    if (thread_.joinable()) return;
+    for (const auto& name : names) pending_[name] = nullptr;
+    thread_ = std::thread([this, names] {
+      for (const auto& name : names) {
+        GdkTexture* texture = gdk_texture_new_from_resource(resource_path(name).c_str());
+        std::lock_guard lock(mutex_);
+        pending_.at(name) = texture;
+        ready_.notify_all();
+      }
+    });
+  }
+
+  // The picture with its reference, or null when it was not asked for ahead.
+  GdkTexture* take(const std::string& name) {
+    std::unique_lock lock(mutex_);
+    auto entry = pending_.find(name);
+    if (entry == pending_.end()) return nullptr;
+    ready_.wait(lock, [&] { return entry->second != nullptr; });
+    GdkTexture* texture = entry->second;
+    pending_.erase(entry);
+    return texture;
+  }
+
+  ~AheadDecoder() {
+    if (thread_.joinable()) thread_.join();
+    for (auto& [name, texture] : pending_) g_clear_object(&texture);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::map<std::string, GdkTexture*> pending_;
+  std::thread thread_;
+};
+
+AheadDecoder& ahead() {
+  static AheadDecoder decoder;
+  return decoder;
+}
 }  // namespace
+
+void decode_ahead(const std::vector<std::string>& names) { ahead().start(names); }
 
 Glib::RefPtr<Gdk::Texture> picture(const std::string& name) {
   static std::map<std::string, Glib::RefPtr<Gdk::Texture>> loaded;
   auto& texture = loaded[name];
-  if (!texture) texture = Gdk::Texture::create_from_resource("/org/norvex/explorer/" + name);
+  if (texture) return texture;
+  if (GdkTexture* decoded = ahead().take(name))
+    texture = Glib::wrap(decoded);
+  else
+    texture = Gdk::Texture::create_from_resource(resource_path(name));
   return texture;
 }
 

@@ -5,9 +5,18 @@
 #include <gtkmm/picture.h>
 #include <gtkmm/widget.h>
 
+#include <string>
+#include <vector>
+
 // One of the program's built-in pictures by its file name ("back.jpg",
 // "titulo1.gif", ...). Every control that shows a picture shares its one texture.
 Glib::RefPtr<Gdk::Texture> picture(const std::string& name);
+
+// Starts decoding these pictures on a thread of their own, in this order, while
+// the toolkit and the engine start on the main one: picture() then takes each
+// one as soon as it is ready. Only a process's first call decodes: later
+// ones, from later runs of the program in the same process, find them made.
+void decode_ahead(const std::vector<std::string>& names);
 
 // An image control: shows its picture at its natural size from its top-left
 // corner, described to screen readers by what it shows.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/headerbar.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -95,6 +96,22 @@ TEST_F(Form1Test, APictureIsDecodedOnlyOnceItsControlIsShown) {
     ASSERT_TRUE(image.get_paintable());
     EXPECT_GT(image.get_paintable()->get_intrinsic_width(), 0);
   }
+}
+
+// The program decodes the start's pictures ahead, while the toolkit starts: a
+// picture shown at start but missing from that list would be decoded late.
+TEST_F(Form1Test, EveryPictureShownAtStartIsOneDecodedAhead) {
+  int shown = 0;
+  for (const auto& e : kWindow) {
+    if (!std::string(e.name).starts_with("Image")) continue;
+    auto paintable = dynamic_cast<ImageControl&>(control(e.name)).get_paintable();
+    if (!paintable) continue;
+    ++shown;
+    bool ahead = std::any_of(Form1Pictures::kAtStart.begin(), Form1Pictures::kAtStart.end(),
+                             [&](const char* name) { return paintable == picture(name); });
+    EXPECT_TRUE(ahead) << e.name;
+  }
+  EXPECT_GT(shown, 0);
 }
 
 TEST_F(Form1Test, StackingFollowsTheDefinitionTopFirst) {
