@@ -7,6 +7,8 @@
 #include <gtkmm/icontheme.h>
 #include <gtkmm/messagedialog.h>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <vector>
 
@@ -42,6 +44,10 @@ std::unique_ptr<engine::Browser> PanesMadeFirst::next() {
 
 int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_window,
                 const std::string& unusable_data_folder, const std::function<void()>& toolkit_up) {
+  // The window's few threads (the toolkit's, the engine's, the pictures'
+  // decoder) allocate little of their own: each would have an arena of its
+  // own in the C library, and keep what it freed there for the whole run.
+  mallopt(M_ARENA_MAX, 1);
   // Named after the application id, the window's class matches the desktop entry.
   Glib::set_prgname(kApplicationId);
   decode_ahead({Form1Pictures::kAtStart.begin(), Form1Pictures::kAtStart.end()});
