@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <libsoup/soup.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/utsname.h>
@@ -373,8 +374,13 @@ std::string machine_description(const Results& describe) {
     auto it = describe.find(key);
     return it == describe.end() ? std::string("?") : it->second;
   };
+  // A run kept to some of the cores (taskset) measures a smaller machine.
+  std::string cores = std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) < sysconf(_SC_NPROCESSORS_ONLN))
+    cores += ", the run kept to " + std::to_string(CPU_COUNT(&allowed)) + " of them";
   std::ostringstream text;
-  text << "- CPU: " << cpu << ", " << sysconf(_SC_NPROCESSORS_ONLN) << " cores\n"
+  text << "- CPU: " << cpu << ", " << cores << "\n"
        << "- Memory: " << format(memory_kib / 1048576.0, 1) << " GiB\n"
        << "- OS: " << os << ", Linux " << uts.release << "\n"
        << "- GTK " << get("gtk") << ", WebKitGTK " << get("webkit") << "\n"
