@@ -375,9 +375,10 @@ std::string machine_description(const Results& describe) {
     return it == describe.end() ? std::string("?") : it->second;
   };
   // A run kept to some of the cores (taskset) measures a smaller machine.
-  std::string cores = std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores";
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  std::string cores = std::to_string(online) + " cores";
   cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) < sysconf(_SC_NPROCESSORS_ONLN))
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) < online)
     cores += ", the run kept to " + std::to_string(CPU_COUNT(&allowed)) + " of them";
   std::ostringstream text;
   text << "- CPU: " << cpu << ", " << cores << "\n"
