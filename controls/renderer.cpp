@@ -50,12 +50,13 @@ void choose_drawing_before_toolkit() {
   gdk_debug_changed = true;
 }
 
-void undo_before_toolkit_hints() {
+std::string page_processes_gdk_debug(const char* users) {
+  return users && *users ? std::string(users) + ",gl-disable" : "gl-disable";
+}
+
+void hint_page_processes() {
   if (!gdk_debug_changed) return;
-  if (users_gdk_debug)
-    g_setenv("GDK_DEBUG", users_gdk_debug->c_str(), TRUE);
-  else
-    g_unsetenv("GDK_DEBUG");
+  g_setenv("GDK_DEBUG", page_processes_gdk_debug(users_gdk_debug ? users_gdk_debug->c_str() : nullptr).c_str(), TRUE);
   gdk_debug_changed = false;
 }
 

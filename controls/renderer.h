@@ -33,10 +33,17 @@ struct EarlyDrawing {
 EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositing, bool graphics_device);
 
 // Makes the early choice for this process. Call before the toolkit opens the
-// display, and undo_before_toolkit_hints() once it has, so that the pages'
-// processes do not inherit GTK's hint.
+// display, and hint_page_processes() once it has: the pages' processes, which
+// inherit this process's environment, are then given hints of their own
+// instead of GTK's.
 void choose_drawing_before_toolkit();
-void undo_before_toolkit_hints();
+void hint_page_processes();
+
+// GDK_DEBUG for the pages' processes where nothing draws with GL, from the
+// user's own (null when unset): their GTK opens the display as well, and
+// would start the GL driver for nothing. A page's WebGL does not need it: the
+// engine draws it through EGL of its own.
+std::string page_processes_gdk_debug(const char* users);
 
 // The GL_RENDERER of the default display, or none where it has no GL.
 std::optional<std::string> display_gl_renderer();

@@ -41,6 +41,19 @@ pen.fillStyle = "#ffff00";
 pen.fillRect(0, 0, 60, 60);
 </script>)";
 
+// A WebGL canvas in magenta on a white page. It needs GL in the page's
+// process whichever way the engine composites.
+constexpr const char* kWebGlPage = R"(<!DOCTYPE html><title>WebGL</title><style>
+html, body { margin: 0; background: #ffffff; }
+canvas { position: absolute; left: 10px; top: 10px; width: 60px; height: 60px; }
+</style>
+<canvas width="60" height="60"></canvas>
+<script>
+const gl = document.querySelector("canvas").getContext("webgl", {preserveDrawingBuffer: true});
+gl.clearColor(1, 0, 1, 1);
+gl.clear(gl.COLOR_BUFFER_BIT);
+</script>)";
+
 struct Probe {
   const char* what;
   int x, y;
@@ -128,6 +141,7 @@ class PageDrawingTest : public testing::Test {
   void SetUp() override {
     server.page("/layers.html", kLayeredPage);
     server.page("/emoji.html", kEmojiPage);
+    server.page("/webgl.html", kWebGlPage);
     form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/layers.html"));
     form->present();
     run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Capas" && !loading(*form->WebBrowser1); }, 20000);
@@ -143,6 +157,16 @@ class PageDrawingTest : public testing::Test {
 TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
   auto drawn = drawing_once(form->WebBrowser1->widget(), every_layer_shown);
   for (const auto& probe : kProbes) EXPECT_PRED2(near, drawn.at(probe.x, probe.y), probe.colour) << probe.what;
+}
+
+TEST_F(PageDrawingTest, AWebGlCanvasShowsInThePane) {
+  form->WebBrowser1->Navigate2(server.url("/webgl.html"));
+  run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "WebGL" && !loading(*form->WebBrowser1); }, 20000);
+  ASSERT_EQ(title_of(*form->WebBrowser1), "WebGL");
+  auto magenta = [](const Rendering& drawn) { return near(drawn.at(40, 40), 0xff00ff); };
+  auto drawn = drawing_once(form->WebBrowser1->widget(), magenta);
+  EXPECT_PRED2(near, drawn.at(40, 40), 0xff00ff);
+  EXPECT_PRED2(near, drawn.at(100, 100), 0xffffff);
 }
 
 // With the colour emoji font that the package recommends, an emoji shows in

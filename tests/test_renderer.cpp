@@ -92,8 +92,20 @@ TEST(RendererChoice, WindowsDrawWithCairoExactlyWhereTheDisplaysGlIsSoftware) {
   GError* error = nullptr;
   EXPECT_TRUE(gdk_display_prepare_gl(gdk_display_get_default(), &error)) << (error ? error->message : "");
   g_clear_error(&error);
-  // The pages' processes were not given GTK's hint.
-  EXPECT_EQ(std::string(g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "").find("gl-glx"), std::string::npos);
+  // The pages' processes were given hints of their own, not GTK's: where
+  // nothing draws with GL, to start no GL driver.
+  const std::string pages_hint = g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "";
+  EXPECT_EQ(pages_hint.find("gl-glx"), std::string::npos);
+  const bool gl_unused =
+      early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device())
+          .gl_unused;
+  EXPECT_EQ(pages_hint.find("gl-disable") != std::string::npos, gl_unused) << pages_hint;
+}
+
+TEST(RendererChoice, ThePagesProcessesKeepTheUsersOwnToolkitFlags) {
+  EXPECT_EQ(page_processes_gdk_debug(nullptr), "gl-disable");
+  EXPECT_EQ(page_processes_gdk_debug(""), "gl-disable");
+  EXPECT_EQ(page_processes_gdk_debug("misc,nograbs"), "misc,nograbs,gl-disable");
 }
 
 }  // namespace
