@@ -51,7 +51,13 @@ void choose_drawing_before_toolkit() {
 }
 
 std::string page_processes_gdk_debug(const char* users) {
-  return users && *users ? std::string(users) + ",gl-disable" : "gl-disable";
+  if (!users || !*users) return "gl-disable";
+  // Once is enough: a later run of the program in the same process finds its
+  // own hint among the user's flags.
+  gchar** flags = g_strsplit_set(users, ":;, \t", -1);
+  const bool given = g_strv_contains(flags, "gl-disable");
+  g_strfreev(flags);
+  return given ? users : std::string(users) + ",gl-disable";
 }
 
 void hint_page_processes() {

@@ -106,6 +106,7 @@ TEST(RendererChoice, ThePagesProcessesKeepTheUsersOwnToolkitFlags) {
   EXPECT_EQ(page_processes_gdk_debug(nullptr), "gl-disable");
   EXPECT_EQ(page_processes_gdk_debug(""), "gl-disable");
   EXPECT_EQ(page_processes_gdk_debug("misc,nograbs"), "misc,nograbs,gl-disable");
+  EXPECT_EQ(page_processes_gdk_debug("misc:gl-disable"), "misc:gl-disable");
 }
 
 }  // namespace
