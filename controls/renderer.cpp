@@ -52,8 +52,9 @@ void choose_drawing_before_toolkit() {
 
 std::string page_processes_gdk_debug(const char* users) {
   if (!users || !*users) return "gl-disable";
-  // Once is enough: a later run of the program in the same process finds its
-  // own hint among the user's flags.
+  // Once is enough: the user may have asked for it already, and a later run
+  // of the program in the same process finds its own hint of the first run
+  // among the flags it takes for the user's.
   gchar** flags = g_strsplit_set(users, ":;, \t", -1);
   const bool given = g_strv_contains(flags, "gl-disable");
   g_strfreev(flags);
