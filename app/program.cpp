@@ -54,7 +54,6 @@ int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_windo
   choose_drawing_before_toolkit();
   // Each run is independent: its own window and its own history.
   auto app = Gtk::Application::create(kApplicationId, Gio::Application::Flags::NON_UNIQUE);
-  hint_page_processes();
   if (toolkit_up) toolkit_up();
   std::unique_ptr<Form1> form1;
   app->signal_activate().connect([&] {

@@ -33,38 +33,26 @@ EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositi
   return {named || graphics_device ? nullptr : "cairo", windows_with_cairo && pages_without_gl};
 }
 
-namespace {
-// GDK_DEBUG as the user left it, while GTK's hint is added to it.
-std::optional<std::string> users_gdk_debug;
-bool gdk_debug_changed = false;
-}  // namespace
-
 void choose_drawing_before_toolkit() {
   auto choice =
       early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device());
   if (choice.renderer) g_setenv("GSK_RENDERER", choice.renderer, TRUE);
   if (!choice.gl_unused) return;
-  const char* before = g_getenv("GDK_DEBUG");
-  if (before) users_gdk_debug = before;
-  g_setenv("GDK_DEBUG", before && *before ? (std::string(before) + ",gl-glx").c_str() : "gl-glx", TRUE);
-  gdk_debug_changed = true;
+  g_setenv("GDK_DEBUG", gdk_debug_without_gl(g_getenv("GDK_DEBUG")).c_str(), TRUE);
+  // Told before its first page, the engine does not look for GTK's GL
+  // either, nor warn that it found none.
+  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
 }
 
-std::string page_processes_gdk_debug(const char* users) {
+std::string gdk_debug_without_gl(const char* users) {
   if (!users || !*users) return "gl-disable";
   // Once is enough: the user may have asked for it already, and a later run
-  // of the program in the same process finds its own hint of the first run
-  // among the flags it takes for the user's.
+  // of the program in the same process finds it among the flags it takes
+  // for the user's.
   gchar** flags = g_strsplit_set(users, ":;, \t", -1);
   const bool given = g_strv_contains(flags, "gl-disable");
   g_strfreev(flags);
   return given ? users : std::string(users) + ",gl-disable";
-}
-
-void hint_page_processes() {
-  if (!gdk_debug_changed) return;
-  g_setenv("GDK_DEBUG", page_processes_gdk_debug(users_gdk_debug ? users_gdk_debug->c_str() : nullptr).c_str(), TRUE);
-  gdk_debug_changed = false;
 }
 
 std::optional<std::string> display_gl_renderer() {

@@ -24,26 +24,23 @@ bool has_graphics_device();
 struct EarlyDrawing {
   // GTK's renderer to ask for, or null to leave it to the user or for later.
   const char* renderer;
-  // Neither the windows nor the pages will draw with GL. GTK still prepares
-  // it, since the engine passes pages to the window more leanly where GTK has
-  // GL, but on X11 it may go straight to GLX: its first try, EGL, starts the
-  // software driver once more only to fall back to GLX.
+  // Neither the windows nor the pages will draw with GL: GTK need not start
+  // the GL driver at all, in this process or in the pages' processes.
   bool gl_unused;
 };
 EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositing, bool graphics_device);
 
-// Makes the early choice for this process. Call before the toolkit opens the
-// display, and hint_page_processes() once it has: the pages' processes, which
-// inherit this process's environment, are then given hints of their own
-// instead of GTK's.
+// Makes the early choice for this process and for the pages' processes,
+// which inherit its environment: where GL is unused, GTK's GL is turned off
+// and the engine told to composite no pages with GL, as if the user had
+// asked. Call before the toolkit opens the display.
 void choose_drawing_before_toolkit();
-void hint_page_processes();
 
-// GDK_DEBUG for the pages' processes where nothing draws with GL, from the
-// user's own (null when unset): their GTK opens the display as well, and
-// would start the GL driver for nothing. A page's WebGL does not need it: the
-// engine draws it through EGL of its own.
-std::string page_processes_gdk_debug(const char* users);
+// GDK_DEBUG where nothing draws with GL, from the user's own (null when
+// unset): GTK's GL turned off. The engine then takes the pages' pictures
+// into the window's memory rather than as GL buffers, and a page's WebGL
+// does not need it either: the engine draws it through EGL of its own.
+std::string gdk_debug_without_gl(const char* users);
 
 // The GL_RENDERER of the default display, or none where it has no GL.
 std::optional<std::string> display_gl_renderer();

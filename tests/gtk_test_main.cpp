@@ -277,7 +277,6 @@ int main(int argc, char** argv) {
   // The windows draw as the program draws them.
   choose_drawing_before_toolkit();
   gtk_init();
-  hint_page_processes();
   Gtk::init_gtkmm_internals();
   choose_renderer();
   install_style();

@@ -88,25 +88,26 @@ TEST(RendererChoice, WindowsDrawWithCairoExactlyWhereTheDisplaysGlIsSoftware) {
     EXPECT_EQ(used, "GskCairoRenderer");
   else
     EXPECT_NE(used, "GskCairoRenderer") << display_gl_renderer().value_or("no GL");
-  // GTK prepared GL all the same: the engine asks for it.
-  GError* error = nullptr;
-  EXPECT_TRUE(gdk_display_prepare_gl(gdk_display_get_default(), &error)) << (error ? error->message : "");
-  g_clear_error(&error);
-  // The pages' processes were given hints of their own, not GTK's: where
-  // nothing draws with GL, to start no GL driver.
-  const std::string pages_hint = g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "";
-  EXPECT_EQ(pages_hint.find("gl-glx"), std::string::npos);
+  // Where nothing draws with GL, GTK prepared none, here or in the pages'
+  // processes, which inherit the flag; elsewhere it has GL for whatever needs it.
   const bool gl_unused =
       early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device())
           .gl_unused;
-  EXPECT_EQ(pages_hint.find("gl-disable") != std::string::npos, gl_unused) << pages_hint;
+  const std::string flags = g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "";
+  EXPECT_EQ(flags.find("gl-disable") != std::string::npos, gl_unused) << flags;
+  const char* compositing = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+  if (gl_unused) EXPECT_TRUE(compositing && std::string_view(compositing) != "0");
+  GError* error = nullptr;
+  EXPECT_EQ(gdk_display_prepare_gl(gdk_display_get_default(), &error), !gl_unused)
+      << (error ? error->message : "GL prepared");
+  g_clear_error(&error);
 }
 
-TEST(RendererChoice, ThePagesProcessesKeepTheUsersOwnToolkitFlags) {
-  EXPECT_EQ(page_processes_gdk_debug(nullptr), "gl-disable");
-  EXPECT_EQ(page_processes_gdk_debug(""), "gl-disable");
-  EXPECT_EQ(page_processes_gdk_debug("misc,nograbs"), "misc,nograbs,gl-disable");
-  EXPECT_EQ(page_processes_gdk_debug("misc:gl-disable"), "misc:gl-disable");
+TEST(RendererChoice, WithoutGlTheUsersOwnToolkitFlagsAreKept) {
+  EXPECT_EQ(gdk_debug_without_gl(nullptr), "gl-disable");
+  EXPECT_EQ(gdk_debug_without_gl(""), "gl-disable");
+  EXPECT_EQ(gdk_debug_without_gl("misc,nograbs"), "misc,nograbs,gl-disable");
+  EXPECT_EQ(gdk_debug_without_gl("misc:gl-disable"), "misc:gl-disable");
 }
 
 }  // namespace
