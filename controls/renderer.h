@@ -56,8 +56,8 @@ bool display_gl_is_software();
 void choose_renderer();
 
 // Whether the engine is to draw pages without GL compositing: where the
-// display's GL is software. When the user set the engine's own
-// WEBKIT_DISABLE_COMPOSITING_MODE, to anything, the engine follows that alone:
-// "0" keeps GL compositing even on a software rasteriser, any other value
-// turns it off even with a graphics card.
+// display's GL is software. Where the engine's own
+// WEBKIT_DISABLE_COMPOSITING_MODE is set, by the user or by the early choice,
+// the engine follows that alone: "0" keeps GL compositing even on a software
+// rasteriser, any other value turns it off even with a graphics card.
 bool pages_without_gl_compositing();
