@@ -51,7 +51,6 @@ int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_windo
   // Named after the application id, the window's class matches the desktop entry.
   Glib::set_prgname(kApplicationId);
   decode_ahead({Form1Pictures::kAtStart.begin(), Form1Pictures::kAtStart.end()});
-  choose_drawing_before_toolkit();
   // Each run is independent: its own window and its own history.
   auto app = Gtk::Application::create(kApplicationId, Gio::Application::Flags::NON_UNIQUE);
   if (toolkit_up) toolkit_up();

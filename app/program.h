@@ -28,6 +28,7 @@ class PanesMadeFirst {
 // Runs the program: calls toolkit_up as soon as the toolkit can make widgets,
 // creates the main window when the application starts, and returns the exit
 // status once the program has ended. A folder for the pages' data that could
-// not be used is told to the user once, at start.
+// not be used is told to the user once, at start. The environment is set
+// before (set_environment_once).
 int run_program(const std::function<std::unique_ptr<Form1>()>& create_main_window,
                 const std::string& unusable_data_folder = {}, const std::function<void()>& toolkit_up = {});

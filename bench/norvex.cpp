@@ -4,7 +4,7 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "app/spanish.h"
+#include "app/start_environment.h"
 #include "bench/scenario.h"
 #include "dialogs/form3.h"
 #include "history/form4.h"
@@ -75,12 +75,13 @@ class Norvex final : public bench::Subject {
 
 int main(int argc, char** argv) {
   gint64 entered = bench::now_us();
+  // As app/main.cpp does.
+  const auto& storage = set_environment_once();
   bench::Options options(argc, argv);
   bench::report("main_us", double(entered));
   auto pages = bench::pages_from(options);
 
   // As app/main.cpp does, with a loopback start address.
-  use_spanish_texts();
   PanesMadeFirst panes;
   std::unique_ptr<Norvex> subject;
   auto mark = [](const std::string& step) { bench::report("t_" + step + "_us", double(bench::now_us())); };
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
         bench::begin_scenario(*subject, options);
         return form1;
       },
-      {}, make_panes);
+      storage.unusable, make_panes);
   subject.reset();
   return status;
 }

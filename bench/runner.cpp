@@ -200,11 +200,10 @@ const std::vector<Drawing> kDrawings = {
 };
 // clang-format on
 
-void set_or_unset(const char* name, const std::string& value) {
-  if (value.empty())
-    unsetenv(name);
-  else
-    setenv(name, value.c_str(), 1);
+// The runner's own environment with a variable set, or left out where the value is empty.
+gchar** set_or_unset(gchar** environment, const char* name, const std::string& value) {
+  return value.empty() ? g_environ_unsetenv(environment, name)
+                       : g_environ_setenv(environment, name, value.c_str(), TRUE);
 }
 
 struct Subject {
@@ -224,26 +223,29 @@ Results run_process_once(const Subject& subject, const std::vector<std::string>&
   std::vector<std::string> args{subject.program};
   args.insert(args.end(), arguments.begin(), arguments.end());
   if (!subject.extra.empty()) args.push_back(subject.extra);
+  // Made before the fork: the child of a process with threads only execs.
+  gchar** environment = g_get_environ();
+  environment = set_or_unset(environment, "GSK_RENDERER", drawing.renderer);
+  environment = set_or_unset(environment, "WEBKIT_DISABLE_COMPOSITING_MODE", drawing.disable_compositing);
+  environment = g_environ_setenv(environment, "XDG_DATA_HOME", (subject.home + "/data").c_str(), TRUE);
+  environment = g_environ_setenv(environment, "XDG_CACHE_HOME", (subject.home + "/cache").c_str(), TRUE);
+  environment = g_environ_setenv(environment, "XDG_CONFIG_HOME", (subject.home + "/config").c_str(), TRUE);
+  environment = g_environ_setenv(environment, "GSETTINGS_BACKEND", "memory", TRUE);
+  // Straight to the loopback server: no proxy settings, no proxy look-ups.
+  environment = g_environ_setenv(environment, "GIO_USE_PROXY_RESOLVER", "dummy", TRUE);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   gint64 spawn = bench::now_us();
   pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], 1);
     int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) dup2(log, 2);
-    set_or_unset("GSK_RENDERER", drawing.renderer);
-    set_or_unset("WEBKIT_DISABLE_COMPOSITING_MODE", drawing.disable_compositing);
-    setenv("XDG_DATA_HOME", (subject.home + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (subject.home + "/cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (subject.home + "/config").c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    // Straight to the loopback server: no proxy settings, no proxy look-ups.
-    setenv("GIO_USE_PROXY_RESOLVER", "dummy", 1);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), environment);
     _exit(127);
   }
+  g_strfreev(environment);
   close(out[1]);
   Results results;
   results["spawn_us"] = std::to_string(spawn);

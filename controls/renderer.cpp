@@ -33,22 +33,27 @@ EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositi
   return {named || graphics_device ? nullptr : "cairo", windows_with_cairo && pages_without_gl};
 }
 
-void choose_drawing_before_toolkit() {
-  auto choice =
-      early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device());
-  if (choice.renderer) g_setenv("GSK_RENDERER", choice.renderer, TRUE);
-  if (!choice.gl_unused) return;
-  g_setenv("GDK_DEBUG", gdk_debug_without_gl(g_getenv("GDK_DEBUG")).c_str(), TRUE);
+EnvironmentChanges drawing_environment(const char* user_renderer, const char* user_compositing, const char* user_debug,
+                                       bool graphics_device) {
+  auto choice = early_drawing(user_renderer, user_compositing, graphics_device);
+  EnvironmentChanges changes;
+  if (choice.renderer) changes.push_back({"GSK_RENDERER", choice.renderer});
+  if (!choice.gl_unused) return changes;
+  changes.push_back({"GDK_DEBUG", gdk_debug_without_gl(user_debug)});
   // Told before its first page, the engine does not look for GTK's GL
   // either, nor warn that it found none.
-  g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  if (!user_compositing) changes.push_back({"WEBKIT_DISABLE_COMPOSITING_MODE", "1"});
+  return changes;
+}
+
+EnvironmentChanges drawing_environment() {
+  return drawing_environment(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"),
+                             g_getenv("GDK_DEBUG"), has_graphics_device());
 }
 
 std::string gdk_debug_without_gl(const char* users) {
   if (!users || !*users) return "gl-disable";
-  // Once is enough: the user may have asked for it already, and a later run
-  // of the program in the same process finds it among the flags it takes
-  // for the user's.
+  // Once is enough: the user may have asked for it already.
   gchar** flags = g_strsplit_set(users, ":;, \t", -1);
   const bool given = g_strv_contains(flags, "gl-disable");
   g_strfreev(flags);
@@ -79,10 +84,20 @@ bool display_gl_is_software() {
   return software;
 }
 
+const char* late_renderer(const char* user_renderer, const std::function<bool()>& gl_is_software) {
+  if (user_renderer && *user_renderer) return nullptr;
+  return gl_is_software() ? "cairo" : nullptr;
+}
+
+void use_renderer_for_windows(const char* renderer) {
+  // GTK asks the display before GSK_RENDERER and its own choice, for every
+  // window it realizes; the name lives as long as the program.
+  g_object_set_data(G_OBJECT(gdk_display_get_default()), "gsk-renderer", const_cast<char*>(renderer));
+}
+
 void choose_renderer() {
-  const char* user_choice = g_getenv("GSK_RENDERER");
-  if (user_choice && *user_choice) return;
-  if (display_gl_is_software()) g_setenv("GSK_RENDERER", "cairo", TRUE);
+  if (const char* renderer = late_renderer(g_getenv("GSK_RENDERER"), display_gl_is_software))
+    use_renderer_for_windows(renderer);
 }
 
 bool pages_without_gl_compositing() { return !g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE") && display_gl_is_software(); }

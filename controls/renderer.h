@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "controls/environment.h"
 
 // GTK draws its windows with GL where it can, and the web engine composites
 // its pages with GL as well. Where the only GL is a software rasteriser running
@@ -30,11 +33,14 @@ struct EarlyDrawing {
 };
 EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositing, bool graphics_device);
 
-// Makes the early choice for this process and for the pages' processes,
-// which inherit its environment: where GL is unused, GTK's GL is turned off
-// and the engine told to composite no pages with GL, as if the user had
-// asked. Call before the toolkit opens the display.
-void choose_drawing_before_toolkit();
+// The early choice as changes to this process's environment, which the
+// pages' processes inherit: where GL is unused, GTK's GL is turned off and
+// the engine told to composite no pages with GL, as if the user had asked.
+// From the user's GSK_RENDERER, WEBKIT_DISABLE_COMPOSITING_MODE and GDK_DEBUG
+// (null when unset); the second form reads them and the machine's devices.
+EnvironmentChanges drawing_environment(const char* user_renderer, const char* user_compositing, const char* user_debug,
+                                       bool graphics_device);
+EnvironmentChanges drawing_environment();
 
 // GDK_DEBUG where nothing draws with GL, from the user's own (null when
 // unset): GTK's GL turned off. The engine then takes the pages' pictures
@@ -50,9 +56,17 @@ std::optional<std::string> display_gl_renderer();
 // choices below rest on this one answer.
 bool display_gl_is_software();
 
-// Asks GTK for cairo where the display's GL is software, and leaves GTK its
-// own choice elsewhere; a renderer the user named in GSK_RENDERER wins. Call
-// before the first window is shown: GTK reads GSK_RENDERER once.
+// GTK's renderer to ask for once the display is open: cairo where its GL is
+// software (asked only then), none where the user named one in
+// GSK_RENDERER (null when unset) or the GL is a graphics card's.
+const char* late_renderer(const char* user_renderer, const std::function<bool()>& gl_is_software);
+
+// Has GTK draw every window from now on with this renderer, whatever
+// GSK_RENDERER says. Call before the first window is shown.
+void use_renderer_for_windows(const char* renderer);
+
+// The late choice made: cairo for the windows where the display's GL is
+// software, unless the user named a renderer.
 void choose_renderer();
 
 // Whether the engine is to draw pages without GL compositing: where the

@@ -60,8 +60,8 @@ SiteStorage prepare() {
         g_free(root);
       }
       std::string moved = temporary.root + "/" + base.variable;
-      g_setenv(base.variable, moved.c_str(), TRUE);
-      folder = app_folder(base.variable, base.fallback);
+      storage.moved.push_back({base.variable, moved});
+      folder = moved + "/norvex-explorer";
       make_private_folder(folder);
     }
     storage.*base.folder = folder;

@@ -18,7 +18,7 @@
 #include "app/download_panel.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
-#include "app/spanish.h"
+#include "app/start_environment.h"
 #include "controls/renderer.h"
 #include "controls/style.h"
 #include "tests/gl_driver.h"
@@ -264,18 +264,16 @@ int main(int argc, char** argv) {
   char* made = g_dir_make_tmp("norvex-tests-XXXXXX", nullptr);
   std::string home = made;
   g_free(made);
-  g_setenv("XDG_DATA_HOME", (home + "/data").c_str(), TRUE);
-  g_setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), TRUE);
-  g_setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), TRUE);
-  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
   g_mkdir_with_parents((home + "/config").c_str(), 0700);
   g_file_set_contents((home + "/config/user-dirs.dirs").c_str(),
                       ("XDG_DOWNLOAD_DIR=\"" + home + "/downloads\"\n").c_str(), -1, nullptr);
-  use_spanish_texts();
+  // The windows speak and draw as the program's do.
+  set_environment_once({{"XDG_DATA_HOME", home + "/data"},
+                        {"XDG_CACHE_HOME", home + "/cache"},
+                        {"XDG_CONFIG_HOME", home + "/config"},
+                        {"GSETTINGS_BACKEND", "memory"}});
   g_log_set_writer_func(fail_on_warnings, nullptr, nullptr);
   keep_gl_driver_loaded();
-  // The windows draw as the program draws them.
-  choose_drawing_before_toolkit();
   gtk_init();
   Gtk::init_gtkmm_internals();
   choose_renderer();

@@ -4,15 +4,12 @@
 
 #include "app/form1.h"
 #include "app/program.h"
-#include "app/spanish.h"
-#include "engine/site_storage.h"
+#include "app/start_environment.h"
 #include "tests/gl_driver.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  // Before the toolkit reads the user's folders.
-  const auto& storage = engine::site_storage();
-  use_spanish_texts();
+  const auto& storage = set_environment_once();
   keep_gl_driver_loaded();
   PanesMadeFirst panes;
   int arrived = 0;

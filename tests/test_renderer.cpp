@@ -68,11 +68,61 @@ TEST(RendererChoice, BeforeTheToolkitOnlyWhatNeedsNoDisplayIsChosen) {
   }
 }
 
-TEST(RendererChoice, AUsersChoiceIsKept) {
-  g_setenv("GSK_RENDERER", "gl", TRUE);
-  choose_renderer();
-  EXPECT_STREQ(g_getenv("GSK_RENDERER"), "gl");
-  g_unsetenv("GSK_RENDERER");
+TEST(RendererChoice, OnceTheDisplayIsOpenAUsersChoiceIsKeptAndTheDisplayAskedOnlyWithoutOne) {
+  struct LateCase {
+    const char* user_renderer;
+    bool software;
+    const char* renderer;
+    int asked;
+  };
+  // clang-format off
+  const LateCase cases[] = {
+      {nullptr, true,  "cairo", 1},
+      {"",      true,  "cairo", 1},
+      {nullptr, false, nullptr, 1},
+      {"gl",    true,  nullptr, 0},
+      {"cairo", false, nullptr, 0},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    int asked = 0;
+    const char* renderer = late_renderer(c.user_renderer, [&] { return ++asked, c.software; });
+    std::string where = std::string(c.user_renderer ? c.user_renderer : "unset") + (c.software ? " / software" : "");
+    EXPECT_STREQ(renderer, c.renderer) << where;
+    EXPECT_EQ(asked, c.asked) << where;
+  }
+}
+
+TEST(RendererChoice, BeforeTheToolkitTheUsersOwnVariablesAreKept) {
+  struct EnvironmentCase {
+    const char* user_renderer;
+    const char* user_compositing;
+    const char* user_debug;
+    bool graphics_device;
+    EnvironmentChanges changes;
+  };
+  const EnvironmentCase cases[] = {
+      {nullptr,
+       nullptr,
+       nullptr,
+       false,
+       {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "gl-disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
+      {nullptr,
+       nullptr,
+       "misc",
+       false,
+       {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "misc,gl-disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
+      // The user's own compositing value stands.
+      {nullptr, "2", nullptr, false, {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "gl-disable"}}},
+      {"cairo", nullptr, nullptr, false, {{"GDK_DEBUG", "gl-disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
+      {nullptr, "0", nullptr, false, {{"GSK_RENDERER", "cairo"}}},
+      {"gl", nullptr, nullptr, false, {}},
+      {nullptr, nullptr, nullptr, true, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(drawing_environment(c.user_renderer, c.user_compositing, c.user_debug, c.graphics_device), c.changes)
+        << (c.user_renderer ? c.user_renderer : "unset") << " / " << (c.user_compositing ? c.user_compositing : "unset")
+        << " / " << (c.user_debug ? c.user_debug : "unset") << (c.graphics_device ? " / device" : "");
 }
 
 // GTK reads GSK_RENDERER for its first window only: the tests' main makes the
@@ -96,7 +146,9 @@ TEST(RendererChoice, WindowsDrawWithCairoExactlyWhereTheDisplaysGlIsSoftware) {
   const std::string flags = g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "";
   EXPECT_EQ(flags.find("gl-disable") != std::string::npos, gl_unused) << flags;
   const char* compositing = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
-  if (gl_unused) EXPECT_TRUE(compositing && std::string_view(compositing) != "0");
+  if (gl_unused) {
+    EXPECT_TRUE(compositing && std::string_view(compositing) != "0");
+  }
   GError* error = nullptr;
   EXPECT_EQ(gdk_display_prepare_gl(gdk_display_get_default(), &error), !gl_unused)
       << (error ? error->message : "GL prepared");
@@ -108,6 +160,23 @@ TEST(RendererChoice, WithoutGlTheUsersOwnToolkitFlagsAreKept) {
   EXPECT_EQ(gdk_debug_without_gl(""), "gl-disable");
   EXPECT_EQ(gdk_debug_without_gl("misc,nograbs"), "misc,nograbs,gl-disable");
   EXPECT_EQ(gdk_debug_without_gl("misc:gl-disable"), "misc:gl-disable");
+}
+
+}  // namespace
+
+namespace {
+
+// In a process of its own (the CTest test "renderer-display"), where the
+// user's GSK_RENDERER names GTK's GL renderer: the program's late choice goes
+// to the display, which GTK asks before the variable.
+TEST(LateRenderer, WindowsTakeTheRendererTheDisplayWasGiven) {
+  ASSERT_STRNE(g_getenv("GSK_RENDERER"), nullptr);
+  use_renderer_for_windows("cairo");
+  Gtk::Window window;
+  window.present();
+  run_main_loop_until([&] { return window.get_realized(); });
+  ASSERT_TRUE(window.get_realized());
+  EXPECT_STREQ(G_OBJECT_TYPE_NAME(gtk_native_get_renderer(GTK_NATIVE(window.gobj()))), "GskCairoRenderer");
 }
 
 }  // namespace
