@@ -1,0 +1,245 @@
+// The built program started again and again, as a user starts it, with both
+// cores kept busy: each start must show its window and begin loading both
+// panes, end when asked, and print no critical or warning on the way. A fault
+// of the start that shows one time in many (a thread reading the environment
+// while another changes it) shows here.
+#include <gio/gio.h>
+#include <glib-unix.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/address.h"
+#include "tests/gtk_test_support.h"
+
+// Last: Xlib's macros (None, Status, ...) clash with names of the others.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/x11/gdkx.h>
+
+namespace {
+
+constexpr int kStarts = 200;
+// A start on busy cores, under the sanitizers too, takes a few seconds at most.
+constexpr int kStartBound = 30000 * kSlowdown;
+
+// A web proxy on loopback that takes every request and answers none: each
+// pane's first request then stays under way, so that a pane begun loading is
+// a request seen here, and no pane tries again elsewhere.
+class HoldingProxy {
+ public:
+  HoldingProxy() : service_(g_socket_service_new()) {
+    GError* error = nullptr;
+    port_ = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(service_), nullptr, &error);
+    if (error) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+    }
+    g_signal_connect(service_, "incoming", G_CALLBACK(on_incoming), this);
+    g_socket_service_start(service_);
+  }
+  ~HoldingProxy() {
+    drop();
+    g_socket_service_stop(service_);
+    g_socket_listener_close(G_SOCKET_LISTENER(service_));
+    g_object_unref(service_);
+  }
+
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  // Requests for the start address seen since the last drop().
+  int requests_for_start() const { return for_start_; }
+  void drop() {
+    for (auto* held : held_) {
+      g_io_stream_close(G_IO_STREAM(held->connection), nullptr, nullptr);
+      g_object_unref(held->connection);
+      delete held;
+    }
+    held_.clear();
+    for_start_ = 0;
+  }
+
+ private:
+  struct Held {
+    HoldingProxy* proxy;
+    GSocketConnection* connection;
+    char first[256] = {};
+  };
+
+  static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, HoldingProxy* proxy) {
+    auto* held = new Held{proxy, G_SOCKET_CONNECTION(g_object_ref(connection))};
+    proxy->held_.push_back(held);
+    g_input_stream_read_async(g_io_stream_get_input_stream(G_IO_STREAM(connection)), held->first,
+                              sizeof held->first - 1, G_PRIORITY_DEFAULT, nullptr, on_read, held);
+    return TRUE;
+  }
+  static void on_read(GObject* stream, GAsyncResult* result, gpointer data) {
+    gssize n = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, nullptr);
+    if (n <= 0) return;  // closed by drop(), or by the program as it ended
+    auto* held = static_cast<Held*>(data);
+    if (std::string(held->first, n).find(engine::kStartAddress) != std::string::npos) ++held->proxy->for_start_;
+  }
+
+  GSocketService* service_;
+  guint16 port_ = 0;
+  std::vector<Held*> held_;
+  int for_start_ = 0;
+};
+
+// Two loops that keep two cores busy while they live.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (int core = 0; core < 2; ++core)
+      loops_.emplace_back([this] {
+        while (!stop_.load(std::memory_order_relaxed)) {
+        }
+      });
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (auto& loop : loops_) loop.join();
+  }
+
+ private:
+  std::atomic<bool> stop_ = false;
+  std::vector<std::thread> loops_;
+};
+
+// Whether a window of the program is on this display, mapped, and larger
+// than the toolkit's one-pixel helpers. Only one start runs at a time, and
+// the program names its windows' class after its application id.
+bool window_shown() {
+  GdkDisplay* gdk_display = gdk_display_get_default();
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display);
+  // A window may go between the listing and the look at it.
+  gdk_x11_display_error_trap_push(gdk_display);
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  bool shown = false;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) count = 0;
+  for (unsigned i = 0; i < count && !shown; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
+        attributes.width <= 1 || attributes.override_redirect)
+      continue;
+    XClassHint hint{};
+    if (XGetClassHint(display, children[i], &hint)) {
+      shown = hint.res_class && std::string_view(hint.res_class) == "org.norvex.Explorer";
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+    }
+  }
+  if (children) XFree(children);
+  gdk_x11_display_error_trap_pop_ignored(gdk_display);
+  return shown;
+}
+
+// One start of the program, with what it printed.
+struct Start {
+  GPid pid = 0;
+  int output = -1;
+  std::string printed;
+  bool ended = false;
+  int status = 0;
+
+  bool begin(char** environment) {
+    const char* argv[] = {NORVEX_PROGRAM, nullptr};
+    GError* error = nullptr;
+    int out = -1, err = -1;
+    if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                  nullptr, &pid, nullptr, &out, &err, &error)) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return false;
+    }
+    // What it prints on either stream, in one place, in order.
+    close(out);
+    output = err;
+    g_unix_set_fd_nonblocking(output, TRUE, nullptr);
+    g_child_watch_add(
+        pid,
+        [](GPid, int status, gpointer data) {
+          auto* start = static_cast<Start*>(data);
+          start->status = status;
+          start->ended = true;
+        },
+        this);
+    return true;
+  }
+  void read() {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(output, buffer, sizeof buffer)) > 0) printed.append(buffer, n);
+  }
+  ~Start() {
+    if (output >= 0) close(output);
+    g_spawn_close_pid(pid);
+  }
+};
+
+TEST(Start, TheProgramStartsEveryTime) {
+  HoldingProxy proxy;
+  gchar** environment = g_get_environ();
+  // Every pane's request goes to the proxy, whatever the start address.
+  for (const char* variable : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"})
+    environment = g_environ_setenv(environment, variable, proxy.address().c_str(), TRUE);
+  for (const char* variable : {"no_proxy", "NO_PROXY", "GIO_USE_PROXY_RESOLVER"})
+    environment = g_environ_unsetenv(environment, variable);
+  BusyCores busy;
+  int failed = 0;
+  for (int n = 1; n <= kStarts && failed < 3; ++n) {
+    // The window of the start before has gone with its program.
+    run_main_loop_until([] { return !window_shown(); }, kStartBound);
+    ASSERT_FALSE(window_shown()) << "start " << n << ": the window of the start before is still there";
+    Start start;
+    ASSERT_TRUE(start.begin(environment));
+    run_main_loop_until(
+        [&] {
+          start.read();
+          return start.ended || (proxy.requests_for_start() >= 2 && window_shown());
+        },
+        kStartBound);
+    const bool ended_by_itself = start.ended;
+    const int requests = proxy.requests_for_start();
+    const bool shown = !start.ended && window_shown();
+    const bool came_up = !ended_by_itself && requests >= 2 && shown;
+    if (!start.ended) kill(start.pid, SIGTERM);
+    run_main_loop_until(
+        [&] {
+          start.read();
+          return start.ended;
+        },
+        kStartBound);
+    if (!start.ended) {
+      kill(start.pid, SIGKILL);
+      run_main_loop_until([&] { return start.ended; });
+    }
+    start.read();
+    proxy.drop();
+    const std::string end = WIFSIGNALED(start.status) ? std::string("by signal ") + strsignal(WTERMSIG(start.status))
+                                                      : "with status " + std::to_string(WEXITSTATUS(start.status));
+    std::string fault;
+    if (!came_up)
+      fault = ended_by_itself ? "it ended " + end + " before its window and both panes' requests"
+                              : "within the bound, " + std::to_string(requests) + " requests of the panes and " +
+                                    (shown ? "its" : "no") + " window";
+    else if (!WIFEXITED(start.status) || WEXITSTATUS(start.status) != 0)
+      fault = "it ended " + end;
+    else if (start.printed.find("CRITICAL") != std::string::npos || start.printed.find("WARNING") != std::string::npos)
+      fault = "it printed a critical or a warning";
+    if (!fault.empty()) {
+      ++failed;
+      ADD_FAILURE() << "start " << n << ": " << fault << "\n" << start.printed;
+    }
+  }
+  g_strfreev(environment);
+}
+
+}  // namespace
