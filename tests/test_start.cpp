@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "engine/address.h"
+#include "engine/gobject_ptr.h"
 #include "tests/gtk_test_support.h"
 
 // Last: Xlib's macros (None, Status, ...) clash with names of the others.
@@ -35,32 +37,30 @@ constexpr int kStartBound = 30000 * kSlowdown;
 // a request seen here, and no pane tries again elsewhere.
 class HoldingProxy {
  public:
-  HoldingProxy() : service_(g_socket_service_new()) {
+  HoldingProxy() : service_(engine::adopt(g_socket_service_new())) {
     GError* error = nullptr;
-    port_ = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(service_), nullptr, &error);
+    port_ = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(service_.get()), nullptr, &error);
     if (error) {
       ADD_FAILURE() << error->message;
       g_error_free(error);
     }
-    g_signal_connect(service_, "incoming", G_CALLBACK(on_incoming), this);
-    g_socket_service_start(service_);
+    g_signal_connect(service_.get(), "incoming", G_CALLBACK(on_incoming), this);
+    g_socket_service_start(service_.get());
   }
   ~HoldingProxy() {
     drop();
-    g_socket_service_stop(service_);
-    g_socket_listener_close(G_SOCKET_LISTENER(service_));
-    g_object_unref(service_);
+    g_signal_handlers_disconnect_by_data(service_.get(), this);
+    g_socket_service_stop(service_.get());
+    g_socket_listener_close(G_SOCKET_LISTENER(service_.get()));
   }
 
   std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
   // Requests for the start address seen since the last drop().
   int requests_for_start() const { return for_start_; }
+  // Lets every request go unanswered, as the program that made them ended.
   void drop() {
-    for (auto* held : held_) {
-      g_io_stream_close(G_IO_STREAM(held->connection), nullptr, nullptr);
-      g_object_unref(held->connection);
-      delete held;
-    }
+    g_cancellable_cancel(reading_.get());
+    reading_ = engine::adopt(g_cancellable_new());
     held_.clear();
     for_start_ = 0;
   }
@@ -68,27 +68,27 @@ class HoldingProxy {
  private:
   struct Held {
     HoldingProxy* proxy;
-    GSocketConnection* connection;
+    engine::GObjectPtr<GSocketConnection> connection;
     char first[256] = {};
   };
 
   static gboolean on_incoming(GSocketService*, GSocketConnection* connection, GObject*, HoldingProxy* proxy) {
-    auto* held = new Held{proxy, G_SOCKET_CONNECTION(g_object_ref(connection))};
-    proxy->held_.push_back(held);
+    auto& held = proxy->held_.emplace_back(new Held{proxy, engine::share(connection)});
     g_input_stream_read_async(g_io_stream_get_input_stream(G_IO_STREAM(connection)), held->first,
-                              sizeof held->first - 1, G_PRIORITY_DEFAULT, nullptr, on_read, held);
+                              sizeof held->first - 1, G_PRIORITY_DEFAULT, proxy->reading_.get(), on_read, held.get());
     return TRUE;
   }
   static void on_read(GObject* stream, GAsyncResult* result, gpointer data) {
     gssize n = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, nullptr);
-    if (n <= 0) return;  // closed by drop(), or by the program as it ended
+    if (n <= 0) return;  // dropped (the data is gone then), or closed by the program
     auto* held = static_cast<Held*>(data);
     if (std::string(held->first, n).find(engine::kStartAddress) != std::string::npos) ++held->proxy->for_start_;
   }
 
-  GSocketService* service_;
+  engine::GObjectPtr<GSocketService> service_;
+  engine::GObjectPtr<GCancellable> reading_ = engine::adopt(g_cancellable_new());
   guint16 port_ = 0;
-  std::vector<Held*> held_;
+  std::vector<std::unique_ptr<Held>> held_;
   int for_start_ = 0;
 };
 
@@ -220,6 +220,7 @@ TEST(Start, TheProgramStartsEveryTime) {
     if (!start.ended) {
       kill(start.pid, SIGKILL);
       run_main_loop_until([&] { return start.ended; });
+      ASSERT_TRUE(start.ended) << "start " << n << ": it did not end, even killed";
     }
     start.read();
     proxy.drop();
