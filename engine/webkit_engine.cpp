@@ -158,10 +158,6 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     timer_.disconnect();
     leave_page(true);
     g_signal_handlers_disconnect_by_data(view(), this);
-    // The page's process goes with its pane, before the program's end takes
-    // its buses from it: left to end by itself, one still starting up found
-    // its accessibility bus gone and said so, about one end in six hundred.
-    webkit_web_view_terminate_web_process(view());
   }
 
   void Navigate2(const Glib::ustring& address) override {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -141,6 +142,32 @@ bool window_shown() {
   return shown;
 }
 
+// What the engine's pages' processes (which have no program name, so GLib
+// calls them "process") may say when the program ends while they are still
+// starting: the bus they were about to use has gone with the program. About
+// one end in six hundred, so soon after the start; the program's own
+// messages are named after it.
+constexpr std::string_view kPagesProcess = "(process:";
+constexpr std::string_view kCutOffAtTheEnd[] = {
+    "Error while sending AddMatch() message",
+    "Error writing credentials to socket",
+};
+
+// The lines of what was printed that are criticals or warnings, but those.
+std::string unexpected_warnings(const std::string& printed) {
+  std::string unexpected;
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("CRITICAL") == std::string::npos && line.find("WARNING") == std::string::npos) continue;
+    bool expected = false;
+    // GLib writes "(name:pid): Domain-LEVEL" or, without a domain, "** (name:pid): LEVEL".
+    if (line.starts_with(kPagesProcess) || line.starts_with("** " + std::string(kPagesProcess)))
+      for (auto cut_off : kCutOffAtTheEnd) expected |= line.find(cut_off) != std::string::npos;
+    if (!expected) unexpected += line + "\n";
+  }
+  return unexpected;
+}
+
 // One start of the program, with what it printed.
 struct Start {
   GPid pid = 0;
@@ -183,6 +210,24 @@ struct Start {
     g_spawn_close_pid(pid);
   }
 };
+
+TEST(Start, OnlyThePagesProcessesCutOffAtTheEndGoUnreported) {
+  struct Case {
+    const char* printed;
+    bool reported;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"(process:2): GLib-GIO-CRITICAL **: 13:35:47.542: Error while sending AddMatch() message: cerrada\n", false},
+      {"** (process:2): WARNING **: 14:13:17.618: Error writing credentials to socket: Tubería rota\n", false},
+      {"(org.norvex.Explorer:77): GLib-GIO-CRITICAL **: Error while sending AddMatch() message: cerrada\n", true},
+      {"(process:2): Gtk-CRITICAL **: gtk_widget_get_parent: assertion 'GTK_IS_WIDGET (widget)' failed\n", true},
+      {"(org.norvex.Explorer:77): Gtk-WARNING **: 10:00:00.000: Theme parser error\n", true},
+      {"SpiRegistry daemon is running with well-known name\n", false},
+  };
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(!unexpected_warnings(c.printed).empty(), c.reported) << c.printed;
+}
 
 TEST(Start, TheProgramStartsEveryTime) {
   HoldingProxy proxy;
@@ -233,8 +278,8 @@ TEST(Start, TheProgramStartsEveryTime) {
                                     (shown ? "its" : "no") + " window";
     else if (!WIFEXITED(start.status) || WEXITSTATUS(start.status) != 0)
       fault = "it ended " + end;
-    else if (start.printed.find("CRITICAL") != std::string::npos || start.printed.find("WARNING") != std::string::npos)
-      fault = "it printed a critical or a warning";
+    else if (auto said = unexpected_warnings(start.printed); !said.empty())
+      fault = "it printed a critical or a warning:\n" + said;
     if (!fault.empty()) {
       ++failed;
       ADD_FAILURE() << "start " << n << ": " << fault << "\n" << start.printed;
