@@ -68,7 +68,7 @@ cookie=$(mcookie)
 touch "$scratch/xserver" "$HOME/.Xauthority"
 xauth -q -f "$scratch/xserver" add :0 . "$cookie"
 setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$scratch/xserver" \
-  3>"$scratch/ready" 2>"$scratch/xvfb.log" &
+  3>"$scratch/ready" >"$scratch/xvfb.log" 2>&1 &
 groups+=($!)
 number=$(started Xvfb "$scratch/xvfb.log")
 export DISPLAY=:$number XAUTHORITY=$HOME/.Xauthority
@@ -77,7 +77,7 @@ xauth -q add "$DISPLAY" . "$cookie"
 # The services the bus starts, the accessibility bus among them, inherit this
 # environment and stay in its process group.
 setsid dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" --print-address=3 \
-  3>"$scratch/ready" 2>"$scratch/dbus.log" &
+  3>"$scratch/ready" >"$scratch/dbus.log" 2>&1 &
 groups+=($!)
 DBUS_SESSION_BUS_ADDRESS=$(started "the session bus" "$scratch/dbus.log")
 export DBUS_SESSION_BUS_ADDRESS
