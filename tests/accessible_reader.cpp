@@ -1,43 +1,143 @@
 #include "tests/accessible_reader.h"
 
+#include <gio/gio.h>
 #include <glib.h>
-#include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/gtk_test_support.h"
 
-std::vector<AccessibleNode> accessible_tree() {
-  std::string script = std::string(NORVEX_TESTS_DIR) + "/accessible_tree.py";
-  std::string pid = std::to_string(getpid());
-  const char* argv[] = {"/usr/bin/python3", script.c_str(), pid.c_str(), nullptr};
-  GPid child;
-  int out_fd;
-  GError* error = nullptr;
-  if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                                &child, nullptr, &out_fd, nullptr, &error)) {
-    ADD_FAILURE() << error->message;
+namespace {
+
+// The error's message on one line, after what was being done.
+std::string one_line(const std::string& what, GError* error) {
+  std::string message = what;
+  if (error) {
+    g_dbus_error_strip_remote_error(error);
+    message += std::string(": ") + error->message;
     g_error_free(error);
+  }
+  std::replace(message.begin(), message.end(), '\n', ' ');
+  return message;
+}
+
+// The bus's address as AT-SPI's library finds it: the variable, else the
+// address the session bus's launcher gives.
+std::string bus_address(std::string& problem) {
+  if (const char* given = g_getenv("AT_SPI_BUS_ADDRESS")) return given;
+  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) {
+    problem = "no session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
     return {};
   }
-  bool done = false;
+  GError* error = nullptr;
+  GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!session) {
+    problem = one_line("the session bus cannot be reached", error);
+    return {};
+  }
+  GVariant* reply =
+      g_dbus_connection_call_sync(session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                                  G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  g_object_unref(session);
+  if (!reply) {
+    problem = one_line("the session bus gives no address for it", error);
+    return {};
+  }
+  const char* address = nullptr;
+  g_variant_get(reply, "(&s)", &address);
+  std::string found = address;
+  g_variant_unref(reply);
+  return found;
+}
+
+// The last line a reader wrote that says something.
+std::string last_line(const std::string& text) {
+  std::string last;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find_first_not_of(" \t") != std::string::npos) last = line;
+  return last;
+}
+
+}  // namespace
+
+std::string accessibility_bus_problem() {
+  const std::string unreachable = "the accessibility bus cannot be reached: ";
+  std::string problem;
+  std::string address = bus_address(problem);
+  if (!problem.empty()) return unreachable + problem;
+  GError* error = nullptr;
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      address.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  if (!bus) return one_line(unreachable + address, error);
+  // The registry is what lists the applications; the bus starts it when first asked.
+  GVariant* pong = g_dbus_connection_call_sync(bus, "org.a11y.atspi.Registry", "/", "org.freedesktop.DBus.Peer", "Ping",
+                                               nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  g_object_unref(bus);
+  if (!pong) return one_line("the accessibility bus at " + address + " has no registry", error);
+  g_variant_unref(pong);
+  return {};
+}
+
+std::vector<AccessibleNode> accessible_tree_of(int pid) {
+  if (auto problem = accessibility_bus_problem(); !problem.empty()) throw std::runtime_error(problem);
+  std::string script = std::string(NORVEX_TESTS_DIR) + "/accessible_tree.py";
+  std::string process = std::to_string(pid);
+  const char* argv[] = {"/usr/bin/python3", script.c_str(), process.c_str(), nullptr};
+  GPid child;
+  int out_fd, err_fd;
+  GError* error = nullptr;
+  if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                                &child, nullptr, &out_fd, &err_fd, &error))
+    throw std::runtime_error(one_line("the accessible tree's reader cannot start", error));
+  struct Ended {
+    bool done = false;
+    int status = 0;
+  } ended;
   g_child_watch_add(
-      child, [](GPid, int, gpointer done) { *static_cast<bool*>(done) = true; }, &done);
-  std::string output;
-  GIOChannel* channel = g_io_channel_unix_new(out_fd);
-  g_io_channel_set_flags(channel, G_IO_FLAG_NONBLOCK, nullptr);
+      child,
+      [](GPid, int status, gpointer data) {
+        auto* ended = static_cast<Ended*>(data);
+        ended->status = status;
+        ended->done = true;
+      },
+      &ended);
+  std::string output, errors;
+  GIOChannel* out = g_io_channel_unix_new(out_fd);
+  GIOChannel* err = g_io_channel_unix_new(err_fd);
+  auto drain = [](GIOChannel* channel, std::string& into) {
+    char buffer[4096];
+    gsize read = 0;
+    while (g_io_channel_read_chars(channel, buffer, sizeof buffer, &read, nullptr) == G_IO_STATUS_NORMAL && read)
+      into.append(buffer, read);
+  };
+  for (auto* channel : {out, err}) g_io_channel_set_flags(channel, G_IO_FLAG_NONBLOCK, nullptr);
   run_main_loop_until(
       [&] {
-        char buffer[4096];
-        gsize read = 0;
-        while (g_io_channel_read_chars(channel, buffer, sizeof buffer, &read, nullptr) == G_IO_STATUS_NORMAL && read)
-          output.append(buffer, read);
-        return done;
+        drain(out, output);
+        drain(err, errors);
+        return ended.done;
       },
       60000);
-  g_io_channel_unref(channel);
+  drain(out, output);
+  drain(err, errors);
+  for (auto* channel : {out, err}) g_io_channel_unref(channel);
   close(out_fd);
+  close(err_fd);
+  if (!ended.done) {
+    kill(child, SIGKILL);
+    run_main_loop_until([&] { return ended.done; }, 5000);
+    throw std::runtime_error("the accessible tree's reader did not end within 60 s");
+  }
+  if (!g_spawn_check_wait_status(ended.status, nullptr))
+    throw std::runtime_error(last_line(errors).empty() ? "the accessible tree's reader failed" : last_line(errors));
   std::vector<AccessibleNode> nodes;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -49,3 +149,5 @@ std::vector<AccessibleNode> accessible_tree() {
   }
   return nodes;
 }
+
+std::vector<AccessibleNode> accessible_tree() { return accessible_tree_of(getpid()); }

@@ -9,7 +9,16 @@ struct AccessibleNode {
   std::string name;
 };
 
+// Why a reader cannot reach this session's accessibility bus, in one line
+// that names what is missing; empty when it can. Asked wherever a reader
+// connects, so that a test that cannot hear says so instead of failing on
+// what it did not hear.
+std::string accessibility_bus_problem();
+
 // Reads this process's windows through AT-SPI, as a screen reader would: every
 // node in tree order. The reader runs in another process while our main loop
-// answers its questions.
+// answers its questions. Throws std::runtime_error, its message one line
+// naming what is missing, when the windows cannot be read at all.
 std::vector<AccessibleNode> accessible_tree();
+// The same of another process, by its id.
+std::vector<AccessibleNode> accessible_tree_of(int pid);

@@ -1,10 +1,14 @@
 #!/usr/bin/python3
 """Prints the accessible tree of the application with the given process id,
-one node a line: depth, role and name, tab-separated."""
+one node a line: depth, role and name, tab-separated. When it cannot, its
+last line on stderr says what is missing, and it exits with 1."""
 import sys
 import time
 
-import pyatspi
+try:
+    import pyatspi
+except ImportError as error:
+    sys.exit(f"python3-pyatspi is not installed: {error}")
 
 
 def walk(node, depth):
@@ -23,13 +27,16 @@ def main():
     pid = int(sys.argv[1])
     # The application registers itself shortly after its first window shows.
     for _ in range(100):
-        for app in pyatspi.Registry.getDesktop(0):
+        try:
+            apps = list(pyatspi.Registry.getDesktop(0))
+        except Exception as error:
+            sys.exit(f"the accessibility bus cannot be read: {error}".replace("\n", " "))
+        for app in apps:
             if app is not None and app.get_process_id() == pid:
                 walk(app, 0)
                 return 0
         time.sleep(0.2)
-    print("no accessible application with that process id", file=sys.stderr)
-    return 1
+    sys.exit(f"process {pid} did not register on the accessibility bus within 20 s")
 
 
 sys.exit(main())

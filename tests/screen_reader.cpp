@@ -1,22 +1,34 @@
 #include "tests/screen_reader.h"
 
+#include <fcntl.h>
 #include <glib/gstdio.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
 
+#include "tests/accessible_reader.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
 constexpr const char* kSaid = "SPEECH OUTPUT: '";
+// What tests/screen_reader.py runs.
+constexpr const char* kOrca = "/usr/bin/orca";
+// A bound for a reader that never starts, not for a slow one.
+constexpr int kStartSeconds = 60;
 }  // namespace
 
 ScreenReader::ScreenReader() {
+  problem_ = accessibility_bus_problem();
+  if (!problem_.empty()) return;
+  if (!g_file_test(kOrca, G_FILE_TEST_IS_EXECUTABLE)) {
+    problem_ = std::string("orca is not installed (no ") + kOrca + ")";
+    return;
+  }
   char* made = g_dir_make_tmp("norvex-reader-XXXXXX", nullptr);
   folder_ = made;
   g_free(made);
   debug_file_ = folder_ + "/reader.out";
+  output_file_ = folder_ + "/reader.log";
   // English role names, the reader's own preferences in a folder of its own,
   // a speech server address where none can start, and no echo of the keys
   // pressed. Without a server the reader still writes what it would say.
@@ -28,20 +40,21 @@ ScreenReader::ScreenReader() {
   std::string prefs = folder_ + "/prefs";
   std::string launcher = std::string(NORVEX_TESTS_DIR) + "/screen_reader.py";
   // clang-format off
-  const char* argv[] = {"/usr/bin/python3", launcher.c_str(),   "--replace", "--user-prefs", prefs.c_str(),
-                        "--debug-file",     debug_file_.c_str(), "--disable", "key-echo",     nullptr};
+  const char* argv[] = {"/usr/bin/python3", launcher.c_str(),    "--user-prefs", prefs.c_str(),
+                        "--debug-file",     debug_file_.c_str(), "--disable",    "key-echo", nullptr};
   // clang-format on
   GError* error = nullptr;
-  if (!g_spawn_async(
-          nullptr, const_cast<char**>(argv), env,
-          static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-          nullptr, nullptr, &pid_, &error)) {
-    ADD_FAILURE() << "the screen reader cannot start: " << error->message;
+  int output = g_open(output_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  bool spawned = g_spawn_async_with_fds(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
+                                        nullptr, &pid_, -1, output, output, &error);
+  g_close(output, nullptr);
+  g_strfreev(env);
+  if (!spawned) {
+    problem_ = std::string("orca cannot start: ") + error->message;
     g_error_free(error);
-    g_strfreev(env);
+    pid_ = 0;
     return;
   }
-  g_strfreev(env);
   g_child_watch_add(
       pid_, [](GPid, int, gpointer ended) { *static_cast<bool*>(ended) = true; }, &ended_);
   run_main_loop_until(
@@ -50,8 +63,13 @@ ScreenReader::ScreenReader() {
           if (said.starts_with("Screen reader on")) running_ = true;
         return running_ || ended_;
       },
-      60000);
-  heard();
+      kStartSeconds * 1000);
+  if (ended_)
+    problem_ = "Orca ended before it started: " + last_words();
+  else if (!running_)
+    problem_ = "Orca did not start on the accessibility bus within " + std::to_string(kStartSeconds) + " s";
+  else
+    heard();
 }
 
 ScreenReader::~ScreenReader() {
@@ -62,7 +80,9 @@ ScreenReader::~ScreenReader() {
     run_main_loop_until([&] { return ended_; }, 5000);
     g_spawn_close_pid(pid_);
   }
+  if (folder_.empty()) return;
   g_remove(debug_file_.c_str());
+  g_remove(output_file_.c_str());
   std::string command = "rm -rf '" + folder_ + "'";
   g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr);
 }
@@ -92,6 +112,19 @@ std::vector<std::string> ScreenReader::read_new() {
   }
   read_ = end + 1;
   return said;
+}
+
+std::string ScreenReader::last_words() const {
+  gchar* contents = nullptr;
+  std::string last;
+  if (g_file_get_contents(output_file_.c_str(), &contents, nullptr, nullptr)) {
+    gchar** lines = g_strsplit(contents, "\n", -1);
+    for (gchar** line = lines; *line; ++line)
+      if (*g_strstrip(*line)) last = *line;
+    g_strfreev(lines);
+    g_free(contents);
+  }
+  return last.empty() ? "it said nothing" : last;
 }
 
 std::vector<std::string> ScreenReader::heard() {

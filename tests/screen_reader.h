@@ -17,6 +17,8 @@ class ScreenReader {
 
   // Whether it started and announced itself.
   bool running() const { return running_; }
+  // Why it did not, in one line that names what is missing.
+  const std::string& problem() const { return problem_; }
 
   // Presses the keys with xdotool ("Tab", "shift+Tab", "Right"), then gives
   // what the reader said until it fell silent.
@@ -26,9 +28,13 @@ class ScreenReader {
 
  private:
   std::vector<std::string> read_new();
+  // The last line it wrote on its output, which says why it ended.
+  std::string last_words() const;
 
   std::string folder_;
   std::string debug_file_;
+  std::string output_file_;
+  std::string problem_;
   GPid pid_ = 0;
   bool running_ = false;
   bool ended_ = false;

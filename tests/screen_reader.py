@@ -1,9 +1,15 @@
 #!/usr/bin/python3
-"""Runs Debian's screen reader with every file it writes line-buffered, so
-that a test can follow its debug file as it speaks. Arguments go to it."""
+"""Runs Debian's screen reader for a test, with every file it writes
+line-buffered, so that a test can follow its debug file as it speaks.
+Arguments go to it.
+
+It is the only reader of the test's session, and other readers of the same
+user (the user's own, another test run's) are none of its business: left to
+itself it would refuse to start beside them, or with --replace kill them
+all, and they would find it under its name."""
 import builtins
-import runpy
 import sys
+import types
 
 _open = builtins.open
 
@@ -15,5 +21,13 @@ def _line_buffered(file, mode="r", *args, **kwargs):
 
 
 builtins.open = _line_buffered
-sys.argv[0] = "/usr/bin/orca"
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+launcher = "/usr/bin/orca"
+sys.argv[0] = launcher
+with _open(launcher) as source:
+    code = compile(source.read(), launcher, "exec")
+reader = types.ModuleType("orca_launcher")
+reader.__file__ = launcher
+exec(code, reader.__dict__)
+reader.otherOrcas = lambda: []
+reader.setProcessName = lambda name: None
+sys.exit(reader.main())

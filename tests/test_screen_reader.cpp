@@ -50,7 +50,7 @@ class ScreenReaderTest : public testing::Test {
     form->present();
     for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
       run_main_loop_until([&] { return title_of(*browser) == "Inicio" && !loading(*browser); }, kWait);
-    ASSERT_TRUE(reader && reader->running()) << "the screen reader did not start";
+    if (!reader->running()) FAIL() << reader->problem();
     reader->heard();
   }
   void TearDown() override { form.reset(); }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/accessible_reader.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 
@@ -75,15 +76,17 @@ TEST(TwoRuns, BothWorkAtOnceWithTheirOwnWindow) {
 }
 
 // What a screen reader finds in a run's windows, one "role\tname" a line.
-std::string accessible_tree_of(GPid pid) {
-  std::string script = std::string(NORVEX_TESTS_DIR) + "/accessible_tree.py";
-  std::string process = std::to_string(pid);
-  const char* argv[] = {"/usr/bin/python3", script.c_str(), process.c_str(), nullptr};
-  char* out = nullptr;
-  g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, nullptr, nullptr,
-               nullptr);
-  std::string tree = out ? out : "";
-  g_free(out);
+// A run that cannot be read is ended before the test fails on it.
+std::string accessible_text_of(ProgramRun& run) {
+  std::string tree;
+  try {
+    for (const auto& node : accessible_tree_of(run.pid)) tree += node.role + "\t" + node.name + "\n";
+  } catch (...) {
+    kill(run.pid, SIGTERM);
+    run_main_loop_until([&] { return run.exited; }, 20000);
+    close(run.out);
+    throw;
+  }
   return tree;
 }
 
@@ -133,7 +136,7 @@ TEST_P(DataFolder, TheRunGoesOnAndTheUserIsToldOnlyWhenItCannotBeUsed) {
   EXPECT_NE(run.printed.find("listo"), std::string::npos) << "the run did not show its pages";
   ASSERT_FALSE(run.exited) << "the run ended by itself";
 
-  std::string tree = accessible_tree_of(run.pid);
+  std::string tree = accessible_text_of(run);
   const std::string notice = "Los datos de las páginas no se guardarán";
   EXPECT_EQ(tree.find(notice) != std::string::npos, c.told) << tree;
   if (c.told) {

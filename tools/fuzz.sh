@@ -26,7 +26,7 @@ for target in "${targets[@]}"; do
   # GTK needs a display; the fuzzer's leak check would count the toolkit's caches.
   if [ "$target" = fuzz-history-display ]; then
     run+=(-detect_leaks=0)
-    [ -n "${DISPLAY:-}" ] || run=(xvfb-run -a "${run[@]}")
+    run=("$root/tools/own-session.sh" "${run[@]}")
   fi
   echo "== $target, $seconds s"
   "${run[@]}" || failed+=("$target")

@@ -30,9 +30,8 @@ filter=$(IFS=:; echo "${tests[*]}")
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-run=(env G_MESSAGES_DEBUG=norvex-navigation "$build/tests/norvex-engine-tests" "--gtest_filter=$filter")
-[ -n "${DISPLAY:-}" ] || run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
-[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || run=(dbus-run-session -- "${run[@]}")
+run=("$root/tools/own-session.sh" env G_MESSAGES_DEBUG=norvex-navigation "$build/tests/norvex-engine-tests"
+     "--gtest_filter=$filter")
 "${run[@]}" >"$log" 2>&1 || { tail -n 30 "$log" >&2; echo "the tests failed: nothing recorded" >&2; exit 1; }
 
 rm -rf "$out"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a test binary N times over, on a virtual display and a session bus of
-# its own when there are none, and tells how many runs passed: a test that
-# fails only now and then shows up here before it does in CI.
+# Runs a test binary N times over, each run in a session of its own
+# (tools/own-session.sh), and tells how many runs passed: a test that fails
+# only now and then shows up here before it does in CI.
 # With --busy, two busy loops run beside the tests for as long as they do,
 # loading two cores as CI's shared machine is loaded.
 # Every run is made, failed or not; the output of each failed run is kept in
@@ -35,13 +35,7 @@ if [ "$busy" = 1 ]; then
   done
 fi
 
-run=("$binary" "$@")
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
-fi
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  run=(dbus-run-session -- "${run[@]}")
-fi
+run=("$(dirname "$0")/own-session.sh" "$binary" "$@")
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/repeat-tests-XXXXXX")
 passed=0

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of both layouts, on a virtual display of its
-# own, into docs/screenshots/. The window shows two pages served from
-# loopback by tools/screenshot/, since the program itself starts on an
-# outside address.
+# Takes the README's screenshots of both layouts, in a session of its own
+# (tools/own-session.sh), into docs/screenshots/. The window shows two pages
+# served from loopback by tools/screenshot/, since the program itself starts
+# on an outside address.
 # Usage: screenshots.sh [BUILD_DIR]   (build/ when none; built with NORVEX_TOOLS)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -16,16 +16,11 @@ if [ -z "${NORVEX_SCREENSHOT_DISPLAY:-}" ]; then
     [ "$(id -u)" = 0 ] || sudo="sudo"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends imagemagick
   fi
-  NORVEX_SCREENSHOT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+  NORVEX_SCREENSHOT_DISPLAY=1 exec "$root/tools/own-session.sh" "$0" "$build"
 fi
 
 out=$root/docs/screenshots
 mkdir -p "$out"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-# The engine's cookies and cache go here, not among the user's own.
-export XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
-
 for layout in normal dividir-en-dos; do
   coproc window { exec "$build/tools/screenshot/norvex-screenshot-window" "$layout"; }
   pid=$window_PID

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the browser and its tests need (only those
 # missing), then configures and builds in build/. Run by run.sh and test.sh.
-# Usage: setup.sh [BUILD_DIR [CMAKE_OPTION...]], for builds other than build/.
+# Usage: setup.sh [BUILD_DIR [CMAKE_OPTION...]], for builds other than build/;
+#        setup.sh --packages-only, to install and build nothing.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,6 +16,7 @@ packages=(
 )
 
 "$root/tools/install-packages.sh" "${packages[@]}"
+[ "${1:-}" != --packages-only ] || exit 0
 
 build=${1:-$root/build}
 shift $(($# ? 1 : 0))
