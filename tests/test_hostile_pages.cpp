@@ -400,7 +400,7 @@ TEST_F(HostilePageTest, AHundredDownloadsWithoutAClickAskNothingAndWriteNothing)
   DownloadWatch downloads(hostile().browser);
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows({"Descargas"}));
-  run_main_loop_until([&] { return server.hits("/descarga.txt") >= 100; }, 60000);
+  run_main_loop_until([&] { return server.hits("/descarga.txt") >= 100; }, 2 * kWait);
   EXPECT_EQ(server.hits("/descarga.txt"), 100) << "the frames did not all ask for their file";
   // Until the engine has let every refused download go, or the user is asked.
   run_main_loop_until([&] { return downloads.ended() >= 100 || shown_download_panel() != nullptr; }, kWait);
@@ -612,7 +612,8 @@ TEST_F(HostilePageTest, AFiftyMegabytePageLoadsWhileTheProgramAnswers) {
   open_hostile("/hostil.html");
   run_main_loop_until([&] { return server.hits("/hostil.html") > 0; }, kWait);
   expect_menus_answer();
-  run_main_loop_until([&] { return title_of(hostile().browser) == "Grande" && !loading(hostile().browser); }, 120000);
+  run_main_loop_until([&] { return title_of(hostile().browser) == "Grande" && !loading(hostile().browser); },
+                      4 * kWait);
   EXPECT_EQ(title_of(hostile().browser), "Grande");
   EXPECT_EQ(script(hostile().browser, "String(document.querySelectorAll('p').length)", kWait),
             std::to_string(paragraphs));

@@ -64,12 +64,13 @@ class KeyboardTest : public EngineWindowTest {
       auto* focus = form->get_focus();
       return focus && (focus == &control || focus->is_ancestor(control));
     };
-    run_main_loop_until(on, 5000);
+    run_main_loop_until(on, kWait);
     return on();
   }
 
   bool page_focused(engine::Browser& browser, const std::string& element) {
-    run_main_loop_until([&] { return form->get_focus() == &browser.widget() && focused_in(browser) == element; }, 5000);
+    run_main_loop_until([&] { return form->get_focus() == &browser.widget() && focused_in(browser) == element; },
+                        kWait);
     return form->get_focus() == &browser.widget() && focused_in(browser) == element;
   }
 
