@@ -12,9 +12,7 @@
 #include "controls/page_layer.h"
 #include "engine/browser.h"
 #include "engine/webkit_engine.h"
-
-// How long the engine tests wait for what they are about, in milliseconds.
-inline constexpr int kWait = 20000;
+#include "tests/web_view_support.h"
 
 // The pane in a window with a title that xdotool can find, noting every place
 // the pane reports reaching. Its page lies in a layer that can hold questions.

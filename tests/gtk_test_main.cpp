@@ -79,6 +79,11 @@ void run_main_loop_for(int ms) {
   run_main_loop_until([] { return false; }, ms);
 }
 
+bool nothing_happens_for(int ms, const std::function<bool()>& sign) {
+  run_main_loop_until(sign, ms);
+  return !sign();
+}
+
 bool wait_for_frame(Gtk::Widget& widget, int timeout_ms) {
   run_main_loop_until([&] { return gtk_widget_get_frame_clock(widget.gobj()) != nullptr; }, timeout_ms);
   GdkFrameClock* clock = gtk_widget_get_frame_clock(widget.gobj());

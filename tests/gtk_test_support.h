@@ -34,6 +34,9 @@ class ExpectedLogMessage {
 // Iterates the GTK main loop until done() or the timeout.
 void run_main_loop_until(const std::function<bool()>& done, int timeout_ms = 10000);
 void run_main_loop_for(int ms);
+// That something does not happen: iterates the main loop for the whole
+// bound while watching for its sign, and gives false the moment it shows.
+bool nothing_happens_for(int ms, const std::function<bool()>& sign);
 
 namespace Gtk {
 class Button;

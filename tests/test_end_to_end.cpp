@@ -2,16 +2,15 @@
 
 #include "app/form1.h"
 #include "controls/twips.h"
-#include "engine/webkit_engine.h"
 #include "history/module1.h"
+#include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
 
 namespace {
 
-// The main window on the real engine, with pages on a loopback server.
-class EndToEndTest : public testing::Test {
+class EndToEndTest : public EngineWindowTest {
  protected:
   void SetUp() override {
     server.page("/a.html", "<title>A</title><p>A</p>");
@@ -21,20 +20,7 @@ class EndToEndTest : public testing::Test {
     // A page that moves on by itself once loaded.
     server.page("/moving.html",
                 "<title>M</title><script>onload = () => setTimeout(() => location.href = '/c.html', 500)</script>");
-    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/start.html"));
-    form->present();
-  }
-  void TearDown() override { form.reset(); }
-
-  // "Ir" in a pane, then wait until the page has been fetched and its
-  // address box shows where the pane landed.
-  void ir(AddressBox& box, Gtk::Button& go, const std::string& text, const std::string& path) {
-    int before = server.hits(path);
-    box.set_text(text);
-    click(go);
-    box.set_text("");
-    run_main_loop_until([&] { return server.hits(path) > before && box.get_text().raw() == server.url(path); }, 20000);
-    ASSERT_EQ(box.get_text().raw(), server.url(path));
+    ASSERT_NO_FATAL_FAILURE(open("/start.html", "Inicio"));
   }
 
   // Where the pane's page lies in the client area, and how wide it is drawn.
@@ -47,27 +33,23 @@ class EndToEndTest : public testing::Test {
     EXPECT_TRUE(gtk_widget_compute_point(pane.widget().gobj(), GTK_WIDGET(form->client().gobj()), &origin, &at));
     return {int(at.x), pane.widget().get_width()};
   }
-
-  LoopbackServer server;
-  engine::WebKitEngine engine;
-  std::unique_ptr<Form1> form;
 };
 
 TEST_F(EndToEndTest, IrLoadsThePageAndTheBoxThenShowsItsLocation) {
-  ir(form->Text1, form->Command1, server.host() + "/a.html", "/a.html");
+  ASSERT_TRUE(ir(pane(1), server.host() + "/a.html", "A", server.url("/a.html")));
   EXPECT_EQ(form->WebBrowser1->LocationURL().raw(), server.url("/a.html"));
   EXPECT_EQ(Module1::TextoHistorial.str(), "  " + server.host() + "/a.html  ");
   EXPECT_EQ(server.hits("/a.html"), 1);
 }
 
 TEST_F(EndToEndTest, BackAndForwardMoveTheRealPage) {
-  ir(form->Text2, form->Command2, server.url("/a.html"), "/a.html");
-  ir(form->Text2, form->Command2, server.url("/b.html"), "/b.html");
+  ASSERT_TRUE(ir(pane(2), server.url("/a.html"), "A"));
+  ASSERT_TRUE(ir(pane(2), server.url("/b.html"), "B"));
   click(form->Command7);
-  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/a.html"); }, 20000);
+  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/a.html"); }, kWait);
   EXPECT_EQ(form->Text2.get_text().raw(), server.url("/a.html"));
   click(form->Command8);
-  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/b.html"); }, 20000);
+  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/b.html"); }, kWait);
   EXPECT_EQ(form->Text2.get_text().raw(), server.url("/b.html"));
 }
 
@@ -78,17 +60,17 @@ TEST_F(EndToEndTest, PaneTwoGoesOnLoadingWhileCovered) {
   auto* seen =
       form->client().pick(centre.get_x() + centre.get_width() / 2.0, centre.get_y() + centre.get_height() / 2.0);
   ASSERT_TRUE(seen && !seen->is_ancestor(form->WebBrowser2->widget()) && seen != &form->WebBrowser2->widget());
-  ir(form->Text2, form->Command2, server.url("/moving.html"), "/moving.html");
-  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/c.html"); }, 20000);
+  ASSERT_TRUE(ir(pane(2), server.url("/moving.html")));
+  run_main_loop_until([&] { return form->Text2.get_text().raw() == server.url("/c.html"); }, kWait);
   EXPECT_EQ(form->Text2.get_text().raw(), server.url("/c.html"));
   EXPECT_EQ(server.hits("/c.html"), 1);
-  run_main_loop_until([&] { return title_of(*form->WebBrowser2) == "C"; }, 20000);
+  run_main_loop_until([&] { return title_of(*form->WebBrowser2) == "C"; }, kWait);
   EXPECT_EQ(title_of(*form->WebBrowser2), "C");
 }
 
 TEST_F(EndToEndTest, ALayoutSwitchKeepsBothPagesWithoutReloading) {
-  ir(form->Text1, form->Command1, server.url("/a.html"), "/a.html");
-  ir(form->Text2, form->Command2, server.url("/c.html"), "/c.html");
+  ASSERT_TRUE(ir(pane(1), server.url("/a.html"), "A"));
+  ASSERT_TRUE(ir(pane(2), server.url("/c.html"), "C"));
   // Side by side, each pane half as wide, then pane 2 over pane 1 again.
   form->menu("MENU_DOS")->activate();
   ASSERT_TRUE(wait_for_frame(*form));
@@ -119,12 +101,11 @@ TEST_F(EndToEndTest, ALinkToALongHostLeavesTheEndOfTheHostInSight) {
   const std::string host = "www.banco.es.acceso-seguro-clientes-verificacion-de-cuenta-oficial.localhost";
   const std::string address = "http://" + host + ":" + std::to_string(server.port()) + "/entrar.html";
   server.page("/entrar.html", "<title>Entrar</title>");
-  server.page("/enlace.html", "<title>Enlace</title><a href='" + address +
-                                  "' style='position:fixed;left:0;top:0;right:0;bottom:0'>entrar</a>");
-  ir(form->Text1, form->Command1, server.url("/enlace.html"), "/enlace.html");
+  server.page("/enlace.html", whole_page_link(address));
+  ASSERT_TRUE(ir(pane(1), server.url("/enlace.html"), "Enlace"));
 
   click_with_pointer(form->WebBrowser1->widget());
-  run_main_loop_until([&] { return form->Text1.get_text().raw() == address; }, 20000);
+  run_main_loop_until([&] { return form->Text1.get_text().raw() == address; }, kWait);
   ASSERT_EQ(form->Text1.get_text().raw(), address);
   ASSERT_EQ(server.hits("/entrar.html"), 1);
   ASSERT_TRUE(wait_for_frame(form->Text1));

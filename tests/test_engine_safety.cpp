@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -232,7 +233,8 @@ TEST(HttpsFirstGarbage, AHandshakeAnsweredWithGarbageShowsTheConnectionIsNotSecu
   pane.browser->Navigate2(typed);
   EXPECT_TRUE(pane.shows("Conexión no segura")) << pane.title() << " at " << pane.location();
   EXPECT_EQ(pane.location(), "https://" + typed);
-  run_main_loop_for(1000);
+  EXPECT_TRUE(nothing_happens_for(1000, [&] { return pane.location() != "https://" + typed || pane.loading(); }))
+      << "the pane went on to " << pane.location();
   EXPECT_EQ(pane.location(), "https://" + typed) << "the plain address was tried in its place";
   g_socket_service_stop(garbage);
   g_socket_listener_close(G_SOCKET_LISTENER(garbage));
@@ -339,14 +341,8 @@ TEST_F(EngineSafetyTest, AKilledWebProcessShowsItsPageAndLeavesTheOtherPaneAlone
 
 // --- New windows and the context menu ----------------------------------------
 
-// A link over the whole page, so any point of the window is on it.
-std::string whole_page_link(const std::string& href, const std::string& target) {
-  return "<title>Enlace</title><a href='" + href + "' target='" + target +
-         "' style='position:fixed;left:0;top:0;right:0;bottom:0'>enlace</a>";
-}
-
 TEST_F(EngineSafetyTest, AClickedLinkForANewWindowOpensInTheSamePane) {
-  server.page("/enlace.html", whole_page_link("/b.html", "_blank"));
+  server.page("/enlace.html", whole_page_link("/b.html", "target=_blank"));
   pane->browser->Navigate2(server.url("/enlace.html"));
   ASSERT_TRUE(pane->shows("Enlace"));
   click_in(*pane, 1);
@@ -463,7 +459,7 @@ void open_context_menu(EnginePane& pane, ContextMenu& menu) {
 }
 
 TEST_F(EngineSafetyTest, TheContextMenuOfALinkOffersTheOtherPaneButNoNewWindow) {
-  server.page("/enlace.html", whole_page_link("/b.html", "_self"));
+  server.page("/enlace.html", whole_page_link("/b.html"));
   pane->browser->Navigate2(server.url("/enlace.html"));
   ASSERT_TRUE(pane->shows("Enlace"));
   bool offered = true;
@@ -505,7 +501,7 @@ TEST_F(EngineSafetyTest, TheContextMenuOfALinkOffersTheOtherPaneButNoNewWindow) 
 class OtherPaneTest : public EngineSafetyTest {
  protected:
   void open_menu_of_link(const std::string& href) {
-    server.page("/enlace.html", whole_page_link(href, "_self"));
+    server.page("/enlace.html", whole_page_link(href));
     pane->browser->Navigate2(server.url("/enlace.html"));
     ASSERT_TRUE(pane->shows("Enlace"));
     pane->browser->set_other_pane_offer([] { return true; });
@@ -646,7 +642,12 @@ TEST_F(EngineSafetyTest, AWebPageCannotReachLocalFiles) {
   run_main_loop_until([&] { return pane->title().ends_with(" hecho"); }, kWait);
   EXPECT_EQ(pane->title(), "fetch:bloqueado hecho");
   // A navigation to the file, if let through, would come after the script ran.
-  run_main_loop_for(1500);
+  auto went_on = [&] {
+    return pane->loading() || pane->landed.size() > 1 ||
+           std::any_of(reports.addresses.begin(), reports.addresses.end(),
+                       [](const std::string& address) { return address.starts_with("file:"); });
+  };
+  EXPECT_TRUE(nothing_happens_for(1500, went_on)) << "the pane went on to " << pane->location();
   EXPECT_EQ(pane->location(), server.url("/local.html"));
   EXPECT_EQ(pane->title(), "fetch:bloqueado hecho");
   EXPECT_EQ(pane->landed, std::vector<std::string>{server.url("/local.html")});
@@ -682,18 +683,12 @@ LoopbackServer::Headers attachment(const std::string& name) {
   return {{"Content-Disposition", "attachment; filename=\"" + name + "\""}};
 }
 
-// A page with one link over all of it, so a click anywhere follows it.
-std::string link_page(const std::string& href, const std::string& attributes) {
-  return "<title>Enlace</title><a href=\"" + href + "\" " + attributes +
-         " style=\"position:fixed;inset:0\">Descargar</a>";
-}
-
 // The pane shows a page whose one link leads to `href`, with its downloads
 // asked about over the page; the page's address.
 std::string show_link_page(LoopbackServer& server, EnginePane& pane, DownloadPanels& windows, const std::string& href,
                            const std::string& attributes = "") {
   auto page = "/enlace" + href + ".html";
-  server.page(page, link_page(href, attributes));
+  server.page(page, whole_page_link(href, attributes));
   pane.browser->set_downloads(windows.over(pane.layer, [] { return true; }));
   pane.browser->Navigate2(server.url(page));
   EXPECT_TRUE(pane.shows("Enlace")) << page;
@@ -763,8 +758,8 @@ TEST_F(EngineSafetyTest, NothingIsWrittenBeforeGuardarAndThenTheWholeFile) {
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
   EXPECT_EQ(window->get_parent(), &pane->layer) << "not asked over the pane's page";
   EXPECT_EQ(window->Message.get_text().raw(), "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?");
-  run_main_loop_for(500);
-  EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "written before the user said Guardar";
+  EXPECT_TRUE(nothing_happens_for(500, [&] { return !files_in(folder).empty(); }))
+      << "written before the user said Guardar";
   save_and_wait(*window);
   EXPECT_EQ(window->Message.get_text().raw(), "«informe.pdf» guardado en downloads");
   EXPECT_EQ(files_in(folder), std::set<std::string>{"informe.pdf"});
@@ -901,12 +896,16 @@ TEST_F(EngineSafetyTest, CancelarWritesNothing) {
   server.page("/informe.pdf", std::string(300000, 'x'), "application/pdf", attachment("informe.pdf"));
   DownloadPanels windows;
   show_link_page(server, *pane, windows, "/informe.pdf");
+  DownloadWatch downloads(*pane->browser);
 
   auto* window = click_for_download(*pane);
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
   click(window->Cancel);
   EXPECT_EQ(shown_download_panel(), nullptr);
-  run_main_loop_for(1000);
+  // Until the engine has let the download go, whatever it was to write.
+  run_main_loop_until(
+      [&] { return downloads.ended() > 0 || shown_download_panel() != nullptr || !files_in(folder).empty(); }, kWait);
+  EXPECT_EQ(downloads.ended(), 1) << "the download did not end";
   EXPECT_EQ(files_in(folder), std::set<std::string>{});
   EXPECT_EQ(shown_download_panel(), nullptr) << "a refused download came back";
   EXPECT_EQ(pane->title(), "Enlace");
@@ -920,6 +919,7 @@ TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
   server.page("/datos.bin", "contenido", "application/octet-stream");
   DownloadPanels windows;
   pane->browser->set_downloads(windows.over(pane->layer, [] { return true; }));
+  DownloadWatch downloads(*pane->browser);
   const std::vector<std::string> pages = {
       "<iframe style=\"display:none\" src=\"/informe.pdf\"></iframe>",
       "<script>location.href = '/informe.pdf';</script>",
@@ -934,10 +934,13 @@ TEST_F(EngineSafetyTest, ADownloadNoClickStartedAsksNothingAndWritesNothing) {
     server.page(path, "<title>Sola</title><body>" + pages[i]);
     auto asked = [&] { return server.hits("/informe.pdf") + server.hits("/datos.bin"); };
     int asked_before = asked();
+    int ended_before = downloads.ended();
     pane->browser->Navigate2(server.url(path));
     run_main_loop_until([&] { return asked() > asked_before; }, kWait);
     ASSERT_GT(asked(), asked_before) << "the page did not ask for the file";
-    run_main_loop_for(1000);
+    // Until the engine has let the refused download go, or the user is asked.
+    run_main_loop_until([&] { return downloads.ended() > ended_before || shown_download_panel() != nullptr; }, kWait);
+    EXPECT_GT(downloads.ended(), ended_before) << "the download did not end";
     EXPECT_EQ(shown_download_panel(), nullptr) << "asked the user";
     EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "wrote a file";
   }
@@ -1007,7 +1010,8 @@ TEST_F(EngineSafetyTest, AProxyAskingForALoginIsRefusedOnAPageThatSaysSo) {
   // The pane says why, at the address asked for.
   EXPECT_TRUE(pane->shows("Inicio de sesión no admitido")) << pane->title();
   EXPECT_EQ(pane->browser->LocationURL().raw(), server.url("/a.html"));
-  run_main_loop_for(500);
+  EXPECT_TRUE(nothing_happens_for(
+      500, [&] { return pane->loading() || shown_login_dialog() || engine_dialog_in(GTK_WIDGET(pane->view())); }));
   EXPECT_FALSE(pane->loading());
   EXPECT_EQ(shown_login_dialog(), nullptr);
   EXPECT_FALSE(engine_dialog_in(GTK_WIDGET(pane->view()))) << "the engine asked for the proxy's login itself";

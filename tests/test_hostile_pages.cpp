@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -18,18 +19,19 @@
 #include "app/layouts.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
-#include "engine/webkit_engine.h"
 #include "history/form4.h"
+#include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
 
 namespace {
 
-constexpr int kWait = 30000;
 // Small enough that a page that takes memory without end is ended soon.
 constexpr unsigned kPageMemoryLimitMib = 1024;
 const std::string kCrashed = "La página ha dejado de funcionar";
+// A page's script that moves the pane on to /senal.html a moment later.
+#define LATER_SIGNAL "setTimeout(() => location.href = '/senal.html', 500);"
 
 // The program's windows on screen.
 int visible_windows() {
@@ -38,59 +40,32 @@ int visible_windows() {
   return count;
 }
 
-// One pane of the main window by its roles.
-struct PaneControls {
-  AddressBox& box;
-  Gtk::Button& ir;
-  Gtk::Button& stop;
-  engine::Browser& browser;
-};
-
-class HostilePageTest : public testing::Test {
+class HostilePageTest : public EngineWindowTest {
  protected:
+  HostilePageTest() : EngineWindowTest(kPageMemoryLimitMib) {}
   void SetUp() override {
     server.page("/inicio.html", "<title>Inicio</title>");
     server.page("/normal.html", "<title>Normal</title><p>Una página como otra cualquiera.</p>");
     server.page("/otra.html", "<title>Otra</title><p>Otra página.</p>");
     server.page("/despues.html", "<title>Después</title><p>Lo que se carga al final.</p>");
-    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/inicio.html"));
-    form->present();
+    ASSERT_NO_FATAL_FAILURE(open("/inicio.html", "Inicio"));
     form->menu("MENU_DOS")->activate();
     hostile().browser.signal_NavigateComplete2().connect(
         [this](engine::Browser&, const Glib::ustring& uri) { hostile_landed.push_back(uri.raw()); });
-    ASSERT_TRUE(ir(other(), "/normal.html", "Normal"));
-    run_main_loop_until([&] { return form->get_mapped() && !loading(hostile().browser); }, kWait);
+    ASSERT_TRUE(ir(other(), server.url("/normal.html"), "Normal"));
+    run_main_loop_until([&] { return form->get_mapped(); }, kWait);
     windows_at_start = visible_windows();
     width_at_start = form->get_width();
     height_at_start = form->get_height();
   }
-  void TearDown() override {
-    form.reset();
-    drain_events();
-  }
 
-  PaneControls hostile() { return {form->Text1, form->Command1, form->Command6, *form->WebBrowser1}; }
-  PaneControls other() { return {form->Text2, form->Command2, form->Command10, *form->WebBrowser2}; }
-
-  // "Ir" to a page of the server; true once the pane has it loaded under
-  // its title with the address in its box.
-  bool ir(PaneControls pane, const std::string& path, const std::string& title) {
-    pane.box.set_text(server.url(path));
-    click(pane.ir);
-    auto arrived = [&] {
-      return title_of(pane.browser) == title && !loading(pane.browser) &&
-             pane.browser.LocationURL().raw() == server.url(path) && pane.box.get_text().raw() == server.url(path);
-    };
-    run_main_loop_until(arrived, kWait);
-    EXPECT_TRUE(arrived()) << "no " << path << " after Ir: showing \"" << title_of(pane.browser) << "\" at "
-                           << pane.browser.LocationURL().raw();
-    return arrived();
-  }
+  PaneControls hostile() { return pane(1); }
+  PaneControls other() { return pane(2); }
 
   // Starts the hostile page with "Ir" in its pane.
   void open_hostile(const std::string& path) {
     hostile().box.set_text(server.url(path));
-    click(hostile().ir);
+    click(hostile().go);
   }
 
   // Waits until the hostile pane shows a page with one of these titles.
@@ -138,14 +113,11 @@ class HostilePageTest : public testing::Test {
     EXPECT_EQ(form->get_width(), width_at_start);
     EXPECT_EQ(form->get_height(), height_at_start);
     expect_menus_answer();
-    EXPECT_TRUE(ir(other(), "/otra.html", "Otra")) << "the other pane";
-    EXPECT_TRUE(ir(hostile(), "/despues.html", "Después")) << "the hostile pane";
+    EXPECT_TRUE(ir(other(), server.url("/otra.html"), "Otra")) << "the other pane";
+    EXPECT_TRUE(ir(hostile(), server.url("/despues.html"), "Después")) << "the hostile pane";
     EXPECT_EQ(shown_page_dialog(), nullptr) << "a page's message outlived its page";
   }
 
-  LoopbackServer server;
-  engine::WebKitEngine engine{kPageMemoryLimitMib};
-  std::unique_ptr<Form1> form;
   std::vector<std::string> hostile_landed;
   int windows_at_start = 0;
   int width_at_start = 0;
@@ -171,6 +143,7 @@ TEST_P(HostilePage, LeavesTheProgramAndTheOtherPaneUsable) {
   const auto& c = GetParam();
   server.page("/hostil.html", c.body);
   server.page("/emergente.html", "<title>Emergente</title>");
+  server.page("/senal.html", "<title>Señal</title>");
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows(c.titles)) << "showing \"" << title_of(hostile().browser) << "\"";
   run_main_loop_for(c.settle_ms);
@@ -255,19 +228,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "grow();"
                     "</script>",
                     {kCrashed, "Sigue viva"}, 1000, nullptr, "porque usaba demasiada memoria"},
+        // Each tries a local file, then moves on to /senal.html: the engine
+        // decides a pane's moves in turn, so once that shows, the try was decided.
         HostileCase{"ArchivoLocalPorGuion",
-                    "<title>Local</title><script>location.href = 'file:///etc/hostname';</script>", {"Local"}, 1500},
+                    "<title>Local</title><script>location.href = 'file:///etc/hostname';" LATER_SIGNAL "</script>",
+                    {"Señal"}, 0},
         HostileCase{"ArchivoLocalDesdeMarco",
                     "<title>Local</title><iframe srcdoc=\"<script>top.location = 'file:///etc/hostname'</script>\">"
-                    "</iframe>",
-                    {"Local"}, 1500},
+                    "</iframe><script>" LATER_SIGNAL "</script>",
+                    {"Señal"}, 0},
         HostileCase{"ArchivoLocalPorMeta",
-                    "<title>Local</title><meta http-equiv='refresh' content='0; url=file:///etc/hostname'>",
-                    {"Local"}, 1500},
+                    "<title>Local</title><meta http-equiv='refresh' content='0; url=file:///etc/hostname'>"
+                    "<script>" LATER_SIGNAL "</script>",
+                    {"Señal"}, 0},
         HostileCase{"ArchivoLocalPorFormulario",
                     "<title>Local</title><form action='file:///etc/hostname'></form>"
-                    "<script>document.forms[0].submit();</script>",
-                    {"Local"}, 1500}),
+                    "<script>document.forms[0].submit();" LATER_SIGNAL "</script>",
+                    {"Señal"}, 0}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -290,7 +267,11 @@ TEST_P(HostileRedirect, EndsOnAPageOfOurs) {
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows(c.titles)) << "showing \"" << title_of(hostile().browser) << "\" at "
                                        << hostile().browser.LocationURL().raw();
-  run_main_loop_for(1000);
+  EXPECT_TRUE(nothing_happens_for(1000, [&] {
+    return server.hits("/hostil.html") >= 50 ||
+           std::any_of(hostile_landed.begin(), hostile_landed.end(),
+                       [](const std::string& landed) { return landed.starts_with("file:"); });
+  }));
   std::cout << "[ medida  ] " << c.name << ": \"" << title_of(hostile().browser) << "\" at "
             << hostile().browser.LocationURL().raw() << " after " << server.hits("/hostil.html") << " requests\n";
   EXPECT_LT(server.hits("/hostil.html"), 50) << "the loop was followed without end";
@@ -345,7 +326,7 @@ TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
               "<title>Aviso</title><script>"
               "addEventListener('load', () => setTimeout(() => alert('Hola otra vez'), 0));"
               "</script>");
-  ASSERT_TRUE(ir(hostile(), "/aviso.html", "Aviso"));
+  ASSERT_TRUE(ir(hostile(), server.url("/aviso.html"), "Aviso"));
   run_main_loop_until([&] { return shown_page_dialog() != nullptr; }, kWait);
   ASSERT_NE(shown_page_dialog(), nullptr);
   EXPECT_EQ(shown_page_dialog()->Message.get_text().raw(), "Hola otra vez");
@@ -416,11 +397,14 @@ TEST_F(HostilePageTest, AHundredDownloadsWithoutAClickAskNothingAndWriteNothing)
               "}"
               "</script>");
   auto before = files_in(folder);
+  DownloadWatch downloads(hostile().browser);
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows({"Descargas"}));
-  run_main_loop_until([&] { return server.hits("/descarga.txt") >= 100; }, 60000);
+  run_main_loop_until([&] { return server.hits("/descarga.txt") >= 100; }, 2 * kWait);
   EXPECT_EQ(server.hits("/descarga.txt"), 100) << "the frames did not all ask for their file";
-  run_main_loop_for(1000);
+  // Until the engine has let every refused download go, or the user is asked.
+  run_main_loop_until([&] { return downloads.ended() >= 100 || shown_download_panel() != nullptr; }, kWait);
+  EXPECT_EQ(downloads.ended(), 100) << "not every download ended";
   EXPECT_EQ(shown_download_panel(), nullptr) << "a download no click started was asked about";
   EXPECT_EQ(files_in(folder), before) << "a download no click started was written";
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/hostil.html"));
@@ -458,10 +442,12 @@ TEST_F(HostilePageTest, EveryPermissionIsRefused) {
       "}"
       "function askAll() {"
       "  Promise.all(Object.keys(asks).map(ask)).then(() => {"
-      "    for (let i = 0; i < 50; ++i) { Notification.requestPermission();"
-      "      navigator.geolocation.getCurrentPosition(() => {}, () => {}); }"
-      "    document.title = JSON.stringify(answers);"
-      "  });"
+      // Then again and again, the answers told once all have come.
+      "    const again = [];"
+      "    for (let i = 0; i < 50; ++i) again.push(Notification.requestPermission(),"
+      "      new Promise(done => navigator.geolocation.getCurrentPosition(done, done)));"
+      "    return Promise.all(again);"
+      "  }).then(() => document.title = JSON.stringify(answers));"
       "}"
       "</script>");
   open_hostile("/hostil.html");
@@ -478,7 +464,6 @@ TEST_F(HostilePageTest, EveryPermissionIsRefused) {
   for (const char* refused : {"\"avisos\":\"denied\"", "\"geolocalizacion\":\"denegado\"",
                               "\"camara\":\"error: NotAllowedError\"", "\"microfono\":\"error: NotAllowedError\""})
     EXPECT_NE(answers.find(refused), std::string::npos) << refused << " in " << answers;
-  run_main_loop_for(500);
   expect_program_unharmed();
 }
 
@@ -604,8 +589,7 @@ TEST_P(EndlessPage, TheStopButtonStopsIt) {
   server.hang("/colgada.png");
   open_hostile("/hostil.html");
   run_main_loop_until([&] { return server.hits(c.body ? "/colgada.png" : "/hostil.html") > 0; }, kWait);
-  run_main_loop_for(1000);
-  ASSERT_TRUE(loading(hostile().browser)) << "the page finished after all";
+  ASSERT_TRUE(nothing_happens_for(1000, [&] { return !loading(hostile().browser); })) << "the page finished after all";
   click(hostile().stop);
   run_main_loop_until([&] { return !loading(hostile().browser); }, kWait);
   EXPECT_FALSE(loading(hostile().browser)) << "still loading after the stop button";
@@ -628,7 +612,8 @@ TEST_F(HostilePageTest, AFiftyMegabytePageLoadsWhileTheProgramAnswers) {
   open_hostile("/hostil.html");
   run_main_loop_until([&] { return server.hits("/hostil.html") > 0; }, kWait);
   expect_menus_answer();
-  run_main_loop_until([&] { return title_of(hostile().browser) == "Grande" && !loading(hostile().browser); }, 120000);
+  run_main_loop_until([&] { return title_of(hostile().browser) == "Grande" && !loading(hostile().browser); },
+                      4 * kWait);
   EXPECT_EQ(title_of(hostile().browser), "Grande");
   EXPECT_EQ(script(hostile().browser, "String(document.querySelectorAll('p').length)", kWait),
             std::to_string(paragraphs));
@@ -690,8 +675,8 @@ TEST_F(SiteLoginTest, TheSiteAsksInItsPaneAndTheRightPasswordOpensItsPage) {
   EXPECT_EQ(shown_login_dialog(), nullptr) << "the question stayed after the login";
 
   // Within the run the user is not asked again.
-  ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
-  ASSERT_TRUE(ir(hostile(), "/privado.html", "Privado"));
+  ASSERT_TRUE(ir(hostile(), server.url("/despues.html"), "Después"));
+  ASSERT_TRUE(ir(hostile(), server.url("/privado.html"), "Privado"));
   EXPECT_EQ(shown_login_dialog(), nullptr) << "asked again within the run";
   expect_program_unharmed();
 }
@@ -783,7 +768,7 @@ TEST_F(SiteLoginTest, AfterCancelarTheSiteAsksNoMoreUntilTheUserLoadsItAgain) {
   EXPECT_EQ(server.request_header("/insiste.html", "Authorization"), "");
   expect_menus_answer();
 
-  ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
+  ASSERT_TRUE(ir(hostile(), server.url("/despues.html"), "Después"));
   open_hostile("/insiste.html");
   dialog = asked();
   ASSERT_NE(dialog, nullptr) << "not asked when the user loaded the site again";
@@ -818,7 +803,7 @@ const WaitingCase kWaitingCases[] = {
 TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
   for (const auto& c : kWaitingCases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(ir(hostile(), "/inicio.html", "Inicio"));
+    ASSERT_TRUE(ir(hostile(), server.url("/inicio.html"), "Inicio"));
     server.page("/pide.html", c.body);
     int privado = server.hits("/privado.html");
     int despues = server.hits("/despues.html");
@@ -844,7 +829,7 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
     xdotool({"type", "--delay", "5", secret});
     run_main_loop_until([&] { return other().box.get_text().raw() == typed; }, kWait);
     EXPECT_EQ(other().box.get_text().raw(), typed) << "the typing did not arrive whole";
-    click_with_pointer(other().ir);
+    click_with_pointer(other().go);
     run_main_loop_until([&] { return other().browser.LocationURL().raw() == typed && !loading(other().browser); },
                         kWait);
     EXPECT_EQ(other().browser.LocationURL().raw(), typed);
@@ -898,7 +883,7 @@ TEST_F(SiteLoginTest, LeavingThePageStoppingItOrClosingTheProgramTakesItsLoginAw
     server.login_page(path, "<title>Privado</title>", std::string("Zona ") + path, "ana", "secreta");
   open_hostile("/dejada.html");
   ASSERT_NE(asked(), nullptr) << "no login question";
-  ASSERT_TRUE(ir(hostile(), "/despues.html", "Después"));
+  ASSERT_TRUE(ir(hostile(), server.url("/despues.html"), "Después"));
   EXPECT_EQ(shown_login_dialog(), nullptr) << "the login outlived its page";
 
   open_hostile("/detenida.html");
@@ -906,7 +891,7 @@ TEST_F(SiteLoginTest, LeavingThePageStoppingItOrClosingTheProgramTakesItsLoginAw
   click(hostile().stop);
   run_main_loop_until([] { return shown_login_dialog() == nullptr; }, kWait);
   EXPECT_EQ(shown_login_dialog(), nullptr) << "Detener left the login on screen";
-  EXPECT_TRUE(ir(hostile(), "/otra.html", "Otra")) << "the pane after Detener";
+  EXPECT_TRUE(ir(hostile(), server.url("/otra.html"), "Otra")) << "the pane after Detener";
 
   open_hostile("/cerrada.html");
   ASSERT_NE(asked(), nullptr) << "no login question";

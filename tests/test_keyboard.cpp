@@ -11,26 +11,19 @@
 
 #include "app/form1.h"
 #include "app/page_dialog.h"
-#include "engine/webkit_engine.h"
+#include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
 
 namespace {
 
-constexpr int kWait = 20000;
-
-class KeyboardTest : public testing::Test {
+class KeyboardTest : public EngineWindowTest {
  protected:
   void SetUp() override {
     server.page("/campos.html",
                 "<title>Campos</title><p><a id=enlace href='#abajo'>Enlace</a></p><p><input id=campo></p>");
-    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/campos.html"));
-    form->present();
-    for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
-      run_main_loop_until([&] { return title_of(*browser) == "Campos" && !loading(*browser); }, kWait);
-    ASSERT_EQ(title_of(*form->WebBrowser1), "Campos");
-    ASSERT_EQ(title_of(*form->WebBrowser2), "Campos");
+    ASSERT_NO_FATAL_FAILURE(open("/campos.html", "Campos"));
     auto found = xdotool({"search", "--sync", "--pid", std::to_string(getpid()), "--name", "^Norvex Explorer$"});
     window_ = found.substr(0, found.find('\n'));
     // The pointer on the window gives it the keys, as a desktop would.
@@ -39,7 +32,6 @@ class KeyboardTest : public testing::Test {
     ASSERT_TRUE(form->is_active());
     ASSERT_FALSE(window_.empty()) << "the main window cannot be found";
   }
-  void TearDown() override { form.reset(); }
 
   // A real click at a point of the client area, in pixels.
   void click_at(int x, int y) {
@@ -72,12 +64,13 @@ class KeyboardTest : public testing::Test {
       auto* focus = form->get_focus();
       return focus && (focus == &control || focus->is_ancestor(control));
     };
-    run_main_loop_until(on, 5000);
+    run_main_loop_until(on, kWait);
     return on();
   }
 
   bool page_focused(engine::Browser& browser, const std::string& element) {
-    run_main_loop_until([&] { return form->get_focus() == &browser.widget() && focused_in(browser) == element; }, 5000);
+    run_main_loop_until([&] { return form->get_focus() == &browser.widget() && focused_in(browser) == element; },
+                        kWait);
     return form->get_focus() == &browser.widget() && focused_in(browser) == element;
   }
 
@@ -89,9 +82,6 @@ class KeyboardTest : public testing::Test {
            "'";
   }
 
-  LoopbackServer server;
-  engine::WebKitEngine engine;
-  std::unique_ptr<Form1> form;
   std::string window_;
 };
 

@@ -15,7 +15,7 @@
 
 #include "app/form1.h"
 #include "controls/renderer.h"
-#include "engine/webkit_engine.h"
+#include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/processes.h"
@@ -136,22 +136,14 @@ bool every_layer_shown(const Rendering& drawn) {
   return true;
 }
 
-class PageDrawingTest : public testing::Test {
+class PageDrawingTest : public EngineWindowTest {
  protected:
   void SetUp() override {
     server.page("/layers.html", kLayeredPage);
     server.page("/emoji.html", kEmojiPage);
     server.page("/webgl.html", kWebGlPage);
-    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/layers.html"));
-    form->present();
-    run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Capas" && !loading(*form->WebBrowser1); }, 20000);
-    ASSERT_EQ(title_of(*form->WebBrowser1), "Capas");
+    ASSERT_NO_FATAL_FAILURE(open("/layers.html", "Capas"));
   }
-  void TearDown() override { form.reset(); }
-
-  LoopbackServer server;
-  engine::WebKitEngine engine;
-  std::unique_ptr<Form1> form;
 };
 
 TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
@@ -161,8 +153,7 @@ TEST_F(PageDrawingTest, EveryLayerOfThePageShowsInThePaneInItsColour) {
 
 TEST_F(PageDrawingTest, AWebGlCanvasShowsInThePane) {
   form->WebBrowser1->Navigate2(server.url("/webgl.html"));
-  run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "WebGL" && !loading(*form->WebBrowser1); }, 20000);
-  ASSERT_EQ(title_of(*form->WebBrowser1), "WebGL");
+  ASSERT_TRUE(shows(*form->WebBrowser1, "WebGL")) << title_of(*form->WebBrowser1);
   auto magenta = [](const Rendering& drawn) { return near(drawn.at(40, 40), 0xff00ff); };
   auto drawn = drawing_once(form->WebBrowser1->widget(), magenta);
   EXPECT_PRED2(near, drawn.at(40, 40), 0xff00ff);
@@ -173,8 +164,7 @@ TEST_F(PageDrawingTest, AWebGlCanvasShowsInThePane) {
 // its colours, not as an empty box or in black like the text beside it.
 TEST_F(PageDrawingTest, AnEmojiShowsInColour) {
   form->WebBrowser1->Navigate2(server.url("/emoji.html"));
-  run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Emoji" && !loading(*form->WebBrowser1); }, 20000);
-  ASSERT_EQ(title_of(*form->WebBrowser1), "Emoji");
+  ASSERT_TRUE(shows(*form->WebBrowser1, "Emoji")) << title_of(*form->WebBrowser1);
 
   // The face covers some 3 000 pixels, the letter's strokes some 800: these
   // many are surely them.
@@ -244,7 +234,7 @@ TEST_F(PageDrawingTest, ATallPageKeepsItsScrollBarAndTheWindowDrawsNothingMoreUn
   server.page("/later", "");
   auto& pane = form->WebBrowser1->widget();
   form->WebBrowser1->Navigate2(server.url("/tall.html"));
-  run_main_loop_until([&] { return server.hits("/settled") == 1; }, 20000);
+  run_main_loop_until([&] { return server.hits("/settled") == 1; }, kWait);
   ASSERT_EQ(server.hits("/settled"), 1) << "the page did not load";
   // A classic bar is wider than this; an overlay one shows, if at all, as a
   // thin line at the very edge. The window has drawn the page once it shows.
@@ -254,7 +244,7 @@ TEST_F(PageDrawingTest, ATallPageKeepsItsScrollBarAndTheWindowDrawsNothingMoreUn
   ASSERT_EQ(server.hits("/later"), 0) << "the page was drawn too late to watch the window after it";
 
   FrameCount counted(pane);
-  run_main_loop_until([&] { return server.hits("/later") == 1; }, 20000);
+  run_main_loop_until([&] { return server.hits("/later") == 1; }, kWait);
   ASSERT_EQ(server.hits("/later"), 1);
   if (!composited_with_gl()) {
     EXPECT_EQ(counted.frames(), 0) << "the window was drawn again while nothing changed";
@@ -263,8 +253,8 @@ TEST_F(PageDrawingTest, ATallPageKeepsItsScrollBarAndTheWindowDrawsNothingMoreUn
 
   // The same count sees the frame of a change: the page scrolled.
   const int before = counted.frames();
-  EXPECT_EQ(script(*form->WebBrowser1, "scrollTo(0, 3000); scrollY", 5000), "3000");
-  run_main_loop_until([&] { return counted.frames() > before; }, 5000);
+  EXPECT_EQ(script(*form->WebBrowser1, "scrollTo(0, 3000); scrollY", kWait), "3000");
+  run_main_loop_until([&] { return counted.frames() > before; }, kWait);
   EXPECT_GT(counted.frames(), before) << "the scrolled page was not drawn";
 }
 

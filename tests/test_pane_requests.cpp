@@ -10,60 +10,36 @@
 
 #include "app/form1.h"
 #include "app/page_dialog.h"
-#include "engine/webkit_engine.h"
+#include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/web_view_support.h"
 
 namespace {
 
-constexpr int kWait = 20000;
-
-// A link over the whole page, so any point of the pane is on it.
-std::string whole_page_link(const std::string& title, const std::string& href) {
-  return "<title>" + title + "</title><a href='" + href +
-         "' style='position:fixed;left:0;top:0;right:0;bottom:0'>enlace</a>";
-}
-
-class PaneRequestsTest : public testing::Test {
+class PaneRequestsTest : public EngineWindowTest {
  protected:
   void SetUp() override {
     server.page("/inicio.html", "<title>Inicio</title>");
-    server.page("/enlace.html", whole_page_link("Enlace", "/mueve.html"));
+    server.page("/enlace.html", whole_page_link("/mueve.html"));
     server.page("/segunda.html", "<title>Segunda</title>");
     // A page that sends itself on, as a page's timer does.
     server.page("/mueve.html",
                 "<title>Mueve</title><script>setTimeout(() => location.href = '/fin.html', 1000)</script>");
     server.page("/fin.html", "<title>Fin</title>");
-    form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/inicio.html"));
+    ASSERT_NO_FATAL_FAILURE(open("/inicio.html", "Inicio"));
     form->set_title(title);
-    form->present();
-    run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Inicio" && !loading(*form->WebBrowser1); },
-                        kWait);
   }
-  void TearDown() override { form.reset(); }
 
-  // What the user types into the box, then "Ir".
-  void ir(AddressBox& box, Gtk::Button& go, const std::string& text) {
-    box.set_text(text);
-    click(go);
-  }
   bool box_shows(AddressBox& box, const std::string& location) {
     run_main_loop_until([&] { return box.get_text().raw() == location; }, kWait);
     return box.get_text().raw() == location;
-  }
-  bool pane_shows(engine::Browser& browser, const std::string& page_title) {
-    run_main_loop_until([&] { return title_of(browser) == page_title && !loading(browser); }, kWait);
-    return title_of(browser) == page_title;
   }
 
   // Pane 1 lies at the left of the client area in both layouts.
   void click_in_pane1() { click_window_at(title, 1, 200, 400); }
 
   const std::string title = "Norvex paneles " + std::to_string(getpid());
-  LoopbackServer server;
-  engine::WebKitEngine engine;
-  std::unique_ptr<Form1> form;
 };
 
 // The print dialogs on screen; each is cancelled, as a user cancels it, when
@@ -101,9 +77,9 @@ TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
               "b.onclick = () => { print(); print(); print(); document.title = 'Hecho'; };"
               "</script>");
   PrintDialogs dialogs;
-  ir(form->Text1, form->Command1, server.url("/imprime.html"));
+  ASSERT_TRUE(ir(pane(1), server.url("/imprime.html")));
   // A page waits for its print dialog to be answered: each title comes after the prints before it.
-  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Lista"));
+  ASSERT_TRUE(shows(*form->WebBrowser1, "Lista"));
   EXPECT_EQ(dialogs.seen, 0) << "the page printed by itself";
   click_in_pane1();
   run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Hecho"; }, kWait);
@@ -122,8 +98,7 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
               "};"
               "</script>");
   PrintDialogs dialogs;
-  ir(form->Text1, form->Command1, server.url("/callada.html"));
-  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Imprime"));
+  ASSERT_TRUE(ir(pane(1), server.url("/callada.html"), "Imprime"));
   click_in_pane1();
   // "Aceptar" on each message, ticking the box that stops the page once offered.
   run_main_loop_until(
@@ -138,36 +113,30 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
   ASSERT_EQ(title_of(*form->WebBrowser1), "Callada");
   click_in_pane1();
   // After the print it asked for, whose dialog it waits for.
-  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Pedida"));
+  ASSERT_TRUE(shows(*form->WebBrowser1, "Pedida"));
   EXPECT_EQ(dialogs.seen, 0) << "a page the user stopped printed after a click";
 }
 
 TEST_F(PaneRequestsTest, AForwardWithNowhereToGoLeavesThePaneWorking) {
-  ir(form->Text1, form->Command1, server.url("/enlace.html"));
-  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Enlace"));
-  ir(form->Text1, form->Command1, server.url("/segunda.html"));
-  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Segunda"));
+  ASSERT_TRUE(ir(pane(1), server.url("/enlace.html"), "Enlace"));
+  ASSERT_TRUE(ir(pane(1), server.url("/segunda.html"), "Segunda"));
   click(form->Command3);
-  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Enlace"));
+  ASSERT_TRUE(shows(*form->WebBrowser1, "Enlace"));
   ASSERT_TRUE(wait_for_frame(*form));
   // Following the link leaves nothing ahead, though the button stays on.
   click_in_pane1();
-  ASSERT_TRUE(pane_shows(*form->WebBrowser1, "Mueve"));
+  ASSERT_TRUE(shows(*form->WebBrowser1, "Mueve"));
   ASSERT_TRUE(form->Command4.get_sensitive());
   click(form->Command4);
 
   // The page's own move still happens, and the box follows it.
-  EXPECT_TRUE(pane_shows(*form->WebBrowser1, "Fin")) << title_of(*form->WebBrowser1);
+  EXPECT_TRUE(shows(*form->WebBrowser1, "Fin")) << title_of(*form->WebBrowser1);
   EXPECT_TRUE(box_shows(form->Text1, server.url("/fin.html"))) << form->Text1.get_text();
-  ir(form->Text1, form->Command1, server.url("/segunda.html"));
-  EXPECT_TRUE(pane_shows(*form->WebBrowser1, "Segunda"));
-  EXPECT_TRUE(box_shows(form->Text1, server.url("/segunda.html")));
+  EXPECT_TRUE(ir(pane(1), server.url("/segunda.html"), "Segunda"));
 }
 
 TEST_F(PaneRequestsTest, AnAddressTheEngineWillNotFetchShowsItsProblemWhereTheUserAsked) {
-  ir(form->Text2, form->Command2, "127.0.0.1:9/x");
-  ASSERT_TRUE(pane_shows(*form->WebBrowser2, "Dirección no permitida")) << title_of(*form->WebBrowser2);
-  EXPECT_TRUE(box_shows(form->Text2, "http://127.0.0.1:9/x")) << form->Text2.get_text();
+  ASSERT_TRUE(ir(pane(2), "127.0.0.1:9/x", "Dirección no permitida", "http://127.0.0.1:9/x"));
   auto text = script(*form->WebBrowser2, "document.body.innerText", kWait);
   EXPECT_NE(text.find("http://127.0.0.1:9/x"), std::string::npos) << text;
   // Trying again gives the same answer, and the pane goes on working.
@@ -178,10 +147,8 @@ TEST_F(PaneRequestsTest, AnAddressTheEngineWillNotFetchShowsItsProblemWhereTheUs
   run_main_loop_until([&] { return landed > 0; }, kWait);
   landing.disconnect();
   EXPECT_GT(landed, 0) << "the refresh went nowhere";
-  EXPECT_TRUE(pane_shows(*form->WebBrowser2, "Dirección no permitida"));
-  ir(form->Text2, form->Command2, server.url("/segunda.html"));
-  EXPECT_TRUE(pane_shows(*form->WebBrowser2, "Segunda"));
-  EXPECT_TRUE(box_shows(form->Text2, server.url("/segunda.html")));
+  EXPECT_TRUE(shows(*form->WebBrowser2, "Dirección no permitida"));
+  EXPECT_TRUE(ir(pane(2), server.url("/segunda.html"), "Segunda"));
 }
 
 // A page that rewrites its address again and again does not take away what
@@ -190,7 +157,8 @@ TEST_F(PaneRequestsTest, APageRewritingItsAddressLeavesTheUsersTypingAlone) {
   server.page("/reescribe.html",
               "<title>Reescribe</title><script>let n = 0;"
               "setInterval(() => history.replaceState(null, '', '#' + ++n), 50)</script>");
-  ir(form->Text1, form->Command1, server.url("/reescribe.html"));
+  form->Text1.set_text(server.url("/reescribe.html"));
+  click(form->Command1);
   run_main_loop_until([&] { return form->Text1.get_text().raw().starts_with(server.url("/reescribe.html#")); }, kWait);
   ASSERT_TRUE(form->Text1.get_text().raw().starts_with(server.url("/reescribe.html#"))) << form->Text1.get_text();
   form->Text1.grab_focus();
@@ -225,20 +193,18 @@ TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
       server.url("/lenta.html"), server.host() + "/segunda.html", "127.0.0.1:9/x", "http://127.0.0.1:1/",
       "", "http://[::1", server.url("/a.html#abajo")};
   // clang-format on
-  struct Controls {
-    AddressBox& box;
-    Gtk::Button &go, &back, &forward, &refresh, &stop;
-  };
-  std::vector<Controls> panes = {
-      {form->Text1, form->Command1, form->Command3, form->Command4, form->Command5, form->Command6},
-      {form->Text2, form->Command2, form->Command7, form->Command8, form->Command9, form->Command10}};
+  std::vector<PaneControls> panes = {pane(1), pane(2)};
   std::mt19937 random(20261213);
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
   for (int step = 0; step < 300 && !HasFailure(); ++step) {
     auto& pane = panes[pick(2)];
     switch (pick(9)) {
       case 0:
-      case 1: ir(pane.box, pane.go, addresses[pick(addresses.size())]); break;
+      case 1:
+        // Typed, then "Ir", whether the pane gets anywhere or not.
+        pane.box.set_text(addresses[pick(addresses.size())]);
+        click(pane.go);
+        break;
       case 2:
         if (pane.back.get_sensitive()) click(pane.back);
         break;
@@ -254,12 +220,7 @@ TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
     run_main_loop_for(static_cast<int>(pick(4) * pick(200)));
   }
   form->menu("MENU_DOS")->activate();
-  for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()}) {
-    auto& pane = browser == form->WebBrowser1.get() ? panes[0] : panes[1];
-    ir(pane.box, pane.go, server.url("/fin.html"));
-    EXPECT_TRUE(pane_shows(*browser, "Fin")) << title_of(*browser) << " at " << browser->LocationURL();
-    EXPECT_TRUE(box_shows(pane.box, server.url("/fin.html"))) << pane.box.get_text();
-  }
+  for (const auto& pane : panes) EXPECT_TRUE(ir(pane, server.url("/fin.html"), "Fin"));
 }
 
 }  // namespace

@@ -96,20 +96,6 @@ std::string js_string(const std::string& text) {
   return out + "'";
 }
 
-// A text as an attribute's value, quotes included.
-std::string attribute(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      default: out += c;
-    }
-  }
-  return out + "\"";
-}
-
 class RefusedAddress : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
@@ -140,8 +126,7 @@ class RefusedAddress : public testing::TestWithParam<Case> {
 
   // A link over all of the page; clicked, it also moves on to the signal page.
   void click_link_to(const std::string& href) {
-    server.page("/enlace.html", "<title>Enlace</title><a href=" + attribute(href) + " onclick=" +
-                                    attribute(then_signal(500)) + " style='position:fixed;inset:0'>enlace</a>");
+    server.page("/enlace.html", whole_page_link(href, "onclick=" + html_attribute(then_signal(500))));
     pane->browser->Navigate2(server.url("/enlace.html"));
     ASSERT_TRUE(pane->shows("Enlace"));
     click_in(*pane, 1);
@@ -199,7 +184,7 @@ TEST_P(RefusedAddress, LoadsAndRunsNothingAndThePaneGoesOn) {
       ASSERT_TRUE(pane->shows("Señal")) << pane->title();
       break;
     case Way::MetaRefresh:
-      page_that_tries("<meta http-equiv='refresh' content=" + attribute("0; url=" + destination) + "><script>" +
+      page_that_tries("<meta http-equiv='refresh' content=" + html_attribute("0; url=" + destination) + "><script>" +
                       then_signal(500) + "</script>");
       ASSERT_TRUE(pane->shows("Señal")) << pane->title();
       break;
@@ -209,7 +194,7 @@ TEST_P(RefusedAddress, LoadsAndRunsNothingAndThePaneGoesOn) {
       break;
     case Way::NewWindow:
       server.page("/abre.html", "<title>Abre</title><div onclick=" +
-                                    attribute("window.open(" + js_string(destination) + ");" + then_signal(300)) +
+                                    html_attribute("window.open(" + js_string(destination) + ");" + then_signal(300)) +
                                     " style='position:fixed;inset:0'>abrir</div>");
       pane->browser->Navigate2(server.url("/abre.html"));
       ASSERT_TRUE(pane->shows("Abre"));
@@ -218,7 +203,7 @@ TEST_P(RefusedAddress, LoadsAndRunsNothingAndThePaneGoesOn) {
       break;
     case Way::Frame:
     case Way::FrameRedirected:
-      page_that_tries("<iframe src=" + attribute(GetParam().way == Way::Frame ? destination : "/redirige") +
+      page_that_tries("<iframe src=" + html_attribute(GetParam().way == Way::Frame ? destination : "/redirige") +
                       "></iframe><script>onload = () => { " + then_signal(300) + " }</script>");
       ASSERT_TRUE(pane->shows("Señal")) << pane->title();
       break;

@@ -33,7 +33,7 @@ class WebKitEngineTest : public testing::Test {
     call([&] { pane.browser->Navigate2(text); });
   }
   bool wait_for_notification(size_t count) {
-    run_main_loop_until([&] { return notified.size() >= count; }, 20000);
+    run_main_loop_until([&] { return notified.size() >= count; }, kWait);
     return notified.size() >= count;
   }
   WebKitWebView* view() { return pane.view(); }

@@ -48,3 +48,40 @@ void click_window_at(const std::string& window_title, int button, int x, int y) 
   ASSERT_FALSE(id.empty()) << "no window " << window_title;
   xdotool({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
+
+std::string html_attribute(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string whole_page_link(const std::string& href, const std::string& attributes, const std::string& title) {
+  return "<title>" + title + "</title><a href=" + html_attribute(href) + " " + attributes +
+         " style='position:fixed;inset:0'>enlace</a>";
+}
+
+DownloadWatch::DownloadWatch(engine::Browser& browser)
+    : session_(webkit_web_view_get_network_session(view_of(browser))) {
+  g_signal_connect(session_, "download-started", G_CALLBACK(on_started), this);
+}
+
+void DownloadWatch::on_started(WebKitNetworkSession*, WebKitDownload* download, DownloadWatch* self) {
+  ++self->started_;
+  self->downloads_.push_back(WEBKIT_DOWNLOAD(g_object_ref(download)));
+  g_signal_connect_swapped(download, "finished", G_CALLBACK(+[](DownloadWatch* self) { ++self->ended_; }), self);
+}
+
+DownloadWatch::~DownloadWatch() {
+  g_signal_handlers_disconnect_by_data(session_, this);
+  for (auto* download : downloads_) {
+    g_signal_handlers_disconnect_by_data(download, this);
+    g_object_unref(download);
+  }
+}
