@@ -4,7 +4,6 @@
 // of the start that shows one time in many (a thread reading the environment
 // while another changes it) shows here.
 #include <gio/gio.h>
-#include <glib-unix.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +20,7 @@
 #include "engine/address.h"
 #include "engine/gobject_ptr.h"
 #include "tests/gtk_test_support.h"
+#include "tests/processes.h"
 
 // Last: Xlib's macros (None, Status, ...) clash with names of the others.
 #include <X11/Xlib.h>
@@ -168,49 +168,6 @@ std::string unexpected_warnings(const std::string& printed) {
   return unexpected;
 }
 
-// One start of the program, with what it printed.
-struct Start {
-  GPid pid = 0;
-  int output = -1;
-  std::string printed;
-  bool ended = false;
-  int status = 0;
-
-  bool begin(char** environment) {
-    const char* argv[] = {NORVEX_PROGRAM, nullptr};
-    GError* error = nullptr;
-    int out = -1, err = -1;
-    if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), environment, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                  nullptr, &pid, nullptr, &out, &err, &error)) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
-      return false;
-    }
-    // What it prints on either stream, in one place, in order.
-    close(out);
-    output = err;
-    g_unix_set_fd_nonblocking(output, TRUE, nullptr);
-    g_child_watch_add(
-        pid,
-        [](GPid, int status, gpointer data) {
-          auto* start = static_cast<Start*>(data);
-          start->status = status;
-          start->ended = true;
-        },
-        this);
-    return true;
-  }
-  void read() {
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(output, buffer, sizeof buffer)) > 0) printed.append(buffer, n);
-  }
-  ~Start() {
-    if (output >= 0) close(output);
-    g_spawn_close_pid(pid);
-  }
-};
-
 TEST(Start, OnlyThePagesProcessesCutOffAtTheEndGoUnreported) {
   struct Case {
     const char* printed;
@@ -243,8 +200,8 @@ TEST(Start, TheProgramStartsEveryTime) {
     // The window of the start before has gone with its program.
     run_main_loop_until([] { return !window_shown(); }, kStartBound);
     ASSERT_FALSE(window_shown()) << "start " << n << ": the window of the start before is still there";
-    Start start;
-    ASSERT_TRUE(start.begin(environment));
+    ProgramRun start;
+    ASSERT_TRUE(start.start({NORVEX_PROGRAM}, environment));
     run_main_loop_until(
         [&] {
           start.read();
@@ -255,19 +212,8 @@ TEST(Start, TheProgramStartsEveryTime) {
     const int requests = proxy.requests_for_start();
     const bool shown = !start.ended && window_shown();
     const bool came_up = !ended_by_itself && requests >= 2 && shown;
-    if (!start.ended) kill(start.pid, SIGTERM);
-    run_main_loop_until(
-        [&] {
-          start.read();
-          return start.ended;
-        },
-        kStartBound);
-    if (!start.ended) {
-      kill(start.pid, SIGKILL);
-      run_main_loop_until([&] { return start.ended; });
-      ASSERT_TRUE(start.ended) << "start " << n << ": it did not end, even killed";
-    }
-    start.read();
+    start.end(kStartBound);
+    ASSERT_TRUE(start.ended) << "start " << n << ": it did not end, even killed";
     proxy.drop();
     const std::string end = WIFSIGNALED(start.status) ? std::string("by signal ") + strsignal(WTERMSIG(start.status))
                                                       : "with status " + std::to_string(WEXITSTATUS(start.status));
@@ -278,11 +224,11 @@ TEST(Start, TheProgramStartsEveryTime) {
                                     (shown ? "its" : "no") + " window";
     else if (!WIFEXITED(start.status) || WEXITSTATUS(start.status) != 0)
       fault = "it ended " + end;
-    else if (auto said = unexpected_warnings(start.printed); !said.empty())
+    else if (auto said = unexpected_warnings(start.out + start.err); !said.empty())
       fault = "it printed a critical or a warning:\n" + said;
     if (!fault.empty()) {
       ++failed;
-      ADD_FAILURE() << "start " << n << ": " << fault << "\n" << start.printed;
+      ADD_FAILURE() << "start " << n << ": " << fault << "\n" << start.out << start.err;
     }
   }
   g_strfreev(environment);

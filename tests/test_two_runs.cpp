@@ -11,45 +11,15 @@
 #include "tests/accessible_reader.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
+#include "tests/processes.h"
 
 namespace {
 
-// One run of the program, watched through what it prints.
-struct ProgramRun {
-  GPid pid = 0;
-  int out = -1;
-  std::string printed;
-  bool exited = false;
-  int status = -1;  // as waitpid gives it, once exited
-
-  // Starts the program on this address, in this environment (null: ours).
-  bool start(const std::string& address, char** env = nullptr) {
-    const char* argv[] = {NORVEX_LOOPBACK_WINDOW, address.c_str(), nullptr};
-    GError* error = nullptr;
-    if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                                  &pid, nullptr, &out, nullptr, &error)) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
-      return false;
-    }
-    g_unix_set_fd_nonblocking(out, TRUE, nullptr);
-    g_child_watch_add(
-        pid,
-        [](GPid, int wait_status, gpointer data) {
-          auto* run = static_cast<ProgramRun*>(data);
-          run->status = wait_status;
-          run->exited = true;
-        },
-        this);
-    return true;
-  }
-
-  void read_output() {
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(out, buffer, sizeof buffer)) > 0) printed.append(buffer, n);
-  }
-};
+// One run of the program on this address: "listo" is printed once both
+// panes have reached it.
+bool start_run(ProgramRun& run, const std::string& address, char** env = nullptr) {
+  return run.start({NORVEX_LOOPBACK_WINDOW, address}, env);
+}
 
 // Two runs at once share the engine's data folders; each must work on its own.
 TEST(TwoRuns, BothWorkAtOnceWithTheirOwnWindow) {
@@ -57,21 +27,17 @@ TEST(TwoRuns, BothWorkAtOnceWithTheirOwnWindow) {
   server.page("/inicio.html", "<title>Inicio</title><script>document.cookie='visto=1; max-age=3600'</script>");
   std::string start = server.url("/inicio.html");
   ProgramRun runs[2];
-  for (auto& run : runs) ASSERT_TRUE(run.start(start));
+  for (auto& run : runs) ASSERT_TRUE(start_run(run, start));
   run_main_loop_until(
       [&] {
-        for (auto& run : runs) run.read_output();
-        return runs[0].printed.find("listo") != std::string::npos && runs[1].printed.find("listo") != std::string::npos;
+        for (auto& run : runs) run.read();
+        return runs[0].out.find("listo") != std::string::npos && runs[1].out.find("listo") != std::string::npos;
       },
       60000);
-  run_main_loop_for(500);
-  for (auto& run : runs) {
-    EXPECT_NE(run.printed.find("listo"), std::string::npos) << "a run did not show its pages";
-    EXPECT_FALSE(run.exited) << "a run ended by itself";
-    kill(run.pid, SIGTERM);
-  }
-  run_main_loop_until([&] { return runs[0].exited && runs[1].exited; }, 20000);
-  for (auto& run : runs) close(run.out);
+  for (auto& run : runs) EXPECT_NE(run.out.find("listo"), std::string::npos) << "a run did not show its pages";
+  EXPECT_TRUE(nothing_happens_for(500, [&] { return runs[0].ended || runs[1].ended; })) << "a run ended by itself";
+  for (auto& run : runs) kill(run.pid, SIGTERM);
+  for (auto& run : runs) run.end(20000);
   EXPECT_EQ(server.hits("/inicio.html"), 4);
 }
 
@@ -82,9 +48,7 @@ std::string accessible_text_of(ProgramRun& run) {
   try {
     for (const auto& node : accessible_tree_of(run.pid)) tree += node.role + "\t" + node.name + "\n";
   } catch (...) {
-    kill(run.pid, SIGTERM);
-    run_main_loop_until([&] { return run.exited; }, 20000);
-    close(run.out);
+    run.end(20000);
     throw;
   }
   return tree;
@@ -124,17 +88,17 @@ TEST_P(DataFolder, TheRunGoesOnAndTheUserIsToldOnlyWhenItCannotBeUsed) {
   env = g_environ_setenv(env, "XDG_CACHE_HOME", (folder + "/cache").c_str(), TRUE);
   env = g_environ_setenv(env, c.variable, value.c_str(), TRUE);
   ProgramRun run;
-  bool started = run.start(start, env);
+  bool started = start_run(run, start, env);
   g_strfreev(env);
   ASSERT_TRUE(started);
   run_main_loop_until(
       [&] {
-        run.read_output();
-        return run.exited || run.printed.find("listo") != std::string::npos;
+        run.read();
+        return run.ended || run.out.find("listo") != std::string::npos;
       },
       60000);
-  EXPECT_NE(run.printed.find("listo"), std::string::npos) << "the run did not show its pages";
-  ASSERT_FALSE(run.exited) << "the run ended by itself";
+  EXPECT_NE(run.out.find("listo"), std::string::npos) << "the run did not show its pages";
+  ASSERT_FALSE(run.ended) << "the run ended by itself";
 
   std::string tree = accessible_text_of(run);
   const std::string notice = "Los datos de las páginas no se guardarán";
@@ -143,9 +107,7 @@ TEST_P(DataFolder, TheRunGoesOnAndTheUserIsToldOnlyWhenItCannotBeUsed) {
     EXPECT_NE(tree.find("No se puede usar la carpeta «"), std::string::npos) << tree;
   }
 
-  kill(run.pid, SIGTERM);
-  run_main_loop_until([&] { return run.exited; }, 20000);
-  close(run.out);
+  run.end(20000);
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "the run did not end cleanly: " << run.status;
   GDir* left = g_dir_open(temporary.c_str(), 0, nullptr);
   ASSERT_NE(left, nullptr);
