@@ -30,7 +30,7 @@ int count(const std::vector<Node>& nodes, const std::string& role, const std::st
 }
 
 TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
-  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+  if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
   FakeBrowsers fakes;
   Form1 form(fakes.factory());
   form.present();
@@ -66,7 +66,7 @@ TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
 // A download's question as a screen reader meets it: a dialog named
 // "Descarga", its question read as text, its two buttons by their captions.
 TEST(Accessibility, TheDownloadQuestionReadsAsADialogWithItsQuestionAndButtons) {
-  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+  if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
   FakeBrowsers fakes;
   Form1 form(fakes.factory());
   form.present();
@@ -84,7 +84,7 @@ TEST(Accessibility, TheDownloadQuestionReadsAsADialogWithItsQuestionAndButtons) 
 class AllWindowsTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+    if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
     form.present();
     for (auto* menu : {"MENU_VER", "MENU_IMAGEN", "MENU_COLOR", "MENU_TITULO", "MENU_ACERCA", "MENU_CREADO"})
       form.menu(menu)->activate();

@@ -219,7 +219,7 @@ std::vector<std::string> message_heard() {
 }
 
 TEST_F(FrameMessageTest, AMessageShowsOnlyWhatThePageWroteUnderWhoSpeaks) {
-  if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+  if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
   for (const auto& c : kShownCases) {
     SCOPED_TRACE(c.what);
     const std::string alert = std::string("<script>alert(") + c.written + ");</script>";

@@ -19,7 +19,7 @@ namespace {
 class PageMenusTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+    if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
     pane = std::make_unique<EnginePane>(engine);
   }
   void TearDown() override { pane.reset(); }

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kWait = 20000;
-
 std::string joined(const std::vector<std::string>& said) {
   std::string all;
   for (const auto& s : said) all += s + "\n";
@@ -44,13 +42,12 @@ bool names_a_type(const std::string& said) {
 class ScreenReaderTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) GTEST_SKIP() << "needs a D-Bus session (tools/test.sh starts one)";
+    if (!reader->running()) FAIL() << reader->problem();
     server.page("/inicio.html", "<title>Inicio</title><p><a href='#abajo'>Enlace</a></p>");
     form = std::make_unique<Form1>([this] { return engine.create_browser(); }, server.url("/inicio.html"));
     form->present();
     for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
       run_main_loop_until([&] { return title_of(*browser) == "Inicio" && !loading(*browser); }, kWait);
-    if (!reader->running()) FAIL() << reader->problem();
     reader->heard();
   }
   void TearDown() override { form.reset(); }
@@ -60,9 +57,7 @@ class ScreenReaderTest : public testing::Test {
 
   // One reader for all the cases: it starts in seconds, and follows windows
   // as they come and go.
-  static void SetUpTestSuite() {
-    if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) reader = std::make_unique<ScreenReader>();
-  }
+  static void SetUpTestSuite() { reader = std::make_unique<ScreenReader>(); }
   static void TearDownTestSuite() { reader.reset(); }
 
   // Puts the pointer on the window with this caption, which then takes the
