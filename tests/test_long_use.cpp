@@ -27,7 +27,11 @@ namespace {
 
 struct Memory {
   long rss_kb = 0;
-  long pss_kb = 0;
+  // Memory of the process's own making (heap, stacks, the toolkit's
+  // buffers): what a leak grows. Unlike the proportional share of the
+  // libraries' pages, it does not move with what other processes of the
+  // machine map at the time.
+  long anonymous_kb = 0;
 };
 
 // The process's memory now, with what the allocator holds but does not use
@@ -39,7 +43,7 @@ Memory memory_now() {
   std::ifstream rollup("/proc/self/smaps_rollup");
   for (std::string line; std::getline(rollup, line);) {
     std::sscanf(line.c_str(), "Rss: %ld kB", &memory.rss_kb);
-    std::sscanf(line.c_str(), "Pss: %ld kB", &memory.pss_kb);
+    std::sscanf(line.c_str(), "Anonymous: %ld kB", &memory.anonymous_kb);
   }
   return memory;
 }
@@ -49,13 +53,13 @@ Memory memory_now() {
 constexpr long kNoiseKb = 3 * 1024;
 
 void expect_no_growth(const char* what, const Memory& before, const Memory& after, long kept_kb = 0) {
-  std::cout << "[ memoria  ] " << what << ": RSS " << before.rss_kb << " -> " << after.rss_kb << " kB, PSS "
-            << before.pss_kb << " -> " << after.pss_kb << " kB (" << kept_kb << " kB kept by design)\n";
+  std::cout << "[ memoria  ] " << what << ": RSS " << before.rss_kb << " -> " << after.rss_kb << " kB, anonymous "
+            << before.anonymous_kb << " -> " << after.anonymous_kb << " kB (" << kept_kb << " kB kept by design)\n";
 #ifdef NORVEX_ASAN
   // The sanitizer keeps freed memory in quarantine; LeakSanitizer checks for leaks instead.
   std::cout << "[ memoria  ] not compared under AddressSanitizer\n";
 #else
-  EXPECT_LE(after.pss_kb - before.pss_kb, kept_kb + kNoiseKb) << what << ": the process grew";
+  EXPECT_LE(after.anonymous_kb - before.anonymous_kb, kept_kb + kNoiseKb) << what << ": the process grew";
 #endif
 }
 
