@@ -149,7 +149,9 @@ bool window_shown() {
 // messages are named after it.
 constexpr std::string_view kPagesProcess = "(process:";
 constexpr std::string_view kCutOffAtTheEnd[] = {
-    "Error while sending AddMatch() message",
+    // GDBus's word for any call it makes on its connection once closed
+    // (AddMatch, GetNameOwner, ...).
+    "Error while sending ",
     "Error writing credentials to socket",
 };
 
@@ -176,6 +178,7 @@ TEST(Start, OnlyThePagesProcessesCutOffAtTheEndGoUnreported) {
   // clang-format off
   const Case cases[] = {
       {"(process:2): GLib-GIO-CRITICAL **: 13:35:47.542: Error while sending AddMatch() message: cerrada\n", false},
+      {"(process:2): GLib-GIO-CRITICAL **: 15:04:36.057: Error while sending GetNameOwner() message: cerrada\n", false},
       {"** (process:2): WARNING **: 14:13:17.618: Error writing credentials to socket: Tubería rota\n", false},
       {"(org.norvex.Explorer:77): GLib-GIO-CRITICAL **: Error while sending AddMatch() message: cerrada\n", true},
       {"(process:2): Gtk-CRITICAL **: gtk_widget_get_parent: assertion 'GTK_IS_WIDGET (widget)' failed\n", true},
