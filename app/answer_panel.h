@@ -10,9 +10,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "controls/accessible.h"
 #include "controls/page_layer.h"
+#include "controls/ready_delay.h"
 
 // How a question over a page looks; a screen reader takes it for a dialog
 // of that name, and says it as the user's keyboard reaches it.
@@ -21,6 +23,7 @@ inline void dress_as_question(Gtk::Widget& panel, const std::string& name) {
   set_accessible_name(panel, name);
   panel.add_css_class("background");
   panel.add_css_class("frame");
+  panel.add_css_class("pane-question");
   panel.set_margin(12);
   panel.set_size_request(420, -1);
 }
@@ -53,6 +56,9 @@ class AnswerPanel : public Gtk::Box, public Request {
     };
   }
 
+  // Whether the second button answers yet.
+  bool ready() const { return !ready_ || ready_->ready(); }
+
   // The part the keyboard goes to first.
   Gtk::Widget& first() const { return *first_; }
 
@@ -65,9 +71,11 @@ class AnswerPanel : public Gtk::Box, public Request {
 
   // The parts one under the other, then the buttons; Enter in a box gives
   // the second. Screen readers say the question with the part it is described by.
+  // yes_acts: the second does something for the user, so it waits to be ready.
   void lay_out(std::initializer_list<Gtk::Widget*> parts, Gtk::Widget& described_by, Gtk::Widget& first,
-               Gtk::Button& no, Gtk::Button& yes) {
+               Gtk::Button& no, Gtk::Button& yes, bool yes_acts) {
     first_ = &first;
+    if (yes_acts) ready_ = std::make_unique<ReadyDelay>(*this, std::vector<Gtk::Button*>{&yes});
     buttons_.set_halign(Gtk::Align::END);
     buttons_.append(no);
     buttons_.append(yes);
@@ -96,7 +104,7 @@ class AnswerPanel : public Gtk::Box, public Request {
 
  private:
   void answer(bool accepted) {
-    if (!answered_) return;
+    if (!answered_ || (accepted && ready_ && !ready_->ready())) return;
     auto answered = std::move(answered_);
     answered_ = nullptr;
     answered(given(accepted));
@@ -104,6 +112,7 @@ class AnswerPanel : public Gtk::Box, public Request {
 
   typename Request::Answered answered_;
   Gtk::Widget* first_ = nullptr;
+  std::unique_ptr<ReadyDelay> ready_;
   Gtk::Box content_{Gtk::Orientation::VERTICAL, 12};
   Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
 };

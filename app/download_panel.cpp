@@ -92,7 +92,7 @@ DownloadPanel::~DownloadPanel() {
 }
 
 void DownloadPanel::on_Save_click() {
-  if (saving_ || ended_) return;
+  if (saving_ || ended_ || !ready_.ready()) return;
   saving_ = true;
   Save.set_visible(false);
   Progress.set_visible(true);

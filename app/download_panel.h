@@ -13,6 +13,7 @@
 #include <string>
 
 #include "controls/page_layer.h"
+#include "controls/ready_delay.h"
 #include "engine/browser.h"
 
 // The panel's texts, in Spanish.
@@ -37,6 +38,8 @@ class DownloadPanel : public Gtk::Box {
   void show_progress(std::uint64_t received, std::optional<std::uint64_t> total);
   void show_end(engine::DownloadEnd end, const std::string& saved_as);
   bool ended() const { return ended_; }
+  // Whether "Guardar" saves yet.
+  bool ready() const { return ready_.ready(); }
 
   Gtk::Label Message;
   Gtk::ProgressBar Progress;
@@ -56,6 +59,7 @@ class DownloadPanel : public Gtk::Box {
   bool ended_ = false;
   Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
   Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
+  ReadyDelay ready_{*this, {&Save}};
 };
 
 // The download panels of the panes: one for each download a pane offers,

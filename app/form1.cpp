@@ -135,12 +135,14 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   pane2_ = std::make_unique<Pane>(*WebBrowser2, Text2, Command2, Command7, Command8, Command9, Command10);
   name_for_assistive_technologies(*pane1_, "1");
   name_for_assistive_technologies(*pane2_, "2");
-  // A page's questions and download offers show over its own page. They
-  // take the keyboard only from a user already in that pane, and pane 2's
-  // only while it is in sight.
+  // A page's questions and download offers show over its own page, marked
+  // on its pane's address box. They take the keyboard only from a user
+  // already on that page or its questions, never from the box or the
+  // buttons, and pane 2's only while it is in sight.
   for (auto [control, pane] : {std::pair{&WebBrowser1, pane1_.get()}, std::pair{&WebBrowser2, pane2_.get()}}) {
     client_.set_opaque(control->widget());
-    auto user_is_here = [control, pane] { return user_is_in(*pane, control->widget()); };
+    control->widget().signal_asking().connect(sigc::mem_fun(*pane, &Pane::on_page_asking));
+    auto user_is_here = [control] { return user_is_in(control->widget()); };
     (*control)->set_page_messages(PageDialog::over(control->widget(), user_is_here));
     (*control)->set_logins(LoginDialog::over(control->widget(), user_is_here));
     (*control)->set_downloads(downloads_.over(control->widget(), user_is_here));
@@ -338,21 +340,15 @@ void Form1::apply_layout(const LayoutColumn& c) {
   show_questions_in_sight();
 }
 
-bool Form1::user_is_in(const Pane& pane, const PageLayer& layer) {
-  return layer.in_sight() && (pane.holds_focus() || has_focus_within(layer));
-}
+bool Form1::user_is_in(const PageLayer& layer) { return layer.in_sight() && has_focus_within(layer); }
 
-// Pane 1 lies above pane 2. Where it covers pane 2, pane 2's questions wait
-// out of the keyboard's reach, Tab's included, until a layout shows them;
-// one that comes into sight takes the keyboard only from a user already in
-// its pane.
+// Pane 1 lies above pane 2. Where it covers pane 2, pane 2's page and
+// questions wait out of the keyboard's reach, Tab's included, until a
+// layout shows them; then the user clicks or tabs into them.
 void Form1::show_questions_in_sight() {
   auto top = WebBrowser1.placement();
   auto under = WebBrowser2.placement();
   bool covered = top.Left <= under.Left && top.Top <= under.Top && top.Left + top.Width >= under.Left + under.Width &&
                  top.Top + top.Height >= under.Top + under.Height;
-  auto& layer = WebBrowser2.widget();
-  bool was_in_sight = layer.in_sight();
-  layer.set_in_sight(!covered);
-  if (!was_in_sight && user_is_in(*pane2_, layer)) layer.give_keyboard_to_question();
+  WebBrowser2.widget().set_in_sight(!covered);
 }

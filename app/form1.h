@@ -108,7 +108,7 @@ class Form1 : public Gtk::ApplicationWindow {
   void build_menu_bar();
   void apply_layout(const LayoutColumn& column);
   void show_questions_in_sight();
-  static bool user_is_in(const Pane& pane, const PageLayer& layer);
+  static bool user_is_in(const PageLayer& layer);
   static void name_for_assistive_technologies(Pane& pane, const std::string& number);
   static void name_menus_for_assistive_technologies(Gtk::Widget& menu_bar);
   static void name_menu_pages(Gtk::Widget& widget, const std::string& title);

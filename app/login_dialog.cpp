@@ -19,7 +19,7 @@ LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool enc
   Password.set_input_purpose(Gtk::InputPurpose::PASSWORD);
 
   lay_out({&Site, &Realm, &NotEncrypted, &Refused, &UserLabel, &User, &PasswordLabel, &Password}, Site, User, Cancel,
-          Enter);
+          Enter, true);
 }
 
 std::optional<LoginDialog::Login> LoginDialog::given(bool accepted) {

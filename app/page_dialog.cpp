@@ -77,7 +77,7 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
   }
 
   lay_out({&Site, &scroller_, &Text, &Silence}, Site, kind == Kind::Prompt ? static_cast<Gtk::Widget&>(Text) : Accept,
-          Cancel, Accept);
+          Cancel, Accept, kind != Kind::Alert);
 }
 
 engine::PageMessage::Answer PageDialog::given(bool accepted) {

@@ -99,10 +99,11 @@ void Pane::write_location() {
 
 bool Pane::address_has_focus() const { return has_focus_within(address); }
 
-bool Pane::holds_focus() const {
-  const Gtk::Widget* parts[] = {&browser.widget(), &address, &ir, &back, &forward, &refresh, &stop};
-  return std::any_of(std::begin(parts), std::end(parts),
-                     [](const Gtk::Widget* part) { return has_focus_within(*part); });
+void Pane::on_page_asking(bool asking) {
+  if (asking)
+    address.add_css_class("page-asks");
+  else
+    address.remove_css_class("page-asks");
 }
 
 void Pane::set_buttons(PaneClick click) {

@@ -36,8 +36,9 @@ class Pane {
   Gtk::Button& refresh;
   Gtk::Button& stop;
 
-  // The user is in the pane: the keyboard is on its page, its box or one of its buttons.
-  bool holds_focus() const;
+  // While the pane's page asks a question, the address box above it says
+  // so, where no page can draw.
+  void on_page_asking(bool asking);
 
  private:
   void on_ir_click();

@@ -19,7 +19,8 @@ PageLayer::~PageLayer() {
 void PageLayer::hold(Gtk::Widget& question) {
   question.set_halign(Gtk::Align::CENTER);
   question.set_valign(Gtk::Align::START);
-  // Focus cannot enter a widget that cannot take it, nor anything inside it.
+  // Focus cannot enter a widget that cannot take it, nor anything inside it;
+  // the question's own can-focus tells it whether it is in sight.
   question.set_can_focus(in_sight_);
   add_overlay(question);
   questions_.push_back({&question, true});
@@ -50,11 +51,9 @@ void PageLayer::release(Gtk::Widget& question) {
 void PageLayer::set_in_sight(bool in_sight) {
   if (in_sight == in_sight_) return;
   in_sight_ = in_sight;
-  bool had_keyboard = false;
-  for (auto& held : questions_) {
-    had_keyboard |= has_focus_within(*held.widget);
-    held.widget->set_can_focus(in_sight);
-  }
+  bool had_keyboard = has_focus_within(*this);
+  set_can_focus(in_sight);
+  for (auto& held : questions_) held.widget->set_can_focus(in_sight);
   // Keys typed where the user sees nothing go nowhere.
   if (auto* root = get_root(); root && had_keyboard) root->unset_focus();
 }
@@ -64,5 +63,9 @@ void PageLayer::give_keyboard_to_question() {
 }
 
 void PageLayer::hold_page_while_asked() {
-  page_.set_sensitive(std::none_of(questions_.begin(), questions_.end(), [](auto& held) { return held.waits; }));
+  bool asking = std::any_of(questions_.begin(), questions_.end(), [](auto& held) { return held.waits; });
+  page_.set_sensitive(!asking);
+  if (asking == asking_) return;
+  asking_ = asking;
+  asking_changed_.emit(asking);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/overlay.h>
+#include <sigc++/signal.h>
 
 #include <vector>
 
@@ -21,18 +22,24 @@ class PageLayer : public Gtk::Overlay {
   // The question comes off; the keyboard it had goes back to the page.
   void release(Gtk::Widget& question);
 
+  // Raised as the first question begins to wait for its answer (true) and
+  // as the last one no longer does (false), to be marked where the page
+  // cannot draw.
+  sigc::signal<void(bool)>& signal_asking() { return asking_changed_; }
+  bool asking() const { return asking_; }
+
   // The question on top, or nullptr.
   Gtk::Widget* question() const { return questions_.empty() ? nullptr : questions_.back().widget; }
 
-  // Whether the pane is in sight. Out of sight, its questions take no
-  // keyboard at all, by Tab, click or otherwise, and one that had it gives it
-  // up; back in sight, they are reached as before.
+  // Whether the pane is in sight. Out of sight, neither its page nor its
+  // questions take the keyboard, by Tab, click or otherwise, and what had
+  // it gives it up; back in sight, they are reached as before.
   void set_in_sight(bool in_sight);
   bool in_sight() const { return in_sight_; }
-  // The question on top takes the keyboard.
-  void give_keyboard_to_question();
 
  private:
+  // The question on top takes the keyboard.
+  void give_keyboard_to_question();
   void hold_page_while_asked();
 
   struct Question {
@@ -42,4 +49,6 @@ class PageLayer : public Gtk::Overlay {
   Gtk::Widget& page_;
   std::vector<Question> questions_;
   bool in_sight_ = true;
+  bool asking_ = false;
+  sigc::signal<void(bool)> asking_changed_;
 };

@@ -45,6 +45,22 @@ constexpr const char* kStyle = R"css(
 .twip-canvas button.black-face {
   background: black;
 }
+/* A question's button that does not answer yet. */
+button.not-ready {
+  opacity: 0.5;
+}
+/* A pane's address box while its page asks, and the question it asks: the
+   page may draw anything like a question inside its own area, but not
+   this mark on the box above it. */
+entry.page-asks {
+  background-color: #fcaf3e;
+  color: black;
+  outline: 2px solid #ce5c00;
+  outline-offset: -2px;
+}
+.pane-question {
+  border: 2px solid #ce5c00;
+}
 /* A tool window's small caption: the longest, "Acerca de Norvex explorer",
    then reads whole above a client area 312 pixels wide. */
 headerbar {

@@ -94,3 +94,11 @@ LoginDialog* shown_login_dialog();
 class PageDialog;
 // A page's message over a page on screen, if any.
 PageDialog* shown_page_dialog();
+
+// Waits, bounded, until the question's acting button answers: it does not
+// for a moment after the question comes before the user.
+template <class Question>
+bool wait_until_ready(Question& question) {
+  run_main_loop_until([&] { return question.ready(); }, 10000);
+  return question.ready();
+}

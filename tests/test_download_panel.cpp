@@ -71,6 +71,7 @@ TEST_F(DownloadPanelTest, GuardarSavesThenThePanelFollowsTheDownloadToItsFailure
   EXPECT_FALSE(browser(2).widget().get_sensitive()) << "the page went on under the question";
   EXPECT_FALSE(panel.Cancel.has_focus()) << "took the keyboard from pane 1";
   EXPECT_EQ(fakes.log, std::vector<std::string>{}) << "answered before the user";
+  ASSERT_TRUE(wait_until_ready(panel));
   click(panel.Save);
   EXPECT_TRUE(browser(2).widget().get_sensitive()) << "the page stayed held up while the file comes";
   EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser2.save_download(7)"});
@@ -100,6 +101,7 @@ TEST_F(DownloadPanelTest, CancelarWhileAskingRefusesAndCloses) {
 
 TEST_F(DownloadPanelTest, CancelarWhileSavingStopsItAndTellsSo) {
   auto& panel = offered(1, 2);
+  ASSERT_TRUE(wait_until_ready(panel));
   click(panel.Save);
   browser(1).progress(2, 100, std::nullopt);
   EXPECT_EQ(panel.Message.get_text().raw(), "Descargando «informe.pdf»: 100 bytes");

@@ -153,6 +153,7 @@ TEST_F(Form1Test, BrowsersStartWithTheirPlacementInTwips) {
 
 TEST_F(Form1Test, EachPagesQuestionShowsOverItsOwnPageAndReachesThePageWithTheAnswer) {
   ASSERT_EQ(fakes.made.size(), 2u);
+  form->menu("MENU_DOS")->activate();
   for (int pane : {1, 2}) {
     SCOPED_TRACE(pane);
     auto* browser = fakes.made[pane - 1];
@@ -168,6 +169,7 @@ TEST_F(Form1Test, EachPagesQuestionShowsOverItsOwnPageAndReachesThePageWithTheAn
     EXPECT_EQ(Gtk::Window::list_toplevels().size(), 1u) << "the question has a window of its own";
     EXPECT_EQ(dialog->Site.get_text(), "ejemplo.test dice:");
     EXPECT_EQ(dialog->Message.get_text(), "¿Seguimos?");
+    ASSERT_TRUE(wait_until_ready(*dialog));
     click(dialog->Accept);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->accepted);
@@ -189,11 +191,16 @@ TEST_F(Form1Test, FocusStartsOnTheFirstBrowserAndTabFollowsTheTabIndex) {
     form->child_focus(Gtk::DirectionType::TAB_FORWARD);
     order.push_back(focused_control());
   }
-  // Disabled back and forward buttons are passed over.
-  EXPECT_EQ(order, (std::vector<std::string>{"Text1", "Command1", "WebBrowser2", "Text2", "Command2", "Command5",
-                                             "Command6", "Command9", "Command10"}));
+  // Disabled back and forward buttons are passed over, and so is pane 2's
+  // page, covered in "Normal": what it takes, nobody sees.
+  EXPECT_EQ(order, (std::vector<std::string>{"Text1", "Command1", "Text2", "Command2", "Command5", "Command6",
+                                             "Command9", "Command10", "WebBrowser1"}));
   form->child_focus(Gtk::DirectionType::TAB_BACKWARD);
-  EXPECT_EQ(focused_control(), "Command9");
+  EXPECT_EQ(focused_control(), "Command10");
+  form->menu("MENU_DOS")->activate();
+  form->Command1.grab_focus();
+  form->child_focus(Gtk::DirectionType::TAB_FORWARD);
+  EXPECT_EQ(focused_control(), "WebBrowser2") << "pane 2's page in sight is passed over";
 }
 
 // The menu bar as "heading/entry" paths; "-" is a separator between sections.

@@ -43,6 +43,7 @@ class LoginDialogTest : public FormOnFakesTest {
 };
 
 TEST_F(LoginDialogTest, EachPaneAsksOverItsPageAndEntrarGivesTheNameAndPassword) {
+  form->menu("MENU_DOS")->activate();
   for (int pane : {1, 2}) {
     SCOPED_TRACE(pane);
     auto& dialog = asked(pane, "Zona privada", false, false);
@@ -64,6 +65,7 @@ TEST_F(LoginDialogTest, EachPaneAsksOverItsPageAndEntrarGivesTheNameAndPassword)
 
     dialog.User.set_text("ana");
     dialog.Password.set_text("clave secreta ñ");
+    ASSERT_TRUE(wait_until_ready(dialog));
     click(dialog.Enter);
     ASSERT_EQ(answers, 1);
     ASSERT_TRUE(given.has_value());
@@ -80,6 +82,7 @@ TEST_F(LoginDialogTest, EnterInEitherBoxLogsIn) {
     auto& dialog = asked(1, "Zona privada", false, false);
     dialog.User.set_text("ana");
     dialog.Password.set_text("secreta");
+    ASSERT_TRUE(wait_until_ready(dialog));
     press_enter(in_password ? dialog.Password : dialog.User);
     // The default button, pressed by the key, answers once it comes up again.
     run_main_loop_until([&] { return answers > 0; }, 2000);

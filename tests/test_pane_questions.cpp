@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/download_panel.h"
 #include "app/form1.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
+#include "controls/ready_delay.h"
 #include "tests/fake_browser.h"
 #include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
@@ -56,8 +58,9 @@ struct FocusCase {
 // clang-format off
 const FocusCase kFocusCases[] = {
     {"pane 1's page",                  "MENU_NORMAL", [](Form1& f) -> Gtk::Widget& { return f.WebBrowser1->widget(); }, 1, true},
-    {"pane 1's box",                   "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Text1; },                 1, true},
-    {"pane 2's refresh button",        "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Command9; },              2, true},
+    {"pane 2's page",                  "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.WebBrowser2->widget(); }, 2, true},
+    {"pane 1's box",                   "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Text1; },                 1, false},
+    {"pane 2's refresh button",        "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Command9; },              2, false},
     {"pane 2's box, pane 1 asking",    "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Text2; },                 1, false},
     {"pane 1's page, pane 2 asking",   "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.WebBrowser1->widget(); }, 2, false},
     {"pane 2's box, pane 2 not shown", "MENU_NORMAL", [](Form1& f) -> Gtk::Widget& { return f.Text2; },                 2, false},
@@ -106,6 +109,7 @@ TEST_F(PaneQuestionsTest, AWaitingQuestionIsReachedByTabAndAnswersThere) {
   form->Text1.grab_focus();
   form->child_focus(Gtk::DirectionType::TAB_BACKWARD);
   EXPECT_TRUE(has_keyboard(dialog)) << "Tab passed the question by";
+  ASSERT_TRUE(wait_until_ready(dialog));
   click(dialog.Accept);
   EXPECT_EQ(answers, 1);
 }
@@ -229,14 +233,15 @@ TEST_P(CoveredPaneQuestion, TabPassesItByUntilDividirEnDosShowsItsPane) {
   EXPECT_FALSE(reaches(tab_round(), asked)) << "Tab reached the question covered again";
 }
 
-// A user who went by Tab to pane 2's box under pane 1 is in pane 2: its
-// question, coming into sight, is theirs to answer.
-TEST_P(CoveredPaneQuestion, ComingIntoSightItTakesTheKeyboardFromAUserInItsPane) {
+// A user who went by Tab to pane 2's box under pane 1 is typing there: its
+// question, coming into sight, leaves the keys to the box.
+TEST_P(CoveredPaneQuestion, ComingIntoSightItLeavesTheKeyboardInItsPanesBox) {
   form->Text2.grab_focus();
   auto& asked = pane_two_asks();
   EXPECT_TRUE(has_keyboard(form->Text2));
   form->menu("MENU_DOS")->activate();
-  EXPECT_TRUE(has_keyboard(asked));
+  EXPECT_TRUE(has_keyboard(form->Text2));
+  EXPECT_FALSE(has_keyboard(asked));
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, CoveredPaneQuestion, testing::ValuesIn(kCoveredCases),
@@ -279,3 +284,152 @@ TEST_F(PaneQuestionsTest, ALongMessageScrollsWithinABoundedHeight) {
 }
 
 }  // namespace
+
+// A question's button that acts for the user, and how each question is asked.
+struct ActingCase {
+  const char* what;
+  // Asks in the pane and returns the question on the screen.
+  Gtk::Widget& (*asks)(FakeBrowser& pane, std::shared_ptr<void>& kept, int& answers);
+  Gtk::Button& (*acting)(Gtk::Widget& question);
+  Gtk::Button& (*cancel)(Gtk::Widget& question);
+  bool (*ready)(Gtk::Widget& question);
+};
+
+void PrintTo(const ActingCase& c, std::ostream* out) { *out << c.what; }
+
+template <class Question>
+Question& shown_as(Gtk::Widget& question) {
+  return dynamic_cast<Question&>(question);
+}
+
+// clang-format off
+const ActingCase kActingCases[] = {
+    {"confirm",
+     [](FakeBrowser& pane, std::shared_ptr<void>& kept, int& answers) -> Gtk::Widget& {
+       auto asked = pane.page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
+                                   [&answers](const auto& given) { answers += given.accepted ? 1 : 100; });
+       auto& shown = dynamic_cast<Gtk::Widget&>(*asked);
+       kept = std::move(asked);
+       return shown; },
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<PageDialog>(q).Accept; },
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<PageDialog>(q).Cancel; },
+     [](Gtk::Widget& q) { return shown_as<PageDialog>(q).ready(); }},
+    {"login",
+     [](FakeBrowser& pane, std::shared_ptr<void>& kept, int& answers) -> Gtk::Widget& {
+       auto asked = pane.site_asks_login("Zona", true, false,
+                                         [&answers](const auto& given) { answers += given ? 1 : 100; });
+       auto& shown = dynamic_cast<Gtk::Widget&>(*asked);
+       kept = std::move(asked);
+       return shown; },
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<LoginDialog>(q).Enter; },
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<LoginDialog>(q).Cancel; },
+     [](Gtk::Widget& q) { return shown_as<LoginDialog>(q).ready(); }},
+    {"download",
+     [](FakeBrowser& pane, std::shared_ptr<void>&, int&) -> Gtk::Widget& {
+       pane.offer(1, {"informe.pdf", "127.0.0.1", 1200000});
+       return *shown_download_panel(); },
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<DownloadPanel>(q).Save; },
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<DownloadPanel>(q).Cancel; },
+     [](Gtk::Widget& q) { return shown_as<DownloadPanel>(q).ready(); }},
+};
+// clang-format on
+
+bool run_main_loop_until_ready(const ActingCase& c, Gtk::Widget& question) {
+  run_main_loop_until([&] { return c.ready(question); }, 10000);
+  return c.ready(question);
+}
+
+class ActingButton : public PaneQuestionsTest, public testing::WithParamInterface<ActingCase> {
+ protected:
+  void TearDown() override {
+    kept.reset();
+    PaneQuestionsTest::TearDown();
+  }
+
+  // How the question was answered: "" (not), "yes" or "no".
+  std::string answer() {
+    auto& log = fakes.log;
+    if (std::ranges::find(log, "WebBrowser1.save_download(1)") != log.end() || answers == 1) return "yes";
+    if (std::ranges::find(log, "WebBrowser1.cancel_download(1)") != log.end() || answers >= 100) return "no";
+    return "";
+  }
+
+  std::shared_ptr<void> kept;
+};
+
+// What the user aimed at the page a moment before the question came (a
+// double click, an Enter) answers nothing; "Cancelar" always does.
+TEST_P(ActingButton, AnswersOnlyOnceTheQuestionHasBeenBeforeTheUserAMoment) {
+  const auto& c = GetParam();
+  form->WebBrowser1->widget().grab_focus();
+  auto& question = c.asks(browser(1), kept, answers);
+  auto& acting = c.acting(question);
+  EXPECT_FALSE(c.ready(question));
+  EXPECT_TRUE(acting.has_css_class("not-ready")) << "it looks ready";
+  click(acting);
+  acting.activate();
+  EXPECT_EQ(answer(), "") << "answered as it came";
+
+  ASSERT_TRUE(run_main_loop_until_ready(c, question));
+  EXPECT_FALSE(acting.has_css_class("not-ready"));
+  // Taken off the screen and shown again, as when the window is, it waits anew.
+  form->set_visible(false);
+  form->set_visible(true);
+  run_main_loop_until([&] { return question.get_mapped(); });
+  EXPECT_FALSE(c.ready(question)) << "ready as it came back";
+  click(acting);
+  EXPECT_EQ(answer(), "");
+  ASSERT_TRUE(run_main_loop_until_ready(c, question));
+  click(acting);
+  EXPECT_EQ(answer(), "yes");
+}
+
+TEST_P(ActingButton, CancelarAnswersAtOnce) {
+  const auto& c = GetParam();
+  auto& question = c.asks(browser(1), kept, answers);
+  click(c.cancel(question));
+  EXPECT_EQ(answer(), "no");
+}
+
+// Out of sight under pane 1 it cannot be ready; coming into sight, it waits
+// its moment there.
+TEST_P(ActingButton, WaitsItsMomentOnceItsPaneComesIntoSight) {
+  const auto& c = GetParam();
+  auto& question = c.asks(browser(2), kept, answers);
+  EXPECT_TRUE(nothing_happens_for(ReadyDelay::kDelayMs + 300, [&] { return c.ready(question); }))
+      << "ready out of sight";
+  form->menu("MENU_DOS")->activate();
+  EXPECT_FALSE(c.ready(question));
+  EXPECT_TRUE(run_main_loop_until_ready(c, question));
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, ActingButton, testing::ValuesIn(kActingCases),
+                         [](const testing::TestParamInfo<ActingCase>& info) { return std::string(info.param.what); });
+
+// While a pane's page asks, its address box shows it, where the page cannot
+// draw; the other pane's box does not.
+TEST_F(PaneQuestionsTest, WhileAPageAsksItsPanesBoxIsMarked) {
+  form->menu("MENU_DOS")->activate();
+  EXPECT_FALSE(form->Text1.has_css_class("page-asks"));
+  auto& dialog = page_asks(1);
+  EXPECT_TRUE(form->Text1.has_css_class("page-asks"));
+  EXPECT_FALSE(form->Text2.has_css_class("page-asks"));
+  EXPECT_TRUE(dialog.has_css_class("pane-question"));
+  question->withdraw();
+  EXPECT_FALSE(form->Text1.has_css_class("page-asks"));
+}
+
+// The user typing an address while the pane's page asks sends the address,
+// and the question waits until the pane leaves the page.
+TEST_F(PaneQuestionsTest, EnterInTheBoxGoesThereAndAnswersNoQuestion) {
+  form->Text1.grab_focus();
+  auto& dialog = page_asks(1);
+  form->Text1.set_text("http://otra.test/");
+  ASSERT_TRUE(wait_until_ready(dialog));
+  fakes.log.clear();
+  press_enter(form->Text1);
+  run_main_loop_until([&] { return !fakes.log.empty(); }, 2000);
+  EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser1.Navigate2(http://otra.test/)"});
+  EXPECT_EQ(answers, 0);
+  EXPECT_TRUE(has_keyboard(form->Text1));
+}
