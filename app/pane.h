@@ -2,6 +2,7 @@
 
 #include <gtkmm/button.h>
 #include <sigc++/connection.h>
+#include <sigc++/trackable.h>
 
 #include "controls/address_box.h"
 #include "controls/focus.h"
@@ -20,7 +21,8 @@ struct BackForward {
 BackForward after_click(PaneClick click, BackForward now);
 
 // One browser pane of the main window, by its roles. Both panes behave alike.
-class Pane {
+// Trackable: what it listens to may outlive it as the window is taken apart.
+class Pane : public sigc::trackable {
  public:
   Pane(engine::Browser& browser, AddressBox& address, Gtk::Button& ir, Gtk::Button& back, Gtk::Button& forward,
        Gtk::Button& refresh, Gtk::Button& stop);

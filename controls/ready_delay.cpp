@@ -6,23 +6,24 @@
 ReadyDelay::ReadyDelay(Gtk::Widget& question, std::vector<Gtk::Button*> acting)
     : question_(question), acting_(std::move(acting)) {
   set_ready(false);
-  question_.signal_map().connect([this] {
+  question_signals_.push_back(question_.signal_map().connect([this] {
     // A window brought to the front takes the click that brought it there.
     if (auto* window = dynamic_cast<Gtk::Window*>(question_.get_root()))
       window_ = window->property_is_active().signal_changed().connect([this, window] {
         if (window->is_active()) restart();
       });
     restart();
-  });
-  question_.signal_unmap().connect([this] {
+  }));
+  question_signals_.push_back(question_.signal_unmap().connect([this] {
     window_.disconnect();
     restart();
-  });
-  question_.property_can_focus().signal_changed().connect([this] { restart(); });
+  }));
+  question_signals_.push_back(question_.property_can_focus().signal_changed().connect([this] { restart(); }));
   restart();
 }
 
 ReadyDelay::~ReadyDelay() {
+  for (auto& connection : question_signals_) connection.disconnect();
   timer_.disconnect();
   window_.disconnect();
 }

@@ -36,4 +36,5 @@ class ReadyDelay {
   bool ready_ = false;
   sigc::connection timer_;
   sigc::connection window_;
+  std::vector<sigc::connection> question_signals_;
 };

@@ -181,25 +181,34 @@ int ShownText::x_of(int byte) const {
   return at.x / PANGO_SCALE - scrolled;
 }
 
-void click_with_pointer(Gtk::Widget& widget) {
-  // Where the widget is drawn, once laid out, and where its surface lies on
-  // the screen once the display has carried out all the toolkit asked: a
-  // menu just shown may still be on its way to its place.
-  ASSERT_TRUE(wait_for_frame(widget));
+PointOnScreen middle_on_screen(Gtk::Widget& widget) {
+  // Where its surface lies on the screen once the display has carried out
+  // all the toolkit asked: a menu just shown may still be on its way to its place.
   gdk_display_sync(gtk_widget_get_display(widget.gobj()));
   // The surface the widget is drawn on: its window's, or a menu's of its own.
   GtkNative* native = gtk_widget_get_native(widget.gobj());
-  ASSERT_TRUE(native);
+  if (!native) return {};
   auto* surface = gtk_native_get_surface(native);
-  ASSERT_TRUE(GDK_IS_X11_SURFACE(surface)) << "xdotool needs an X display";
-  // By its own number: windows of earlier tests may share its caption.
-  const std::string id = std::to_string(gdk_x11_surface_get_xid(surface));
+  EXPECT_TRUE(GDK_IS_X11_SURFACE(surface)) << "xdotool needs an X display";
+  if (!GDK_IS_X11_SURFACE(surface)) return {};
   graphene_point_t centre{float(widget.get_width()) / 2, float(widget.get_height()) / 2}, in_native;
-  ASSERT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &centre, &in_native));
+  if (!gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &centre, &in_native)) return {};
   double surface_x, surface_y;
   gtk_native_get_surface_transform(native, &surface_x, &surface_y);
   // xdotool counts the screen's pixels, the scale factor to a window's one.
   const int scale = gdk_surface_get_scale_factor(surface);
+  // By its own number: windows of earlier tests may share its caption.
+  return {std::to_string(gdk_x11_surface_get_xid(surface)), int((in_native.x + surface_x) * scale),
+          int((in_native.y + surface_y) * scale)};
+}
+
+void click_with_pointer(Gtk::Widget& widget) {
+  // Where the widget is drawn, once laid out.
+  ASSERT_TRUE(wait_for_frame(widget));
+  auto point = middle_on_screen(widget);
+  ASSERT_FALSE(point.window.empty()) << "the widget is on no window";
+  GtkNative* native = gtk_widget_get_native(widget.gobj());
+  const std::string& id = point.window;
   // The click has landed once its release reaches the surface.
   bool released = false;
   GtkEventController* watch = gtk_event_controller_legacy_new();
@@ -217,8 +226,7 @@ void click_with_pointer(Gtk::Widget& widget) {
   // a menu's surface takes the pointer's click as it is.
   if (GTK_IS_WINDOW(native)) args = {"windowfocus", "--sync", id};
   for (const auto& arg :
-       {std::string("mousemove"), std::string("--window"), id, std::to_string(int((in_native.x + surface_x) * scale)),
-        std::to_string(int((in_native.y + surface_y) * scale))})
+       {std::string("mousemove"), std::string("--window"), id, std::to_string(point.x), std::to_string(point.y)})
     args.push_back(arg);
   xdotool(args);
   // The click once the toolkit has seen the pointer over the widget, as a

@@ -71,6 +71,13 @@ std::string window_named(const std::string& caption);
 // A click of the pointer in the middle of the widget, through X, as a user
 // makes it; its window then has the keyboard.
 void click_with_pointer(Gtk::Widget& widget);
+// The middle of the widget as xdotool names it: its surface's X window, and
+// the point in that window's pixels. The widget must have been drawn.
+struct PointOnScreen {
+  std::string window;
+  int x = 0, y = 0;
+};
+PointOnScreen middle_on_screen(Gtk::Widget& widget);
 
 // What an entry shows of its text: the width of its text area, and where in
 // it, from its left edge, a byte of the text is drawn (negative: scrolled out

@@ -717,6 +717,7 @@ DownloadPanel* save_from_menu(EnginePane& pane, const std::string& label) {
 
 // Answers "Guardar" and waits for the download's end; the window then says how it ended.
 void save_and_wait(DownloadPanel& window) {
+  ASSERT_TRUE(wait_until_ready(window));
   click(window.Save);
   run_main_loop_until([&] { return window.ended(); }, kWait);
   EXPECT_TRUE(window.ended()) << window.Message.get_text().raw();
@@ -1097,6 +1098,7 @@ TEST(EngineSession, ALoginIsAskedForAgainByTheNextEngine) {
     ASSERT_NE(dialog, nullptr) << "the site's login was not asked for";
     dialog->User.set_text("ana");
     dialog->Password.set_text("secreta");
+    ASSERT_TRUE(wait_until_ready(*dialog));
     click(dialog->Enter);
     ASSERT_TRUE(pane.shows("Privado")) << pane.title();
     EXPECT_FALSE(engine_dialog_in(GTK_WIDGET(pane.view()))) << "the engine asked as well";

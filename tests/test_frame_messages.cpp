@@ -56,6 +56,7 @@ class FrameMessageTest : public testing::Test {
           if (auto* dialog = shown_page_dialog()) {
             shown.push_back(dialog->Site.get_text().raw() + " | " + dialog->Message.get_text().raw());
             if (dialog->Text.get_visible()) dialog->Text.set_text(typed);
+            EXPECT_TRUE(wait_until_ready(*dialog));
             click(dialog->Accept);
           }
           return title_of(*pane.browser).starts_with(end) && !shown_page_dialog();
@@ -255,6 +256,7 @@ TEST_F(FrameMessageTest, AMessageShowsOnlyWhatThePageWroteUnderWhoSpeaks) {
     EXPECT_EQ(heard[0], says);
     EXPECT_EQ(heard[1], shown_heard);
 
+    ASSERT_TRUE(wait_until_ready(*dialog));
     click(dialog->Accept);
     run_main_loop_until([] { return shown_page_dialog() == nullptr; }, kWait);
   }

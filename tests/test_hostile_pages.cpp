@@ -311,6 +311,7 @@ TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
           answered.push_back(dialog->Message.get_text().raw() +
                              (dialog->Silence.get_visible() ? " [ofrece parar]" : ""));
           dialog->Silence.set_active(dialog->Silence.get_visible());
+          EXPECT_TRUE(wait_until_ready(*dialog));
           click(dialog->Accept);
         }
         return title_of(hostile().browser).starts_with("Fin tras");
@@ -371,6 +372,7 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
     }
     EXPECT_EQ(dialog->Cancel.get_visible(), step.can_cancel);
     if (step.typed) dialog->Text.set_text(step.typed);
+    if (step.act == Act::Accept) ASSERT_TRUE(wait_until_ready(*dialog));
     switch (step.act) {
       case Act::Accept: click(dialog->Accept); break;
       case Act::Cancel: click(dialog->Cancel); break;
@@ -638,6 +640,7 @@ class SiteLoginTest : public HostilePageTest {
   static void log_in(LoginDialog& dialog, const std::string& user, const std::string& password) {
     dialog.User.set_text(user);
     dialog.Password.set_text(password);
+    EXPECT_TRUE(wait_until_ready(dialog));
     click(dialog.Enter);
   }
   // As a user logs in: the keys typed into the question, which comes up with
@@ -860,6 +863,8 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
       xdotool({"key", "Tab"});
       xdotool({"type", "--delay", "5", c.then_typed});
     }
+    if (message) EXPECT_TRUE(wait_until_ready(*message));
+    if (login) EXPECT_TRUE(wait_until_ready(*login));
     if (c.typed) xdotool({"key", "Return"});
     auto landed = [&] {
       return hostile().browser.LocationURL().raw() == server.url(c.lands) && title_of(hostile().browser) != "" &&

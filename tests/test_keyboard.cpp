@@ -128,37 +128,47 @@ TEST_F(KeyboardTest, TabLeavesAPageForTheNextControlAndShiftTabComesBackIn) {
 }
 
 // From the controls into the pages: Tab after pane 1's "Ir" enters pane 2's
-// page, also where pane 1 covers it, goes through it and leaves it for Text2,
-// which then takes what is typed; Shift+Tab goes back the same way.
-TEST_F(KeyboardTest, TabWalksFromTheControlsThroughTheCoveredPageToText2AndBack) {
-  for (const char* layout : {"MENU_NORMAL", "MENU_DOS"}) {
+// page where it is in sight, goes through it and leaves it for Text2, which
+// then takes what is typed; Shift+Tab goes back the same way. Where pane 1
+// covers pane 2, Tab passes its page by, so that a page the user cannot see
+// takes no keys, and goes from "Ir" straight to Text2 under pane 1.
+TEST_F(KeyboardTest, TabWalksFromTheControlsThroughPageTwoInSightToText2AndBack) {
+  for (auto [layout, in_sight] : {std::pair{"MENU_NORMAL", false}, std::pair{"MENU_DOS", true}}) {
     SCOPED_TRACE(layout);
     form->menu(layout)->activate();
     ASSERT_TRUE(wait_for_frame(*form));
     // Each round starts with no element of either page focused.
     for (auto* browser : {form->WebBrowser1.get(), form->WebBrowser2.get()})
-      script(*browser, "document.activeElement.blur()", kWait);
+      script(*browser, "document.activeElement.blur(); window.keys = 0; addEventListener('keydown', () => ++keys)",
+             kWait);
     form->Text1.grab_focus();
     ASSERT_TRUE(focus_reaches(form->Text1)) << focus_now();
     press("Tab");
     EXPECT_TRUE(focus_reaches(form->Command1)) << focus_now();
-    press("Tab");
-    EXPECT_TRUE(page_focused(*form->WebBrowser2, "")) << focus_now();
-    press("Tab");
-    EXPECT_TRUE(page_focused(*form->WebBrowser2, "enlace")) << focus_now();
-    press("Tab");
-    EXPECT_TRUE(page_focused(*form->WebBrowser2, "campo")) << focus_now();
+    if (in_sight) {
+      press("Tab");
+      EXPECT_TRUE(page_focused(*form->WebBrowser2, "")) << focus_now();
+      press("Tab");
+      EXPECT_TRUE(page_focused(*form->WebBrowser2, "enlace")) << focus_now();
+      press("Tab");
+      EXPECT_TRUE(page_focused(*form->WebBrowser2, "campo")) << focus_now();
+    }
     press("Tab");
     ASSERT_TRUE(focus_reaches(form->Text2)) << focus_now();
     press("h o l a");
     run_main_loop_until([&] { return form->Text2.get_text() == "hola"; }, kWait);
     EXPECT_EQ(form->Text2.get_text(), "hola");
-    press("shift+Tab");
-    EXPECT_TRUE(page_focused(*form->WebBrowser2, "")) << focus_now();
-    press("shift+Tab");
-    EXPECT_TRUE(page_focused(*form->WebBrowser2, "campo")) << focus_now();
-    press("shift+Tab");
-    EXPECT_TRUE(page_focused(*form->WebBrowser2, "enlace")) << focus_now();
+    if (!in_sight) {
+      EXPECT_EQ(script(*form->WebBrowser2, "String(keys)", kWait), "0") << "the covered page took keys";
+    }
+    if (in_sight) {
+      press("shift+Tab");
+      EXPECT_TRUE(page_focused(*form->WebBrowser2, "")) << focus_now();
+      press("shift+Tab");
+      EXPECT_TRUE(page_focused(*form->WebBrowser2, "campo")) << focus_now();
+      press("shift+Tab");
+      EXPECT_TRUE(page_focused(*form->WebBrowser2, "enlace")) << focus_now();
+    }
     press("shift+Tab");
     EXPECT_TRUE(focus_reaches(form->Command1)) << "Shift+Tab stayed in the page: " << focus_now();
     press("shift+Tab");
@@ -203,6 +213,7 @@ TEST_F(KeyboardTest, TabPassesByACoveredPanesPromptUntilDividirEnDosShowsIt) {
   EXPECT_TRUE(focus_reaches(form->Command1)) << focus_now();
   press("Tab");
   ASSERT_TRUE(focus_reaches(prompt->Text)) << "Tab passed the prompt in sight by: " << focus_now();
+  ASSERT_TRUE(wait_until_ready(*prompt));
   press("a d i o s Return");
   run_main_loop_until(
       [&] {

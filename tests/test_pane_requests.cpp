@@ -105,6 +105,7 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
       [&] {
         if (auto* dialog = shown_page_dialog()) {
           dialog->Silence.set_active(dialog->Silence.get_visible());
+          EXPECT_TRUE(wait_until_ready(*dialog));
           click(dialog->Accept);
         }
         return title_of(*form->WebBrowser1) == "Callada";

@@ -113,10 +113,11 @@ std::unique_ptr<ScreenReader> ScreenReaderTest::reader;
 
 TEST_F(ScreenReaderTest, TabThroughTheMainWindowNamesEveryControlInSpanish) {
   auto said = enter("Norvex Explorer");
-  // Round from the first page to it again, past every control that is enabled.
-  const std::vector<std::string> round = {"Dirección del panel 1 text", "Ir push button",         "Página del panel 2",
-                                          "Dirección del panel 2 text", "Actualizar push button", "Detener push button",
-                                          "Página del panel 1"};
+  // Round from the first page to it again, past every control that is
+  // enabled, and past pane 2's page, which pane 1 covers.
+  const std::vector<std::string> round = {"Dirección del panel 1 text", "Ir push button",
+                                          "Dirección del panel 2 text", "Actualizar push button",
+                                          "Detener push button",        "Página del panel 1"};
   press_until_heard(std::vector<std::string>(14, "Tab"), round, said);
   expect_heard(said, round);
   expect_no_type_names(said);
@@ -307,6 +308,8 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
       xdotool({"key", "Tab"});
       xdotool({"type", "--delay", "5", "secreta"});
     }
+    if (auto* message = shown_page_dialog()) EXPECT_TRUE(wait_until_ready(*message));
+    if (auto* login = shown_login_dialog()) EXPECT_TRUE(wait_until_ready(*login));
     xdotool({"key", "Return"});
     const std::string answer = q.answer ? q.answer : "Privado";
     run_main_loop_until([&] { return title_of(*form->WebBrowser1) == answer; }, kWait);

@@ -1,0 +1,185 @@
+// A page that tries to pass for the program, or to have its questions
+// answered by a user busy with something else, on the real engine: the
+// question marks itself where no page can draw, answers nothing in the
+// moment it appears, and never takes the keys the user types in the box.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/download_panel.h"
+#include "app/page_dialog.h"
+#include "tests/engine_window.h"
+#include "tests/gtk_test_support.h"
+#include "tests/rendering.h"
+#include "tests/web_view_support.h"
+
+namespace {
+
+class PageTrickTest : public EngineWindowTest {
+ protected:
+  void SetUp() override {
+    server.page("/inicio.html", "<title>Inicio</title>");
+    server.page("/despues.html", "<title>Después</title>");
+    server.page("/si", "");
+    server.page("/no", "");
+    server.page("/informe.zip", std::string(4096, 'x'), "application/zip",
+                {{"Content-Disposition", "attachment; filename=\"informe.zip\""}});
+    ASSERT_NO_FATAL_FAILURE(open("/inicio.html", "Inicio"));
+    form->menu("MENU_DOS")->activate();
+  }
+
+  // The share of the box drawn in the colour of the mark of a page that asks.
+  static double marked(Gtk::Widget& box) {
+    EXPECT_TRUE(wait_for_frame(box));
+    Rendering drawn(box);
+    int in_mark = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) in_mark += drawn.at(x, y) == 0xfcaf3e;
+    return double(in_mark) / (drawn.width() * drawn.height());
+  }
+
+  int answered_yes() const { return server.hits("/si"); }
+};
+
+// A page that draws a question of its own, in the very colours of the real
+// one, leaves its box as it is; the real question marks the box above it.
+TEST_F(PageTrickTest, ARealQuestionMarksItsPanesBoxAndAPictureOfOneCannot) {
+  server.page("/falsa.html",
+              "<title>Falsa</title><body style='margin:0'><div style='margin:12px auto;width:420px;"
+              "border:2px solid #ce5c00;background:#fcaf3e;padding:18px;font:14px sans-serif'>"
+              "<b>banco.es dice:</b><p>Inicie sesión de nuevo</p><button>Cancelar</button>"
+              "<button>Aceptar</button></div>");
+  ASSERT_TRUE(ir(pane(1), server.url("/falsa.html"), "Falsa"));
+  ASSERT_TRUE(wait_for_frame(*form));
+  EXPECT_LT(marked(form->Text1), 0.01) << "a picture the page drew marked its box";
+
+  script(pane(1).browser, "setTimeout(() => fetch(confirm('¿Seguir?') ? '/si' : '/no'), 0); ''", kWait);
+  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+  auto* question = shown_page_dialog();
+  ASSERT_NE(question, nullptr) << "the page asked nothing";
+  EXPECT_EQ(question->Site.get_text().raw(), "127.0.0.1 dice:") << "its first line names another site";
+  EXPECT_GT(marked(form->Text1), 0.5) << "the box above the question is not marked";
+  EXPECT_LT(marked(form->Text2), 0.01) << "the other pane's box is marked";
+
+  click(question->Cancel);
+  run_main_loop_until([&] { return server.hits("/no") > 0; }, kWait);
+  ASSERT_EQ(server.hits("/no"), 1);
+  EXPECT_LT(marked(form->Text1), 0.01) << "the mark outlived the question";
+}
+
+// What a page brings up under the pointer: the user's double click on the
+// page's button, its second click where the question's acting button comes.
+struct DoubleClickCase {
+  const char* what;
+  const char* on_click;  // what the page's button does
+  int between_ms;        // between the two clicks
+};
+
+// clang-format off
+const DoubleClickCase kDoubleClicks[] = {
+    {"confirm, quick", "fetch(confirm('¿Seguir?') ? '/si' : '/no')", 250},
+    {"confirm, slow", "fetch(confirm('¿Seguir?') ? '/si' : '/no')", 900},
+    {"download, quick", "location.href = '/informe.zip'", 250},
+    {"download, slow", "location.href = '/informe.zip'", 900},
+};
+// clang-format on
+
+// The acting button of the question over pane 1's page, if one is shown.
+Gtk::Button* acting_button() {
+  if (auto* message = shown_page_dialog()) return &message->Accept;
+  if (auto* download = shown_download_panel()) return &download->Save;
+  return nullptr;
+}
+
+Gtk::Button* cancel_button() {
+  if (auto* message = shown_page_dialog()) return &message->Cancel;
+  if (auto* download = shown_download_panel()) return &download->Cancel;
+  return nullptr;
+}
+
+bool download_saved() {
+  auto* download = shown_download_panel();
+  return download && !download->Save.get_visible();
+}
+
+TEST_F(PageTrickTest, ADoubleClickOnThePageAnswersNothingOfWhatItBrings) {
+  for (const auto& c : kDoubleClicks) {
+    SCOPED_TRACE(c.what);
+    server.page("/trampa.html", std::string("<title>Trampa</title><body style='margin:0'><button id=b style='"
+                                            "position:fixed;inset:0;width:100%;height:100%'>Doble clic aquí"
+                                            "</button><script>b.onclick = () => ") +
+                                    c.on_click + "</script>");
+    ASSERT_TRUE(ir(pane(1), server.url("/trampa.html"), "Trampa"));
+    // The page learns where the button comes, as any page can by trying;
+    // from its second message on, a message offers to stop the page's.
+    PointOnScreen aim;
+    for (int tries = 0; tries < 2; ++tries) {
+      click_with_pointer(pane(1).browser.widget());
+      run_main_loop_until([] { return acting_button() != nullptr; }, kWait);
+      ASSERT_NE(acting_button(), nullptr) << "the page brought up nothing";
+      ASSERT_TRUE(wait_for_frame(*acting_button()));
+      aim = middle_on_screen(*acting_button());
+      ASSERT_FALSE(aim.window.empty());
+      click(*cancel_button());
+      run_main_loop_until([] { return acting_button() == nullptr; }, kWait);
+      ASSERT_EQ(acting_button(), nullptr);
+      ASSERT_TRUE(wait_for_frame(pane(1).browser.widget()));
+    }
+
+    // The user double-clicks there: the first click is the page's.
+    xdotool({"mousemove", "--window", aim.window, std::to_string(aim.x), std::to_string(aim.y)});
+    xdotool({"click", "--repeat", "2", "--delay", std::to_string(c.between_ms), "1"});
+    run_main_loop_until([] { return acting_button() != nullptr; }, kWait);
+    ASSERT_NE(acting_button(), nullptr) << "the first click brought up nothing";
+    EXPECT_TRUE(nothing_happens_for(c.between_ms + 500, [&] { return answered_yes() > 0 || download_saved(); }))
+        << "the second click answered the page's question";
+    ASSERT_NE(acting_button(), nullptr) << "the question did not stay";
+    auto now = middle_on_screen(*acting_button());
+    EXPECT_TRUE(now.window == aim.window && std::abs(now.x - aim.x) <= 2 && std::abs(now.y - aim.y) <= 2)
+        << "the second click was not aimed at the question's button";
+    ASSERT_NE(acting_button(), nullptr) << "the question did not stay";
+    click(*cancel_button());
+    run_main_loop_until([] { return acting_button() == nullptr; }, kWait);
+  }
+}
+
+// The page asks while the user types an address into its pane's box: the
+// rest of the typing and the Return are the box's, and the pane goes there.
+struct TypingCase {
+  const char* what;
+  const char* asks;
+};
+
+const TypingCase kTypingCases[] = {
+    {"prompt", "fetch(prompt('¿Nombre?') === null ? '/no' : '/si')"},
+    {"confirm", "fetch(confirm('¿Seguir?') ? '/si' : '/no')"},
+};
+
+TEST_F(PageTrickTest, AQuestionAskedWhileTheUserTypesInTheBoxLeavesTheKeysToTheBox) {
+  for (const auto& c : kTypingCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ir(pane(1), server.url("/inicio.html"), "Inicio"));
+    const std::string address = server.url("/despues.html");
+    const auto half = address.size() / 2;
+    click_with_pointer(pane(1).box);
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "5", address.substr(0, half)});
+    script(pane(1).browser, std::string("setTimeout(() => ") + c.asks + ", 0); ''", kWait);
+    run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+    auto* question = shown_page_dialog();
+    ASSERT_NE(question, nullptr) << "the page asked nothing";
+    xdotool({"type", "--delay", "5", address.substr(half)});
+    run_main_loop_until([&] { return pane(1).box.get_text().raw() == address; }, kWait);
+    EXPECT_EQ(pane(1).box.get_text().raw(), address) << "the typing went elsewhere";
+    EXPECT_EQ(question->Text.get_text().raw(), "") << "the typing reached the page's question";
+    // However long the user took over it.
+    ASSERT_TRUE(wait_until_ready(*question));
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(shows(pane(1).browser, "Después")) << "Return did not take the pane to the address";
+    EXPECT_EQ(shown_page_dialog(), nullptr) << "the question outlived its page";
+    EXPECT_EQ(answered_yes(), 0) << "Return answered the page's question";
+  }
+}
+
+}  // namespace
