@@ -223,8 +223,9 @@ void click_with_pointer(Gtk::Widget& widget) {
   gtk_widget_add_controller(GTK_WIDGET(native), watch);
   std::vector<std::string> args;
   // Without a window manager the keyboard goes to the window last given it;
-  // a menu's surface takes the pointer's click as it is.
-  if (GTK_IS_WINDOW(native)) args = {"windowfocus", "--sync", id};
+  // a menu's surface takes the pointer's click as it is. A window already in
+  // front stays there, as it does under a user's click.
+  if (GTK_IS_WINDOW(native) && !gtk_window_is_active(GTK_WINDOW(native))) args = {"windowfocus", "--sync", id};
   for (const auto& arg :
        {std::string("mousemove"), std::string("--window"), id, std::to_string(point.x), std::to_string(point.y)})
     args.push_back(arg);

@@ -657,6 +657,8 @@ class SiteLoginTest : public HostilePageTest {
     xdotool({"type", "--delay", "5", user});
     xdotool({"key", "Tab"});
     xdotool({"type", "--delay", "5", password});
+    // However long the user took over it.
+    EXPECT_TRUE(wait_until_ready(*shown_login_dialog()));
     xdotool({"key", "Return"});
   }
 };
@@ -857,14 +859,14 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
     // The user goes there, and answers.
     auto* message = shown_page_dialog();
     auto* login = shown_login_dialog();
+    if (message) EXPECT_TRUE(wait_until_ready(*message));
+    if (login) EXPECT_TRUE(wait_until_ready(*login));
     click_with_pointer(message ? message->first() : login->first());
     if (c.typed) xdotool({"type", "--delay", "5", c.typed});
     if (c.then_typed) {
       xdotool({"key", "Tab"});
       xdotool({"type", "--delay", "5", c.then_typed});
     }
-    if (message) EXPECT_TRUE(wait_until_ready(*message));
-    if (login) EXPECT_TRUE(wait_until_ready(*login));
     if (c.typed) xdotool({"key", "Return"});
     auto landed = [&] {
       return hostile().browser.LocationURL().raw() == server.url(c.lands) && title_of(hostile().browser) != "" &&

@@ -1,6 +1,7 @@
 // A page's questions against the test double of the engine: each shows over
-// its own pane's page, holds up nothing else, and takes the keyboard only
-// from a user already in that pane.
+// its own pane's page, holds up nothing else, takes the keyboard only from a
+// user already on that page, and answers only once it has been before the
+// user a moment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 #include "tests/fake_browser.h"
 #include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
+
+// After the toolkit's C++ headers, which X's macros would break.
+#include <gdk/x11/gdkx.h>
 
 namespace {
 
@@ -432,4 +436,29 @@ TEST_F(PaneQuestionsTest, EnterInTheBoxGoesThereAndAnswersNoQuestion) {
   EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser1.Navigate2(http://otra.test/)"});
   EXPECT_EQ(answers, 0);
   EXPECT_TRUE(has_keyboard(form->Text1));
+}
+
+// The window brought back to the front takes the click that brought it:
+// the question waits its moment again.
+TEST_F(PaneQuestionsTest, AQuestionWaitsAgainOnceItsWindowComesBackToTheFront) {
+  auto& dialog = page_asks(1);
+  ASSERT_TRUE(wait_until_ready(dialog));
+  auto window_of = [](Gtk::Widget& widget) {
+    auto* surface = widget.get_native()->get_surface()->gobj();
+    return std::to_string(gdk_x11_surface_get_xid(surface));
+  };
+  Gtk::Window other;
+  other.set_default_size(200, 100);
+  other.present();
+  run_main_loop_until([&] { return other.get_mapped(); });
+  xdotool({"windowfocus", "--sync", window_of(other)});
+  run_main_loop_until([&] { return !form->is_active(); });
+  ASSERT_FALSE(form->is_active()) << "the other window never took the front";
+  xdotool({"windowfocus", "--sync", window_of(*form)});
+  run_main_loop_until([&] { return form->is_active(); });
+  ASSERT_TRUE(form->is_active());
+  EXPECT_FALSE(dialog.ready()) << "ready the moment its window came back";
+  click(dialog.Accept);
+  EXPECT_EQ(answers, 0);
+  EXPECT_TRUE(wait_until_ready(dialog));
 }
