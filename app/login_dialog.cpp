@@ -15,8 +15,6 @@ LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool enc
   // Screen readers name each box by the label above it.
   UserLabel.set_mnemonic_widget(User);
   PasswordLabel.set_mnemonic_widget(Password);
-  Password.set_visibility(false);
-  Password.set_input_purpose(Gtk::InputPurpose::PASSWORD);
 
   lay_out({&Site, &Realm, &NotEncrypted, &Refused, &UserLabel, &User, &PasswordLabel, &Password}, Site, User, Cancel,
           Enter);
