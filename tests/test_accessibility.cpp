@@ -1,3 +1,6 @@
+#include <gdkmm/device.h>
+#include <gdkmm/display.h>
+#include <gdkmm/seat.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -157,6 +160,8 @@ struct PanelCase {
   // Asks in pane 1; what is kept stays shown until the test ends.
   void (*ask)(FakeBrowser& pane, std::unique_ptr<engine::PageMessage>& message,
               std::unique_ptr<engine::LoginRequest>& login);
+  // Caps Lock is on while the user is in the login's password box.
+  bool caps_lock = false;
 };
 
 std::string many_lines() {
@@ -181,6 +186,9 @@ const PanelCase kPanels[] = {
      [](FakeBrowser& p, auto& m, auto&) { message(p, engine::PageMessage::Kind::Prompt, "¿Cómo se llama?", m); }},
     {"login", "Iniciar sesión",
      [](FakeBrowser& p, auto&, auto& l) { l = p.site_asks_login("Zona privada", false, true, [](const auto&) {}); }},
+    {"login_caps_lock", "Iniciar sesión",
+     [](FakeBrowser& p, auto&, auto& l) { l = p.site_asks_login("Zona privada", false, false, [](const auto&) {}); },
+     true},
     {"download", "Descarga",
      [](FakeBrowser& p, auto&, auto&) { p.offer(1, {"informe.pdf", "127.0.0.1", 1200000}); }},
     {"download_saving", "Descarga",
@@ -208,6 +216,7 @@ class PanelReading : public QuestionOnFakesTest, public testing::WithParamInterf
       return panel != nullptr;
     });
     ASSERT_NE(panel, nullptr) << "the pane showed no question";
+    if (GetParam().caps_lock) press_caps_lock_in_password_box();
     ASSERT_TRUE(wait_for_frame(*panel));
     auto nodes = accessible_tree();
     auto dialog = std::find_if(nodes.begin(), nodes.end(),
@@ -217,13 +226,45 @@ class PanelReading : public QuestionOnFakesTest, public testing::WithParamInterf
     in_panel.assign(dialog + 1, end);
   }
 
+  void TearDown() override {
+    // The lock is the display's, for every test after this one.
+    if (caps_lock_pressed_) {
+      xdotool({"key", "Caps_Lock"});
+      run_main_loop_until([&] { return !keyboard()->get_caps_lock_state(); });
+      EXPECT_FALSE(keyboard()->get_caps_lock_state()) << "Caps Lock stayed on";
+    }
+    QuestionOnFakesTest::TearDown();
+  }
+
+  static Glib::RefPtr<Gdk::Device> keyboard() {
+    return Gdk::Display::get_default()->get_default_seat()->get_keyboard();
+  }
+
+  // Until the box shows the sign that Caps Lock is on.
+  void press_caps_lock_in_password_box() {
+    auto& box = shown_login_dialog()->Password;
+    box.grab_focus();
+    xdotool({"key", "Caps_Lock"});
+    caps_lock_pressed_ = true;
+    auto sign_shown = [&] {
+      for (auto* part = box.get_first_child(); part; part = part->get_next_sibling())
+        if (GTK_IS_IMAGE(part->gobj()) && part->get_mapped()) return true;
+      return false;
+    };
+    run_main_loop_until(sign_shown);
+    ASSERT_TRUE(sign_shown()) << "the password box shows no sign of Caps Lock";
+  }
+
   std::vector<Node> in_panel;  // what the reader finds inside the dialog
+
+ private:
+  bool caps_lock_pressed_ = false;
 };
 
 TEST_P(PanelReading, NothingInItIsNamedAfterATypeAndEveryAnnouncedPartHasAName) {
   ASSERT_FALSE(in_panel.empty());
   const std::set<std::string> kAnnounced = {"push button", "text",         "password text", "check box",
-                                            "scroll bar",  "progress bar", "entry"};
+                                            "scroll bar",  "progress bar", "entry",         "image"};
   for (const auto& node : in_panel) {
     EXPECT_FALSE(is_type_name(node.name)) << node.role << " named " << node.name;
     if (kAnnounced.count(node.role)) {
@@ -239,14 +280,18 @@ int count_in(const std::vector<Node>& nodes, const std::string& role) {
   return std::count_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.role == role; });
 }
 
-// What is typed there is not spoken: the reader knows it for a password.
-TEST_P(PanelReading, OnlyTheLoginsPasswordBoxReadsAsAPassword) {
-  const bool login_panel = std::string(GetParam().what) == "login";
+// What is typed there is not spoken: the reader knows it for a password, and
+// hears when Caps Lock is on there.
+TEST_P(PanelReading, OnlyTheLoginsPasswordBoxReadsAsAPasswordAndTellsOfCapsLock) {
+  const bool login_panel = std::string(GetParam().what).starts_with("login");
   EXPECT_EQ(count(in_panel, "password text", "Contraseña"), login_panel ? 1 : 0);
   EXPECT_EQ(count_in(in_panel, "password text"), login_panel ? 1 : 0);
   EXPECT_EQ(count(in_panel, "text", "Contraseña"), 0) << "the password box reads as plain text";
   if (login_panel) {
     EXPECT_EQ(count(in_panel, "text", "Usuario"), 1);
+  }
+  if (GetParam().caps_lock) {
+    EXPECT_EQ(count(in_panel, "image", "Bloq Mayús activado"), 1) << "Caps Lock on is not told";
   }
 }
 
