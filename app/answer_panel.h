@@ -4,6 +4,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/passwordentry.h>
 
 #include <functional>
 #include <initializer_list>
@@ -83,6 +84,11 @@ class AnswerPanel : public Gtk::Box, public Request {
     for (auto* part : parts) {
       content_.append(*part);
       if (auto* box = dynamic_cast<Gtk::Entry*>(part)) box->signal_activate().connect([&yes] { yes.activate(); });
+      // The toolkit's older C++ bindings give a password box no signal for its Enter.
+      if (auto* box = dynamic_cast<Gtk::PasswordEntry*>(part))
+        g_signal_connect(box->gobj(), "activate",
+                         G_CALLBACK(+[](GtkPasswordEntry*, gpointer yes) { gtk_widget_activate(GTK_WIDGET(yes)); }),
+                         yes.gobj());
     }
     content_.append(buttons_);
     append(content_);

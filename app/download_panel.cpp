@@ -69,6 +69,7 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
   Message.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
   Message.set_max_width_chars(50);
   Progress.set_visible(false);
+  set_accessible_name(Progress, "Progreso de la descarga");
   Close.set_visible(false);
 
   buttons_.set_halign(Gtk::Align::END);

@@ -1,6 +1,7 @@
 #include "app/login_dialog.h"
 
 #include "app/page_dialog.h"
+#include "controls/accessible.h"
 
 LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered)
     : AnswerPanel("Iniciar sesión", std::move(answered)) {
@@ -15,8 +16,9 @@ LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool enc
   // Screen readers name each box by the label above it.
   UserLabel.set_mnemonic_widget(User);
   PasswordLabel.set_mnemonic_widget(Password);
-  Password.set_visibility(false);
-  Password.set_input_purpose(Gtk::InputPurpose::PASSWORD);
+  // The box's sign that Caps Lock is on, which a reader would name by its type.
+  for (auto* part = Password.get_first_child(); part; part = part->get_next_sibling())
+    if (GTK_IS_IMAGE(part->gobj())) set_accessible_name(*part, "Bloq Mayús activado");
 
   lay_out({&Site, &Realm, &NotEncrypted, &Refused, &UserLabel, &User, &PasswordLabel, &Password}, Site, User, Cancel,
           Enter, true);

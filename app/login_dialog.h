@@ -3,6 +3,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <gtkmm/passwordentry.h>
 
 #include <optional>
 #include <string_view>
@@ -33,7 +34,8 @@ class LoginDialog : public AnswerPanel<engine::LoginRequest, std::optional<engin
   Gtk::Label UserLabel{"Usuario"};
   Gtk::Entry User;
   Gtk::Label PasswordLabel{"Contraseña"};
-  Gtk::Entry Password;
+  // A screen reader knows it for a password box, and speaks none of what is typed.
+  Gtk::PasswordEntry Password;
   Gtk::Button Cancel{"Cancelar"};
   Gtk::Button Enter{"Entrar"};
 

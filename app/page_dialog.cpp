@@ -2,6 +2,10 @@
 
 #include <glib.h>
 #include <gtk/gtk.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/scrollbar.h>
+
+#include "controls/accessible.h"
 
 std::string readable(std::string_view text, long max) {
   if (g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) <= max) return std::string(text);
@@ -64,12 +68,14 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
   scroller_.set_policy(Gtk::PolicyType::NEVER, Gtk::PolicyType::AUTOMATIC);
   scroller_.set_propagate_natural_height(true);
   scroller_.set_max_content_height(kMaxMessageHeight);
+  read_scroll_bar_while_it_scrolls();
   Text.set_text(readable(default_text, kMaxMessage));
   // A screen reader names the prompt's box by what the page asks.
   gtk_accessible_update_relation(GTK_ACCESSIBLE(Text.gobj()), GTK_ACCESSIBLE_RELATION_LABELLED_BY, Message.gobj(),
                                  nullptr, -1);
   Text.set_visible(kind == Kind::Prompt);
   Silence.set_visible(offer_silence);
+  hide_decorations(Silence);
   Cancel.set_visible(kind != Kind::Alert);
   if (kind == Kind::LeavePage) {
     Cancel.set_label("Quedarse");
@@ -78,6 +84,22 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
 
   lay_out({&Site, &scroller_, &Text, &Silence}, Site, kind == Kind::Prompt ? static_cast<Gtk::Widget&>(Text) : Accept,
           Cancel, Accept, kind != Kind::Alert);
+}
+
+void PageDialog::read_scroll_bar_while_it_scrolls() {
+  // The message never scrolls sideways: that bar is nothing to a reader.
+  set_accessible_role(*scroller_.get_hscrollbar(), GTK_ACCESSIBLE_ROLE_PRESENTATION);
+  auto* bar = scroller_.get_vscrollbar();
+  // Its insides would be named after their types; the bar, by what it scrolls.
+  hide_decorations(*bar);
+  set_accessible_name(*bar, "Desplazamiento del mensaje");
+  // Off the screen the bar is still there for a reader, unless hidden from it.
+  auto follow = [bar, adjustment = scroller_.get_vadjustment().get()] {
+    bool scrolls = adjustment->get_upper() - adjustment->get_lower() > adjustment->get_page_size();
+    gtk_accessible_update_state(GTK_ACCESSIBLE(bar->gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, !scrolls, -1);
+  };
+  follow();
+  scroller_.get_vadjustment()->signal_changed().connect(follow);
 }
 
 engine::PageMessage::Answer PageDialog::given(bool accepted) {

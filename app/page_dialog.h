@@ -50,6 +50,9 @@ class PageDialog : public AnswerPanel<engine::PageMessage, engine::PageMessage::
 
  private:
   Answer given(bool accepted) override;
+  // A screen reader finds the message's scroll bar only while it has
+  // something to scroll.
+  void read_scroll_bar_while_it_scrolls();
 
   Gtk::ScrolledWindow scroller_;
 };

@@ -7,24 +7,27 @@
 
 namespace {
 constexpr const char* kStyle = R"css(
-.twip-canvas button, .twip-canvas entry, .twip-canvas checkbutton, .twip-canvas combobox,
-.twip-canvas frame > label {
+/* Only the controls a canvas places, each its child: what lies in a pane's
+   page layer (a page's questions) is a plain dialog's content, in the
+   theme's own sizes. */
+.twip-canvas > button, .twip-canvas > entry, .twip-canvas > checkbutton, .twip-canvas > combobox,
+.twip-canvas > frame > label {
   font-size: 8pt;
 }
-.twip-canvas button {
+.twip-canvas > button, .twip-canvas > combobox button {
   min-height: 0;
   min-width: 0;
   padding: 0;
 }
-.twip-canvas entry {
+.twip-canvas > entry, .twip-canvas > combobox entry {
   min-height: 0;
   padding: 0 2px;
 }
-.twip-canvas checkbutton {
+.twip-canvas > checkbutton {
   min-height: 0;
   padding: 0 2px;
 }
-.twip-canvas checkbutton > check, .twip-canvas checkbutton > radio {
+.twip-canvas > checkbutton > check, .twip-canvas > checkbutton > radio {
   min-width: 13px;
   min-height: 13px;
   margin: 0 4px 0 0;
@@ -33,16 +36,16 @@ constexpr const char* kStyle = R"css(
 /* A drop-down list too narrow for its names at the usual size: a smaller
    font and arrow leave room for the widest, "Amarillo1", and for
    "---Color---", between the box's border and its arrow. */
-.twip-canvas combobox.narrow-list entry {
+.twip-canvas > combobox.narrow-list entry {
   font-size: 7pt;
   padding: 0 1px;
 }
-.twip-canvas combobox.narrow-list arrow {
+.twip-canvas > combobox.narrow-list arrow {
   min-width: 12px;
   min-height: 12px;
   -gtk-icon-size: 12px;
 }
-.twip-canvas button.black-face {
+.twip-canvas > button.black-face {
   background: black;
 }
 /* A question's button that does not answer yet. */

@@ -37,9 +37,10 @@ class FakeBrowser : public engine::Browser {
 
   // The page asking something, shown by whoever the window side set; nothing without anyone.
   std::unique_ptr<engine::PageMessage> page_asks(engine::PageMessage::Kind kind, const std::string& message,
-                                                 engine::PageMessage::Answered answered) {
+                                                 engine::PageMessage::Answered answered,
+                                                 const std::string& default_text = "", bool offer_silence = false) {
     if (!page_messages()) return nullptr;
-    return page_messages()(kind, "ejemplo.test", message, "", false, std::move(answered));
+    return page_messages()(kind, "ejemplo.test", message, default_text, offer_silence, std::move(answered));
   }
 
   // A site asking for a name and password, shown by whoever the window side set; nothing without anyone.

@@ -28,3 +28,16 @@ class FormOnFakesTest : public testing::Test {
   FakeBrowsers fakes;
   std::unique_ptr<Form1> form;
 };
+
+// The same, with a question a pane asks kept on its page until the test ends.
+class QuestionOnFakesTest : public FormOnFakesTest {
+ protected:
+  void TearDown() override {
+    message.reset();
+    login.reset();
+    FormOnFakesTest::TearDown();
+  }
+
+  std::unique_ptr<engine::PageMessage> message;
+  std::unique_ptr<engine::LoginRequest> login;
+};

@@ -122,9 +122,7 @@ void wait_until_gone(Gtk::Window& window) {
 
 void click(Gtk::Button& button) { g_signal_emit_by_name(button.gobj(), "clicked"); }
 
-void press_enter(Gtk::Entry& entry) {
-  g_signal_emit_by_name(gtk_editable_get_delegate(GTK_EDITABLE(entry.gobj())), "activate");
-}
+void press_enter(Gtk::Editable& box) { g_signal_emit_by_name(gtk_editable_get_delegate(box.gobj()), "activate"); }
 
 std::string xdotool(const std::vector<std::string>& args, int timeout_ms) {
   std::vector<const char*> argv{"xdotool"};

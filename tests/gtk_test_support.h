@@ -40,6 +40,7 @@ bool nothing_happens_for(int ms, const std::function<bool()>& sign);
 
 namespace Gtk {
 class Button;
+class Editable;
 class Entry;
 class Widget;
 class Window;
@@ -56,7 +57,7 @@ void wait_until_gone(Gtk::Window& window);
 // A mouse click on the button, delivered at once.
 void click(Gtk::Button& button);
 // The Enter key in a text box.
-void press_enter(Gtk::Entry& entry);
+void press_enter(Gtk::Editable& box);
 // The control of that name among the widget's children; throws when there is none.
 Gtk::Widget& child_named(Gtk::Widget& parent, const std::string& name);
 

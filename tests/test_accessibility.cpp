@@ -1,3 +1,6 @@
+#include <gdkmm/device.h>
+#include <gdkmm/display.h>
+#include <gdkmm/seat.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/download_panel.h"
 #include "app/form1.h"
+#include "app/login_dialog.h"
+#include "app/page_dialog.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form5.h"
@@ -19,6 +25,7 @@
 #include "history/module1.h"
 #include "tests/accessible_reader.h"
 #include "tests/fake_browser.h"
+#include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
 
 namespace {
@@ -143,6 +150,162 @@ TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
   };
   // clang-format on
   for (const auto& e : kNamed) EXPECT_GE(count(nodes, e.role, e.name), 1) << e.role << " " << e.name;
+}
+
+// A pane's question as a reader finds it: a dialog of its name with what lies
+// in it. The panels lie over a page, away from the windows of the test above.
+struct PanelCase {
+  const char* what;
+  const char* dialog;  // its name
+  // Asks in pane 1; what is kept stays shown until the test ends.
+  void (*ask)(FakeBrowser& pane, std::unique_ptr<engine::PageMessage>& message,
+              std::unique_ptr<engine::LoginRequest>& login);
+  // Caps Lock is on while the user is in the login's password box.
+  bool caps_lock = false;
+};
+
+std::string many_lines() {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "Línea " + std::to_string(i) + "\n";
+  return lines;
+}
+
+void message(FakeBrowser& pane, engine::PageMessage::Kind kind, const std::string& text,
+             std::unique_ptr<engine::PageMessage>& kept) {
+  kept = pane.page_asks(
+      kind, text, [](const auto&) {}, "nombre", true);
+}
+
+// clang-format off
+const PanelCase kPanels[] = {
+    {"alert", "Mensaje de la página",
+     [](FakeBrowser& p, auto& m, auto&) { message(p, engine::PageMessage::Kind::Alert, "Hola", m); }},
+    {"long_alert", "Mensaje de la página",
+     [](FakeBrowser& p, auto& m, auto&) { message(p, engine::PageMessage::Kind::Alert, many_lines(), m); }},
+    {"prompt", "Mensaje de la página",
+     [](FakeBrowser& p, auto& m, auto&) { message(p, engine::PageMessage::Kind::Prompt, "¿Cómo se llama?", m); }},
+    {"login", "Iniciar sesión",
+     [](FakeBrowser& p, auto&, auto& l) { l = p.site_asks_login("Zona privada", false, true, [](const auto&) {}); }},
+    {"login_caps_lock", "Iniciar sesión",
+     [](FakeBrowser& p, auto&, auto& l) { l = p.site_asks_login("Zona privada", false, false, [](const auto&) {}); },
+     true},
+    {"download", "Descarga",
+     [](FakeBrowser& p, auto&, auto&) { p.offer(1, {"informe.pdf", "127.0.0.1", 1200000}); }},
+    {"download_saving", "Descarga",
+     [](FakeBrowser& p, auto&, auto&) {
+       p.offer(1, {"informe.pdf", "127.0.0.1", 1200000});
+       if (auto* panel = shown_download_panel()) click(panel->Save);
+       p.progress(1, 540000, 1200000);
+     }},
+};
+// clang-format on
+
+void PrintTo(const PanelCase& panel, std::ostream* out) { *out << panel.what; }
+
+class PanelReading : public QuestionOnFakesTest, public testing::WithParamInterface<PanelCase> {
+ protected:
+  void SetUp() override {
+    if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
+    QuestionOnFakesTest::SetUp();
+    GetParam().ask(browser(1), message, login);
+    Gtk::Widget* panel = nullptr;
+    run_main_loop_until([&] {
+      for (Gtk::Widget* shown :
+           std::initializer_list<Gtk::Widget*>{shown_page_dialog(), shown_login_dialog(), shown_download_panel()})
+        if (shown && shown->get_mapped()) panel = shown;
+      return panel != nullptr;
+    });
+    ASSERT_NE(panel, nullptr) << "the pane showed no question";
+    if (GetParam().caps_lock) press_caps_lock_in_password_box();
+    ASSERT_TRUE(wait_for_frame(*panel));
+    auto nodes = accessible_tree();
+    auto dialog = std::find_if(nodes.begin(), nodes.end(),
+                               [&](const Node& n) { return n.role == "dialog" && n.name == GetParam().dialog; });
+    ASSERT_NE(dialog, nodes.end()) << "no dialog " << GetParam().dialog;
+    auto end = std::find_if(dialog + 1, nodes.end(), [&](const Node& n) { return n.depth <= dialog->depth; });
+    in_panel.assign(dialog + 1, end);
+  }
+
+  void TearDown() override {
+    // The lock is the display's, for every test after this one.
+    if (caps_lock_pressed_) {
+      xdotool({"key", "Caps_Lock"});
+      run_main_loop_until([&] { return !keyboard()->get_caps_lock_state(); });
+      EXPECT_FALSE(keyboard()->get_caps_lock_state()) << "Caps Lock stayed on";
+    }
+    QuestionOnFakesTest::TearDown();
+  }
+
+  static Glib::RefPtr<Gdk::Device> keyboard() {
+    return Gdk::Display::get_default()->get_default_seat()->get_keyboard();
+  }
+
+  // Until the box shows the sign that Caps Lock is on.
+  void press_caps_lock_in_password_box() {
+    auto& box = shown_login_dialog()->Password;
+    box.grab_focus();
+    xdotool({"key", "Caps_Lock"});
+    caps_lock_pressed_ = true;
+    auto sign_shown = [&] {
+      for (auto* part = box.get_first_child(); part; part = part->get_next_sibling())
+        if (GTK_IS_IMAGE(part->gobj()) && part->get_mapped()) return true;
+      return false;
+    };
+    run_main_loop_until(sign_shown);
+    ASSERT_TRUE(sign_shown()) << "the password box shows no sign of Caps Lock";
+  }
+
+  std::vector<Node> in_panel;  // what the reader finds inside the dialog
+
+ private:
+  bool caps_lock_pressed_ = false;
+};
+
+TEST_P(PanelReading, NothingInItIsNamedAfterATypeAndEveryAnnouncedPartHasAName) {
+  ASSERT_FALSE(in_panel.empty());
+  const std::set<std::string> kAnnounced = {"push button", "text",         "password text", "check box",
+                                            "scroll bar",  "progress bar", "entry",         "image"};
+  for (const auto& node : in_panel) {
+    EXPECT_FALSE(is_type_name(node.name)) << node.role << " named " << node.name;
+    if (kAnnounced.count(node.role)) {
+      EXPECT_FALSE(node.name.empty()) << "a " << node.role << " has no name";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, PanelReading, testing::ValuesIn(kPanels),
+                         [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.what); });
+
+int count_in(const std::vector<Node>& nodes, const std::string& role) {
+  return std::count_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.role == role; });
+}
+
+// What is typed there is not spoken: the reader knows it for a password, and
+// hears when Caps Lock is on there.
+TEST_P(PanelReading, OnlyTheLoginsPasswordBoxReadsAsAPasswordAndTellsOfCapsLock) {
+  const bool login_panel = std::string(GetParam().what).starts_with("login");
+  EXPECT_EQ(count(in_panel, "password text", "Contraseña"), login_panel ? 1 : 0);
+  EXPECT_EQ(count_in(in_panel, "password text"), login_panel ? 1 : 0);
+  EXPECT_EQ(count(in_panel, "text", "Contraseña"), 0) << "the password box reads as plain text";
+  if (login_panel) {
+    EXPECT_EQ(count(in_panel, "text", "Usuario"), 1);
+  }
+  if (GetParam().caps_lock) {
+    EXPECT_EQ(count(in_panel, "image", "Bloq Mayús activado"), 1) << "Caps Lock on is not told";
+  }
+}
+
+// A message that fits has no scroll bar to speak of; a long one is there to
+// read whole, with the one bar that scrolls it.
+TEST_P(PanelReading, AMessageHasAScrollBarOnlyWhileItScrollsAndReadsWhole) {
+  const std::string what = GetParam().what;
+  EXPECT_EQ(count_in(in_panel, "scroll bar"), what == "long_alert" ? 1 : 0);
+  if (what == "long_alert") {
+    ASSERT_NE(shown_page_dialog(), nullptr);
+    auto text = shown_page_dialog()->Message.get_text().raw();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_EQ(count(in_panel, "label", text), 1) << "the long message cannot be read whole";
+  }
 }
 
 // Runs of spaces read as one, as a reader speaks them.

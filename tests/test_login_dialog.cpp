@@ -17,6 +17,14 @@ namespace {
 
 using Login = engine::LoginRequest::Login;
 
+// Whether the box draws the text typed into it, rather than a dot for each character.
+bool shows_what_is_typed(Gtk::Widget& box) {
+  for (auto* part = box.get_first_child(); part; part = part->get_next_sibling())
+    if (GTK_IS_TEXT(part->gobj())) return gtk_text_get_visibility(GTK_TEXT(part->gobj()));
+  ADD_FAILURE() << "the box has no text";
+  return true;
+}
+
 class LoginDialogTest : public FormOnFakesTest {
  protected:
   void TearDown() override {
@@ -57,7 +65,7 @@ TEST_F(LoginDialogTest, EachPaneAsksOverItsPageAndEntrarGivesTheNameAndPassword)
     EXPECT_FALSE(dialog.Refused.get_visible());
     EXPECT_EQ(dialog.UserLabel.get_text(), "Usuario");
     EXPECT_EQ(dialog.PasswordLabel.get_text(), "Contraseña");
-    EXPECT_FALSE(dialog.Password.get_visibility()) << "the password shows as typed";
+    EXPECT_FALSE(shows_what_is_typed(dialog.Password)) << "the password shows as typed";
     EXPECT_EQ(dialog.Cancel.get_label(), "Cancelar");
     EXPECT_EQ(dialog.Enter.get_label(), "Entrar");
     EXPECT_EQ(&dialog.first(), &dialog.User) << "typing starts elsewhere";
@@ -83,7 +91,7 @@ TEST_F(LoginDialogTest, EnterInEitherBoxLogsIn) {
     dialog.User.set_text("ana");
     dialog.Password.set_text("secreta");
     ASSERT_TRUE(wait_until_ready(dialog));
-    press_enter(in_password ? dialog.Password : dialog.User);
+    press_enter(in_password ? static_cast<Gtk::Editable&>(dialog.Password) : dialog.User);
     // The default button, pressed by the key, answers once it comes up again.
     run_main_loop_until([&] { return answers > 0; }, 2000);
     ASSERT_EQ(answers, 1);
@@ -126,7 +134,7 @@ TEST_F(LoginDialogTest, EachBoxIsNamedByItsLabel) {
   auto& dialog = asked(1, "Zona privada", false, false);
   struct Named {
     Gtk::Label& label;
-    Gtk::Entry& box;
+    Gtk::Widget& box;
   };
   for (auto [label, box] : {Named{dialog.UserLabel, dialog.User}, Named{dialog.PasswordLabel, dialog.Password}}) {
     SCOPED_TRACE(label.get_text().raw());

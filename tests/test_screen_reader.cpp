@@ -305,7 +305,8 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
     expect_no_type_names(said);
     xdotool({"type", "--delay", "5", q.typed});
     if (!q.answer) {
-      xdotool({"key", "Tab"});
+      // A box a reader knows for a password's: it speaks nothing typed there.
+      expect_heard(reader->after_keys("Tab"), {"Contraseña password text"});
       xdotool({"type", "--delay", "5", "secreta"});
     }
     if (auto* message = shown_page_dialog()) EXPECT_TRUE(wait_until_ready(*message));
