@@ -43,20 +43,26 @@ class PaneRequestsTest : public EngineWindowTest {
 };
 
 // The print dialogs on screen; each is cancelled, as a user cancels it, when
-// counted. The engine may run a dialog in a loop of its own, so they are
-// counted from a timer.
+// counted, once it is seen to be modal to nothing and to belong to `main`.
+// A dialog may run in a loop of its own, so they are counted from a timer.
 struct PrintDialogs {
+  explicit PrintDialogs(Gtk::Window& main) : main(main.gobj()) {}
+  GtkWindow* main;
   int seen = 0;
+  int beside_main = 0;  // of those seen, not modal and transient for the main window
   guint timer = g_timeout_add(50, &PrintDialogs::look, this);
   ~PrintDialogs() { g_source_remove(timer); }
   static gboolean look(gpointer data) {
+    auto* self = static_cast<PrintDialogs*>(data);
     // Through the toolkit's own list: a wrapper would outlive the dialog,
-    // which the engine destroys once it is answered.
+    // which is destroyed once it is answered.
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item; item = item->next) {
       auto* window = GTK_WIDGET(item->data);
       if (gtk_widget_get_visible(window) && g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog")) {
-        ++static_cast<PrintDialogs*>(data)->seen;
+        ++self->seen;
+        self->beside_main +=
+            !gtk_window_get_modal(GTK_WINDOW(window)) && gtk_window_get_transient_for(GTK_WINDOW(window)) == self->main;
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
         G_GNUC_END_IGNORE_DEPRECATIONS
@@ -76,15 +82,20 @@ TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
               "setTimeout(() => { print(); document.title = 'Lista'; }, 500);"
               "b.onclick = () => { print(); print(); print(); document.title = 'Hecho'; };"
               "</script>");
-  PrintDialogs dialogs;
+  PrintDialogs dialogs(*form);
   ASSERT_TRUE(ir(pane(1), server.url("/imprime.html")));
-  // A page waits for its print dialog to be answered: each title comes after the prints before it.
+  // A page's print is answered before its script goes on: each title comes
+  // after the prints before it, and a dialog, if any, is open by then.
   ASSERT_TRUE(shows(*form->WebBrowser1, "Lista"));
+  PrintDialogs::look(&dialogs);
   EXPECT_EQ(dialogs.seen, 0) << "the page printed by itself";
   click_in_pane1();
   run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Hecho"; }, kWait);
-  EXPECT_EQ(dialogs.seen, 1) << "one click, but not one print dialog";
   EXPECT_EQ(title_of(*form->WebBrowser1), "Hecho");
+  PrintDialogs::look(&dialogs);
+  EXPECT_EQ(dialogs.seen, 1) << "one click, but not one print dialog";
+  EXPECT_EQ(dialogs.beside_main, 1) << "the print dialog is modal, or not the main window's";
+  EXPECT_TRUE(form->get_sensitive());
 }
 
 // Stopping a page's messages stops its print requests too, clicks or not.
@@ -97,7 +108,7 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
               "  else { print(); document.title = 'Pedida'; }"
               "};"
               "</script>");
-  PrintDialogs dialogs;
+  PrintDialogs dialogs(*form);
   ASSERT_TRUE(ir(pane(1), server.url("/callada.html"), "Imprime"));
   click_in_pane1();
   // "Aceptar" on each message, ticking the box that stops the page once offered.
@@ -112,8 +123,9 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
       kWait);
   ASSERT_EQ(title_of(*form->WebBrowser1), "Callada");
   click_in_pane1();
-  // After the print it asked for, whose dialog it waits for.
+  // After the print it asked for, whose answer it waits for.
   ASSERT_TRUE(shows(*form->WebBrowser1, "Pedida"));
+  PrintDialogs::look(&dialogs);
   EXPECT_EQ(dialogs.seen, 0) << "a page the user stopped printed after a click";
 }
 

@@ -1,0 +1,190 @@
+// A page's request for the user's files, in pane 1 of the main window on the
+// real engine, while pane 2 shows a page of its own: the chooser opens only
+// for the user's own click in the page, beside the window and not over it,
+// and goes with its page.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+
+#include "app/form1.h"
+#include "tests/engine_window.h"
+#include "tests/gtk_test_support.h"
+#include "tests/loopback_server.h"
+#include "tests/web_view_support.h"
+
+namespace {
+
+// Beacons of the page: /eligio when it was given a file, /cancelado when it
+// learnt that none comes, /pide just before it asks.
+#define BEACONS                                                                 \
+  "f.onchange = () => fetch('/eligio?' + encodeURIComponent(f.files[0].name));" \
+  "f.addEventListener('cancel', () => fetch('/cancelado'));"
+
+// The file input under a label over the whole page: a click anywhere asks for a file.
+const char* const kChoosesOnClick =
+    "<title>Elige</title><input type=file id=f><label for=f style='position:fixed;inset:0'>elegir</label>"
+    "<script>" BEACONS "</script>";
+// A click anywhere, on something else, and the page asks for a file 700 ms later.
+const char* const kChoosesLater =
+    "<title>Tarda</title><input type=file id=f><button id=b style='position:fixed;inset:0'>otra cosa</button>"
+    "<script>" BEACONS "b.onclick = () => setTimeout(() => { fetch('/pide'); f.click(); }, 700);</script>";
+
+// Watches the program's windows for any besides the main window: the
+// chooser is one of the toolkit's windows.
+class OtherWindows {
+ public:
+  explicit OtherWindows(Gtk::Window& main) : main_(main.gobj()) {
+    handler_ = g_signal_connect_swapped(
+        gtk_window_get_toplevels(), "items-changed",
+        G_CALLBACK(+[](OtherWindows* self) { self->appeared_ |= self->shown() != nullptr; }), this);
+  }
+  ~OtherWindows() { g_signal_handler_disconnect(gtk_window_get_toplevels(), handler_); }
+  OtherWindows(const OtherWindows&) = delete;
+  OtherWindows& operator=(const OtherWindows&) = delete;
+
+  // The first window of the program's other than the main window, if any.
+  GtkWindow* shown() const {
+    GListModel* windows = gtk_window_get_toplevels();
+    for (guint i = 0; i < g_list_model_get_n_items(windows); ++i) {
+      auto* window = GTK_WINDOW(g_list_model_get_item(windows, i));
+      g_object_unref(window);
+      if (GTK_WIDGET(window) != GTK_WIDGET(main_)) return window;
+    }
+    return nullptr;
+  }
+  // Whether one came at any moment of the watch.
+  bool appeared() const { return appeared_ || shown(); }
+
+  GtkWindow* wait_shown() {
+    run_main_loop_until([&] { return shown() && gtk_widget_get_mapped(GTK_WIDGET(shown())); }, kWait);
+    return shown();
+  }
+  bool wait_gone() {
+    run_main_loop_until([&] { return !shown(); }, kWait);
+    return !shown();
+  }
+
+ private:
+  GtkWindow* main_;
+  gulong handler_;
+  bool appeared_ = false;
+};
+
+// The text of every label in the window, underlines as written.
+void labels_in(GtkWidget* widget, std::string& out) {
+  if (GTK_IS_LABEL(widget)) out += std::string(gtk_label_get_label(GTK_LABEL(widget))) + "\n";
+  for (auto* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+    labels_in(child, out);
+}
+
+class FileChooserTest : public EngineWindowTest {
+ protected:
+  void SetUp() override {
+    server.page("/inicio.html", "<title>Inicio</title>");
+    server.page("/normal.html", "<title>Normal</title><p>Una página como otra cualquiera.</p>");
+    server.page("/despues.html", "<title>Después</title>");
+    server.page("/elige.html", kChoosesOnClick);
+    server.page("/tarda.html", kChoosesLater);
+    for (const char* beacon : {"/eligio", "/cancelado", "/pide"}) server.page(beacon, "");
+    ASSERT_NO_FATAL_FAILURE(open("/inicio.html", "Inicio"));
+    form->menu("MENU_DOS")->activate();
+    ASSERT_TRUE(ir(pane(2), server.url("/normal.html"), "Normal"));
+    run_main_loop_until([&] { return form->get_mapped(); }, kWait);
+    windows = std::make_unique<OtherWindows>(*form);
+  }
+
+  // The user types into pane 2's box, as far as its end: the keys of the
+  // text, which has no Shift, a few at a time.
+  void type_in_pane_2(const std::string& text, int delay_ms) {
+    click_with_pointer(pane(2).box);
+    ASSERT_TRUE(form->get_focus() && form->get_focus()->is_ancestor(pane(2).box)) << "the click missed the box";
+    xdotool({"key", "End"});
+    xdotool({"type", "--delay", std::to_string(delay_ms), text});
+  }
+
+  // Waits until pane 2's box holds the text.
+  bool box_2_holds(const std::string& text) {
+    run_main_loop_until([&] { return pane(2).box.get_text().raw() == text; }, kWait);
+    return pane(2).box.get_text().raw() == text;
+  }
+
+  // Clicks pane 1's page and waits for the chooser; gives it, or nullptr.
+  GtkWindow* open_chooser() {
+    auto start = std::chrono::steady_clock::now();
+    click_with_pointer(pane(1).browser.widget());
+    auto* chooser = windows->wait_shown();
+    std::cout << "[ medida  ] the chooser on screen "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
+              << " ms after the click began\n";
+    return chooser;
+  }
+
+  std::unique_ptr<OtherWindows> windows;
+};
+
+TEST_F(FileChooserTest, APageAskingLaterWhileTheUserTypesInPaneTwoOpensNothing) {
+  ASSERT_TRUE(ir(pane(1), server.url("/tarda.html"), "Tarda"));
+  const std::string start = server.url("/normal.html?");
+  const std::string secret = "mi-clave-secreta-escrita-despacio-en-el-panel-dos";
+  pane(2).box.set_text(start);
+  click_with_pointer(pane(1).browser.widget());
+  // Slow enough that the page asks while the keys are still coming.
+  type_in_pane_2(secret, 40);
+  EXPECT_GE(server.hits("/pide"), 1) << "the page did not ask while the user typed";
+  EXPECT_TRUE(box_2_holds(start + secret)) << "the typing did not arrive whole: " << pane(2).box.get_text().raw();
+  run_main_loop_until([&] { return server.hits("/pide") > 0; }, kWait);
+  ASSERT_EQ(server.hits("/pide"), 1) << "the page never asked";
+  EXPECT_TRUE(nothing_happens_for(kWait / 10, [&] { return windows->appeared(); })) << "a window came";
+  EXPECT_EQ(server.hits("/eligio"), 0) << "the page was given a file";
+  EXPECT_EQ(pane(2).box.get_text().raw(), start + secret);
+}
+
+TEST_F(FileChooserTest, TheUsersClickOpensItBesideTheWindowAndEscapeClosesItWithoutAFile) {
+  ASSERT_TRUE(ir(pane(1), server.url("/elige.html"), "Elige"));
+  auto* chooser = open_chooser();
+  ASSERT_NE(chooser, nullptr) << "the user's click opened no chooser";
+  EXPECT_EQ(std::string(gtk_window_get_title(chooser)), "Seleccionar archivo");
+  EXPECT_FALSE(gtk_window_get_modal(chooser));
+  EXPECT_EQ(gtk_window_get_transient_for(chooser), GTK_WINDOW(form->gobj()));
+  std::string labels;
+  labels_in(GTK_WIDGET(chooser), labels);
+  for (const char* label : {"_Abrir", "_Cancelar"}) EXPECT_NE(labels.find(label), std::string::npos) << labels;
+  EXPECT_TRUE(form->get_sensitive());
+
+  // The window goes on as before: pane 2's box takes the user's keys. The
+  // chooser moved off the box first, as a window manager would have it.
+  xdotool({"windowmove", "--sync", window_named("Seleccionar archivo"), "0", "400"});
+  const std::string start = server.url("/normal.html?");
+  pane(2).box.set_text(start);
+  type_in_pane_2("sigue-escribiendo", 5);
+  EXPECT_TRUE(box_2_holds(start + "sigue-escribiendo")) << pane(2).box.get_text().raw();
+  EXPECT_EQ(windows->shown(), chooser) << "typing in pane 2 touched the chooser";
+
+  // Escape in the chooser: it goes, and the page learns that no file comes.
+  xdotool({"windowfocus", "--sync", window_named("Seleccionar archivo")});
+  run_main_loop_until([&] { return gtk_window_is_active(chooser); }, kWait);
+  xdotool({"key", "Escape"});
+  EXPECT_TRUE(windows->wait_gone()) << "Escape left the chooser open";
+  run_main_loop_until([&] { return server.hits("/cancelado") > 0; }, kWait);
+  EXPECT_EQ(server.hits("/cancelado"), 1) << "the page was not told";
+  EXPECT_EQ(server.hits("/eligio"), 0) << "the page was given a file";
+}
+
+TEST_F(FileChooserTest, LeavingThePageOrClosingTheProgramClosesIt) {
+  ASSERT_TRUE(ir(pane(1), server.url("/elige.html"), "Elige"));
+  ASSERT_NE(open_chooser(), nullptr) << "the user's click opened no chooser";
+  ASSERT_TRUE(ir(pane(1), server.url("/despues.html"), "Después"));
+  EXPECT_TRUE(windows->wait_gone()) << "the chooser outlived its page";
+
+  ASSERT_TRUE(ir(pane(1), server.url("/elige.html"), "Elige"));
+  ASSERT_NE(open_chooser(), nullptr) << "the user's click opened no chooser";
+  windows.reset();
+  form.reset();
+  drain_events();
+  EXPECT_EQ(gtk_window_list_toplevels(), nullptr) << "a window outlived the program";
+}
+
+}  // namespace
