@@ -18,11 +18,12 @@ struct UserHand {
 };
 
 // How long after the user's click the page may still ask. The page's request
-// follows the click through the page's process and its script: it arrived
-// within 60 ms here, within 150 ms with both cores busy, and three times that
-// under the sanitizers. A page that waits longer than this has not been asked
-// by the user's click, and the user's eyes and keys may already be elsewhere.
-inline constexpr std::int64_t kUserAskedWithinUs = 600'000;
+// follows the click through the page's process and its script: it came 4 to
+// 35 ms after the click here, at most 45 ms with two cores kept busy; the
+// bound leaves ten times that for a slower machine, the sanitizers or a busy
+// page. A page that asks later was not asked by that click, and the user may
+// already be looking or typing elsewhere.
+inline constexpr std::int64_t kUserAskedWithinUs = 500'000;
 
 constexpr bool asked_by_user(const UserHand& hand, std::int64_t now) {
   return hand.activated_at && now - *hand.activated_at >= 0 && now - *hand.activated_at < kUserAskedWithinUs &&

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "app/form1.h"
 #include "tests/engine_window.h"
@@ -31,6 +34,19 @@ const char* const kChoosesOnClick =
 const char* const kChoosesLater =
     "<title>Tarda</title><input type=file id=f><button id=b style='position:fixed;inset:0'>otra cosa</button>"
     "<script>" BEACONS "b.onclick = () => setTimeout(() => { fetch('/pide'); f.click(); }, 700);</script>";
+
+// The file input has the page's keyboard once the user clicks the page; the
+// page asks for a file itself at the key "a".
+const char* const kChoosesOnKeys =
+    "<title>Teclas</title><input type=file id=f><script>" BEACONS
+    "document.onclick = () => f.focus();"
+    "addEventListener('keydown', e => { if (e.key == 'a') { fetch('/pide'); f.click(); } });</script>";
+
+// A click anywhere, and the page asks for a file a moment later, well within
+// what a user's click allows.
+const char* const kChoosesSoon =
+    "<title>Pronto</title><input type=file id=f><button id=b style='position:fixed;inset:0'>otra cosa</button>"
+    "<script>" BEACONS "b.onclick = () => setTimeout(() => { fetch('/pide'); f.click(); }, 300);</script>";
 
 // Watches the program's windows for any besides the main window: the
 // chooser is one of the toolkit's windows.
@@ -88,12 +104,24 @@ class FileChooserTest : public EngineWindowTest {
     server.page("/despues.html", "<title>Después</title>");
     server.page("/elige.html", kChoosesOnClick);
     server.page("/tarda.html", kChoosesLater);
+    server.page("/teclas.html", kChoosesOnKeys);
+    server.page("/pronto.html", kChoosesSoon);
     for (const char* beacon : {"/eligio", "/cancelado", "/pide"}) server.page(beacon, "");
     ASSERT_NO_FATAL_FAILURE(open("/inicio.html", "Inicio"));
     form->menu("MENU_DOS")->activate();
     ASSERT_TRUE(ir(pane(2), server.url("/normal.html"), "Normal"));
     run_main_loop_until([&] { return form->get_mapped(); }, kWait);
     windows = std::make_unique<OtherWindows>(*form);
+    form->set_title(title);
+  }
+
+  // Where a point of the widget lies in its window, as xdotool counts it.
+  std::vector<std::string> at(Gtk::Widget& widget, double x, double y) {
+    graphene_point_t point{float(x), float(y)}, in_window;
+    EXPECT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(form->gobj()), &point, &in_window));
+    double surface_x, surface_y;
+    gtk_native_get_surface_transform(GTK_NATIVE(form->gobj()), &surface_x, &surface_y);
+    return {std::to_string(int(in_window.x + surface_x)), std::to_string(int(in_window.y + surface_y))};
   }
 
   // The user types into pane 2's box, as far as its end: the keys of the
@@ -123,6 +151,7 @@ class FileChooserTest : public EngineWindowTest {
   }
 
   std::unique_ptr<OtherWindows> windows;
+  const std::string title = "Norvex elige " + std::to_string(getpid());
 };
 
 TEST_F(FileChooserTest, APageAskingLaterWhileTheUserTypesInPaneTwoOpensNothing) {
@@ -170,6 +199,79 @@ TEST_F(FileChooserTest, TheUsersClickOpensItBesideTheWindowAndEscapeClosesItWith
   EXPECT_TRUE(windows->wait_gone()) << "Escape left the chooser open";
   run_main_loop_until([&] { return server.hits("/cancelado") > 0; }, kWait);
   EXPECT_EQ(server.hits("/cancelado"), 1) << "the page was not told";
+  EXPECT_EQ(server.hits("/eligio"), 0) << "the page was given a file";
+}
+
+// The keys that work an element of the page open the chooser from the file
+// input; any other key the page takes opens nothing.
+struct KeyCase {
+  const char* key;
+  bool opens;
+};
+const KeyCase kKeyCases[] = {{"space", true}, {"Return", true}, {"a", false}};
+
+TEST_F(FileChooserTest, EnterOrSpaceOnTheFileInputOpensItAndNoOtherKey) {
+  for (const auto& c : kKeyCases) {
+    SCOPED_TRACE(c.key);
+    ASSERT_TRUE(ir(pane(1), server.url("/teclas.html"), "Teclas"));
+    windows = std::make_unique<OtherWindows>(*form);
+    click_with_pointer(pane(1).browser.widget());
+    ASSERT_EQ(script(pane(1).browser, "document.activeElement.id", kWait), "f") << "the input has no keyboard";
+    int asked = server.hits("/pide");
+    xdotool({"key", c.key});
+    if (!c.opens) {
+      run_main_loop_until([&] { return server.hits("/pide") > asked; }, kWait);
+      ASSERT_GT(server.hits("/pide"), asked) << "the page never asked";
+      EXPECT_TRUE(nothing_happens_for(kWait / 10, [&] { return windows->appeared(); })) << "a window came";
+      continue;
+    }
+    auto* chooser = windows->wait_shown();
+    ASSERT_NE(chooser, nullptr) << "the key opened no chooser";
+    xdotool({"windowfocus", "--sync", window_named("Seleccionar archivo")});
+    run_main_loop_until([&] { return gtk_window_is_active(chooser); }, kWait);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(windows->wait_gone()) << "Escape left the chooser open";
+  }
+  EXPECT_EQ(server.hits("/eligio"), 0) << "the page was given a file";
+}
+
+// A click on the window between the panes leaves the keyboard in pane 1's
+// page, but it was the user's last: the page's request that follows is not
+// the user's. Without it, the same request opens the chooser.
+TEST_F(FileChooserTest, AClickElsewhereInTheWindowSinceTakesThePagesRightToAsk) {
+  for (bool clicks_between : {false, true}) {
+    SCOPED_TRACE(clicks_between ? "a click between the panes" : "the page's click alone");
+    ASSERT_TRUE(ir(pane(1), server.url("/pronto.html"), "Pronto"));
+    windows = std::make_unique<OtherWindows>(*form);
+    auto& page = pane(1).browser.widget();
+    auto& other_page = pane(2).browser.widget();
+    auto in_page = at(page, page.get_width() / 2.0, page.get_height() / 2.0);
+    graphene_point_t origin{0, 0}, other_left;
+    ASSERT_TRUE(gtk_widget_compute_point(other_page.gobj(), page.gobj(), &origin, &other_left));
+    ASSERT_GT(other_left.x, page.get_width() + 2) << "no room between the panes";
+    auto between = at(page, (page.get_width() + other_left.x) / 2, page.get_height() / 2.0);
+    int asked = server.hits("/pide");
+    // In one go, both clicks well before the page asks.
+    auto id = window_named(title);
+    std::vector<std::string> clicks{"windowfocus", "--sync",   id,      "mousemove", "--window", id,
+                                    in_page[0],    in_page[1], "click", "1"};
+    if (clicks_between)
+      for (const auto& arg : {std::string("mousemove"), std::string("--window"), id, between[0], between[1],
+                              std::string("click"), std::string("1")})
+        clicks.push_back(arg);
+    xdotool(clicks);
+    run_main_loop_until([&] { return server.hits("/pide") > asked; }, kWait);
+    ASSERT_GT(server.hits("/pide"), asked) << "the page never asked";
+    if (!clicks_between) {
+      auto* chooser = windows->wait_shown();
+      ASSERT_NE(chooser, nullptr) << "the user's click opened no chooser";
+      ASSERT_TRUE(ir(pane(1), server.url("/despues.html"), "Después"));
+      ASSERT_TRUE(windows->wait_gone());
+      continue;
+    }
+    EXPECT_EQ(form->get_focus(), &page) << "the click between the panes took the keyboard from the page";
+    EXPECT_TRUE(nothing_happens_for(kWait / 10, [&] { return windows->appeared(); })) << "a window came";
+  }
   EXPECT_EQ(server.hits("/eligio"), 0) << "the page was given a file";
 }
 
