@@ -2,6 +2,7 @@
 // real engine, while pane 2 shows a page of its own: the chooser opens only
 // for the user's own click in the page, beside the window and not over it,
 // and goes with its page.
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -20,10 +21,11 @@
 
 namespace {
 
-// Beacons of the page: /eligio when it was given a file, /cancelado when it
+// Beacons of the page: /eligio when it was given a file, whose name it then
+// shows as its title, /cancelado when it
 // learnt that none comes, /pide just before it asks.
-#define BEACONS                                                                 \
-  "f.onchange = () => fetch('/eligio?' + encodeURIComponent(f.files[0].name));" \
+#define BEACONS                                                                              \
+  "f.onchange = () => { fetch('/eligio'); document.title = 'Elegido ' + f.files[0].name; };" \
   "f.addEventListener('cancel', () => fetch('/cancelado'));"
 
 // The file input under a label over the whole page: a click anywhere asks for a file.
@@ -272,6 +274,39 @@ TEST_F(FileChooserTest, AClickElsewhereInTheWindowSinceTakesThePagesRightToAsk) 
     EXPECT_EQ(form->get_focus(), &page) << "the click between the panes took the keyboard from the page";
     EXPECT_TRUE(nothing_happens_for(kWait / 10, [&] { return windows->appeared(); })) << "a window came";
   }
+  EXPECT_EQ(server.hits("/eligio"), 0) << "the page was given a file";
+}
+
+TEST_F(FileChooserTest, TheFileTheUserChoosesReachesThePage) {
+  // Named as the program names itself: the chooser notes the file among the
+  // user's recent ones under the program's name.
+  if (!g_get_prgname()) g_set_prgname("org.norvex.Explorer");
+  const std::string path = std::string(g_get_home_dir()) + "/carta-de-prueba.txt";
+  ASSERT_TRUE(g_file_set_contents(path.c_str(), "hola", -1, nullptr));
+  ASSERT_TRUE(ir(pane(1), server.url("/elige.html"), "Elige"));
+  auto* chooser = open_chooser();
+  ASSERT_NE(chooser, nullptr) << "the user's click opened no chooser";
+  xdotool({"windowfocus", "--sync", window_named("Seleccionar archivo")});
+  run_main_loop_until([&] { return gtk_window_is_active(chooser); }, kWait);
+  // A path typed into the chooser goes to its location box.
+  xdotool({"type", "--delay", "5", path});
+  xdotool({"key", "Return"});
+  EXPECT_TRUE(windows->wait_gone()) << "the chooser stayed open";
+  EXPECT_TRUE(shows(pane(1).browser, "Elegido carta-de-prueba.txt")) << title_of(pane(1).browser);
+  EXPECT_EQ(server.hits("/eligio"), 1);
+  g_remove(path.c_str());
+}
+
+// "Normal" lays pane 1 over pane 2: keys that still reach pane 2's page,
+// which the user cannot see, open nothing.
+TEST_F(FileChooserTest, ACoveredPanesPageOpensNothing) {
+  ASSERT_TRUE(ir(pane(2), server.url("/teclas.html"), "Teclas"));
+  click_with_pointer(pane(2).browser.widget());
+  ASSERT_EQ(script(pane(2).browser, "document.activeElement.id", kWait), "f") << "the input has no keyboard";
+  form->menu("MENU_NORMAL")->activate();
+  ASSERT_TRUE(wait_for_frame(*form));
+  xdotool({"key", "space"});
+  EXPECT_TRUE(nothing_happens_for(kWait / 10, [&] { return windows->appeared(); })) << "a window came";
   EXPECT_EQ(server.hits("/eligio"), 0) << "the page was given a file";
 }
 
