@@ -42,7 +42,7 @@ void PanePrinting::open() {
   gtk_window_present(dialog_);
 }
 
-void PanePrinting::on_response(GtkDialog* dialog, int response, gpointer data) {
+void PanePrinting::on_response(GtkWindow* dialog, int response, gpointer data) {
   auto* self = static_cast<PanePrinting*>(data);
   if (response == GTK_RESPONSE_OK) {
     auto* print = GTK_PRINT_UNIX_DIALOG(dialog);

@@ -26,7 +26,7 @@ class PanePrinting final : public PagePart {
 
  private:
   static gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data);
-  static void on_response(GtkDialog* dialog, int response, gpointer data);
+  static void on_response(GtkWindow* dialog, int response, gpointer data);
   void open();
   void close();
 

@@ -50,6 +50,11 @@ const char* const kChoosesSoon =
     "<title>Pronto</title><input type=file id=f><button id=b style='position:fixed;inset:0'>otra cosa</button>"
     "<script>" BEACONS "b.onclick = () => setTimeout(() => { fetch('/pide'); f.click(); }, 300);</script>";
 
+// As kChoosesOnClick, and the page moves on by itself a second after the click.
+const char* const kChoosesAndMovesOn =
+    "<title>Sigue</title><input type=file id=f><label for=f style='position:fixed;inset:0'>elegir</label>"
+    "<script>" BEACONS "f.onclick = () => setTimeout(() => location.href = '/despues.html', 1000);</script>";
+
 // Watches the program's windows for any besides the main window: the
 // chooser is one of the toolkit's windows.
 class OtherWindows {
@@ -108,6 +113,7 @@ class FileChooserTest : public EngineWindowTest {
     server.page("/tarda.html", kChoosesLater);
     server.page("/teclas.html", kChoosesOnKeys);
     server.page("/pronto.html", kChoosesSoon);
+    server.page("/sigue.html", kChoosesAndMovesOn);
     for (const char* beacon : {"/eligio", "/cancelado", "/pide"}) server.page(beacon, "");
     ASSERT_NO_FATAL_FAILURE(open("/inicio.html", "Inicio"));
     form->menu("MENU_DOS")->activate();
@@ -315,6 +321,11 @@ TEST_F(FileChooserTest, LeavingThePageOrClosingTheProgramClosesIt) {
   ASSERT_NE(open_chooser(), nullptr) << "the user's click opened no chooser";
   ASSERT_TRUE(ir(pane(1), server.url("/despues.html"), "Después"));
   EXPECT_TRUE(windows->wait_gone()) << "the chooser outlived its page";
+
+  ASSERT_TRUE(ir(pane(1), server.url("/sigue.html"), "Sigue"));
+  ASSERT_NE(open_chooser(), nullptr) << "the user's click opened no chooser";
+  EXPECT_TRUE(shows(pane(1).browser, "Después")) << "the page did not move on";
+  EXPECT_TRUE(windows->wait_gone()) << "the chooser outlived the page that moved on";
 
   ASSERT_TRUE(ir(pane(1), server.url("/elige.html"), "Elige"));
   ASSERT_NE(open_chooser(), nullptr) << "the user's click opened no chooser";

@@ -73,6 +73,18 @@ struct PrintDialogs {
   }
 };
 
+// The print dialog on screen, if any.
+GtkWidget* shown_print_dialog() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* shown = nullptr;
+  for (GList* item = windows; item && !shown; item = item->next)
+    if (gtk_widget_get_visible(GTK_WIDGET(item->data)) &&
+        g_str_equal(G_OBJECT_TYPE_NAME(item->data), "GtkPrintUnixDialog"))
+      shown = GTK_WIDGET(item->data);
+  g_list_free(windows);
+  return shown;
+}
+
 // A page may print once for each click of the user's, never by itself: a
 // page printing in a loop would bring the dialog back each time it closes.
 TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
@@ -96,6 +108,20 @@ TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
   EXPECT_EQ(dialogs.seen, 1) << "one click, but not one print dialog";
   EXPECT_EQ(dialogs.beside_main, 1) << "the print dialog is modal, or not the main window's";
   EXPECT_TRUE(form->get_sensitive());
+}
+
+// The dialog of a page's print leaves with the page, unanswered.
+TEST_F(PaneRequestsTest, APrintDialogGoesWithItsPage) {
+  server.page("/imprime.html",
+              "<title>Imprime</title><button id='b' style='position:fixed;inset:0'>imprimir</button><script>"
+              "b.onclick = () => { print(); document.title = 'Hecho'; };</script>");
+  ASSERT_TRUE(ir(pane(1), server.url("/imprime.html"), "Imprime"));
+  click_in_pane1();
+  run_main_loop_until([] { return shown_print_dialog() != nullptr; }, kWait);
+  ASSERT_NE(shown_print_dialog(), nullptr) << "the click opened no print dialog";
+  ASSERT_TRUE(ir(pane(1), server.url("/segunda.html"), "Segunda"));
+  run_main_loop_until([] { return shown_print_dialog() == nullptr; }, kWait);
+  EXPECT_EQ(shown_print_dialog(), nullptr) << "the print dialog outlived its page";
 }
 
 // Stopping a page's messages stops its print requests too, clicks or not.
