@@ -1,7 +1,7 @@
 // A page's request for the user's files, in pane 1 of the main window on the
 // real engine, while pane 2 shows a page of its own: the chooser opens only
-// for the user's own click in the page, beside the window and not over it,
-// and goes with its page.
+// for the user's own click or key in the page, beside the window and not over
+// it, and goes with its page. A page's print asks the same way.
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -54,6 +54,11 @@ const char* const kChoosesSoon =
 const char* const kChoosesAndMovesOn =
     "<title>Sigue</title><input type=file id=f><label for=f style='position:fixed;inset:0'>elegir</label>"
     "<script>" BEACONS "f.onclick = () => setTimeout(() => location.href = '/despues.html', 1000);</script>";
+
+// As kChoosesLater, with a print instead.
+const char* const kPrintsLater =
+    "<title>Imprime</title><button id=b style='position:fixed;inset:0'>otra cosa</button>"
+    "<script>b.onclick = () => setTimeout(() => { fetch('/pide'); print(); }, 700);</script>";
 
 // Watches the program's windows for any besides the main window: the
 // chooser is one of the toolkit's windows.
@@ -114,6 +119,7 @@ class FileChooserTest : public EngineWindowTest {
     server.page("/teclas.html", kChoosesOnKeys);
     server.page("/pronto.html", kChoosesSoon);
     server.page("/sigue.html", kChoosesAndMovesOn);
+    server.page("/imprime-tarde.html", kPrintsLater);
     for (const char* beacon : {"/eligio", "/cancelado", "/pide"}) server.page(beacon, "");
     ASSERT_NO_FATAL_FAILURE(open("/inicio.html", "Inicio"));
     form->menu("MENU_DOS")->activate();
@@ -162,21 +168,32 @@ class FileChooserTest : public EngineWindowTest {
   const std::string title = "Norvex elige " + std::to_string(getpid());
 };
 
+// What a page asks for 700 ms after a click on it.
+struct LaterCase {
+  const char* what;
+  const char* path;
+  const char* title;
+};
+const LaterCase kLaterCases[] = {{"a file", "/tarda.html", "Tarda"}, {"to print", "/imprime-tarde.html", "Imprime"}};
+
 TEST_F(FileChooserTest, APageAskingLaterWhileTheUserTypesInPaneTwoOpensNothing) {
-  ASSERT_TRUE(ir(pane(1), server.url("/tarda.html"), "Tarda"));
-  const std::string start = server.url("/normal.html?");
-  const std::string secret = "mi-clave-secreta-escrita-despacio-en-el-panel-dos";
-  pane(2).box.set_text(start);
-  click_with_pointer(pane(1).browser.widget());
-  // Slow enough that the page asks while the keys are still coming.
-  type_in_pane_2(secret, 40);
-  EXPECT_GE(server.hits("/pide"), 1) << "the page did not ask while the user typed";
-  EXPECT_TRUE(box_2_holds(start + secret)) << "the typing did not arrive whole: " << pane(2).box.get_text().raw();
-  run_main_loop_until([&] { return server.hits("/pide") > 0; }, kWait);
-  ASSERT_EQ(server.hits("/pide"), 1) << "the page never asked";
-  EXPECT_TRUE(nothing_happens_for(kWait / 10, [&] { return windows->appeared(); })) << "a window came";
+  for (const auto& c : kLaterCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ir(pane(1), server.url(c.path), c.title));
+    windows = std::make_unique<OtherWindows>(*form);
+    int asked = server.hits("/pide");
+    const std::string start = server.url("/normal.html?");
+    const std::string secret = "mi-clave-secreta-escrita-despacio-en-el-panel-dos";
+    pane(2).box.set_text(start);
+    click_with_pointer(pane(1).browser.widget());
+    // Slow enough that the page asks while the keys are still coming.
+    type_in_pane_2(secret, 40);
+    EXPECT_EQ(server.hits("/pide"), asked + 1) << "the page did not ask while the user typed";
+    EXPECT_TRUE(box_2_holds(start + secret)) << "the typing did not arrive whole: " << pane(2).box.get_text().raw();
+    EXPECT_TRUE(nothing_happens_for(kWait / 10, [&] { return windows->appeared(); })) << "a window came";
+    EXPECT_EQ(pane(2).box.get_text().raw(), start + secret);
+  }
   EXPECT_EQ(server.hits("/eligio"), 0) << "the page was given a file";
-  EXPECT_EQ(pane(2).box.get_text().raw(), start + secret);
 }
 
 TEST_F(FileChooserTest, TheUsersClickOpensItBesideTheWindowAndEscapeClosesItWithoutAFile) {
