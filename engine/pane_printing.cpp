@@ -2,10 +2,13 @@
 
 #include <gtk/gtkunixprint.h>
 
+#include <utility>
+
 namespace engine {
 
-// The dialog's response is deprecated from GTK 4.10, with nothing to replace
-// it for the print dialog; printing without the engine's own dialog from 2.46.
+// The toolkit's dialogs, the print dialog among them, are deprecated from GTK
+// 4.10 with no other print dialog in their place; the engine deprecates
+// printing without its own dialog from 2.46, for sandboxed programs.
 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 
 PanePrinting::PanePrinting(WebKitWebView* view, const PageMessages& messages, UserClicks& clicks)
