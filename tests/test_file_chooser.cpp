@@ -101,11 +101,12 @@ class OtherWindows {
   bool appeared_ = false;
 };
 
-// The text of every label in the window, underlines as written.
-void labels_in(GtkWidget* widget, std::string& out) {
+// The text of every label and text box in the window, underlines as written.
+void texts_in(GtkWidget* widget, std::string& out) {
   if (GTK_IS_LABEL(widget)) out += std::string(gtk_label_get_label(GTK_LABEL(widget))) + "\n";
+  if (GTK_IS_EDITABLE(widget)) out += std::string(gtk_editable_get_text(GTK_EDITABLE(widget))) + "\n";
   for (auto* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
-    labels_in(child, out);
+    texts_in(child, out);
 }
 
 class FileChooserTest : public EngineWindowTest {
@@ -203,9 +204,9 @@ TEST_F(FileChooserTest, TheUsersClickOpensItBesideTheWindowAndEscapeClosesItWith
   EXPECT_EQ(std::string(gtk_window_get_title(chooser)), "Seleccionar archivo");
   EXPECT_FALSE(gtk_window_get_modal(chooser));
   EXPECT_EQ(gtk_window_get_transient_for(chooser), GTK_WINDOW(form->gobj()));
-  std::string labels;
-  labels_in(GTK_WIDGET(chooser), labels);
-  for (const char* label : {"_Abrir", "_Cancelar"}) EXPECT_NE(labels.find(label), std::string::npos) << labels;
+  std::string texts;
+  texts_in(GTK_WIDGET(chooser), texts);
+  for (const char* label : {"_Abrir", "_Cancelar"}) EXPECT_NE(texts.find(label), std::string::npos) << texts;
   EXPECT_TRUE(form->get_sensitive());
 
   // The window goes on as before: pane 2's box takes the user's keys. The
@@ -215,7 +216,10 @@ TEST_F(FileChooserTest, TheUsersClickOpensItBesideTheWindowAndEscapeClosesItWith
   pane(2).box.set_text(start);
   type_in_pane_2("sigue-escribiendo", 5);
   EXPECT_TRUE(box_2_holds(start + "sigue-escribiendo")) << pane(2).box.get_text().raw();
-  EXPECT_EQ(windows->shown(), chooser) << "typing in pane 2 touched the chooser";
+  ASSERT_EQ(windows->shown(), chooser) << "typing in pane 2 closed the chooser";
+  texts.clear();
+  texts_in(GTK_WIDGET(chooser), texts);
+  EXPECT_EQ(texts.find("sigue"), std::string::npos) << "the chooser took keys typed in pane 2: " << texts;
 
   // Escape in the chooser: it goes, and the page learns that no file comes.
   xdotool({"windowfocus", "--sync", window_named("Seleccionar archivo")});
