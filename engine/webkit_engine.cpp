@@ -19,12 +19,14 @@
 #include "engine/navigation_tracker.h"
 #include "engine/page_messages.h"
 #include "engine/pane_downloads.h"
+#include "engine/pane_file_chooser.h"
 #include "engine/pane_logins.h"
 #include "engine/pane_new_windows.h"
 #include "engine/pane_printing.h"
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
 #include "engine/site_storage.h"
+#include "engine/user_clicks.h"
 
 namespace engine {
 namespace {
@@ -140,7 +142,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         context_menu_(view(), {[this] { return other_pane_offered(); },
                                [this](const std::string& uri) { emit_open_in_other_pane(uri); },
                                [this](const std::string& uri) { downloads_.save_from_menu(uri); }}),
-        printing_(view(), messages_),
+        clicks_(view()),
+        printing_(view(), messages_, clicks_),
+        file_chooser_(view(), clicks_),
         new_windows_(view(), downloads_) {
     g_signal_connect(view(), "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view(), "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
@@ -410,9 +414,12 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   PaneLogins logins_;
   PageMessages messages_;
   PaneContextMenu context_menu_;
+  UserClicks clicks_;
   PanePrinting printing_;
+  PaneFileChooser file_chooser_;
   PaneNewWindows new_windows_;
-  const std::array<PagePart*, 4> page_parts_{&messages_, &logins_, &downloads_, &context_menu_};
+  const std::array<PagePart*, 7> page_parts_{&messages_, &logins_,   &downloads_,   &context_menu_,
+                                             &clicks_,   &printing_, &file_chooser_};
 };
 
 }  // namespace

@@ -43,20 +43,26 @@ class PaneRequestsTest : public EngineWindowTest {
 };
 
 // The print dialogs on screen; each is cancelled, as a user cancels it, when
-// counted. The engine may run a dialog in a loop of its own, so they are
-// counted from a timer.
+// counted, once it is seen to be modal to nothing and to belong to `main`.
+// A dialog may run in a loop of its own, so they are counted from a timer.
 struct PrintDialogs {
+  explicit PrintDialogs(Gtk::Window& main) : main(main.gobj()) {}
+  GtkWindow* main;
   int seen = 0;
+  int beside_main = 0;  // of those seen, not modal and transient for the main window
   guint timer = g_timeout_add(50, &PrintDialogs::look, this);
   ~PrintDialogs() { g_source_remove(timer); }
   static gboolean look(gpointer data) {
+    auto* self = static_cast<PrintDialogs*>(data);
     // Through the toolkit's own list: a wrapper would outlive the dialog,
-    // which the engine destroys once it is answered.
+    // which is destroyed once it is answered.
     GList* windows = gtk_window_list_toplevels();
     for (GList* item = windows; item; item = item->next) {
       auto* window = GTK_WIDGET(item->data);
       if (gtk_widget_get_visible(window) && g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkPrintUnixDialog")) {
-        ++static_cast<PrintDialogs*>(data)->seen;
+        ++self->seen;
+        self->beside_main +=
+            !gtk_window_get_modal(GTK_WINDOW(window)) && gtk_window_get_transient_for(GTK_WINDOW(window)) == self->main;
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
         G_GNUC_END_IGNORE_DEPRECATIONS
@@ -67,6 +73,18 @@ struct PrintDialogs {
   }
 };
 
+// The print dialog on screen, if any.
+GtkWidget* shown_print_dialog() {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* shown = nullptr;
+  for (GList* item = windows; item && !shown; item = item->next)
+    if (gtk_widget_get_visible(GTK_WIDGET(item->data)) &&
+        g_str_equal(G_OBJECT_TYPE_NAME(item->data), "GtkPrintUnixDialog"))
+      shown = GTK_WIDGET(item->data);
+  g_list_free(windows);
+  return shown;
+}
+
 // A page may print once for each click of the user's, never by itself: a
 // page printing in a loop would bring the dialog back each time it closes.
 TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
@@ -76,15 +94,34 @@ TEST_F(PaneRequestsTest, APagePrintsOnlyOnceForEachClickOfTheUser) {
               "setTimeout(() => { print(); document.title = 'Lista'; }, 500);"
               "b.onclick = () => { print(); print(); print(); document.title = 'Hecho'; };"
               "</script>");
-  PrintDialogs dialogs;
+  PrintDialogs dialogs(*form);
   ASSERT_TRUE(ir(pane(1), server.url("/imprime.html")));
-  // A page waits for its print dialog to be answered: each title comes after the prints before it.
+  // A page's print is answered before its script goes on: each title comes
+  // after the prints before it, and a dialog, if any, is open by then.
   ASSERT_TRUE(shows(*form->WebBrowser1, "Lista"));
+  PrintDialogs::look(&dialogs);
   EXPECT_EQ(dialogs.seen, 0) << "the page printed by itself";
   click_in_pane1();
   run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Hecho"; }, kWait);
-  EXPECT_EQ(dialogs.seen, 1) << "one click, but not one print dialog";
   EXPECT_EQ(title_of(*form->WebBrowser1), "Hecho");
+  PrintDialogs::look(&dialogs);
+  EXPECT_EQ(dialogs.seen, 1) << "one click, but not one print dialog";
+  EXPECT_EQ(dialogs.beside_main, 1) << "the print dialog is modal, or not the main window's";
+  EXPECT_TRUE(form->get_sensitive());
+}
+
+// The dialog of a page's print leaves with the page, unanswered.
+TEST_F(PaneRequestsTest, APrintDialogGoesWithItsPage) {
+  server.page("/imprime.html",
+              "<title>Imprime</title><button id='b' style='position:fixed;inset:0'>imprimir</button><script>"
+              "b.onclick = () => { print(); document.title = 'Hecho'; };</script>");
+  ASSERT_TRUE(ir(pane(1), server.url("/imprime.html"), "Imprime"));
+  click_in_pane1();
+  run_main_loop_until([] { return shown_print_dialog() != nullptr; }, kWait);
+  ASSERT_NE(shown_print_dialog(), nullptr) << "the click opened no print dialog";
+  ASSERT_TRUE(ir(pane(1), server.url("/segunda.html"), "Segunda"));
+  run_main_loop_until([] { return shown_print_dialog() == nullptr; }, kWait);
+  EXPECT_EQ(shown_print_dialog(), nullptr) << "the print dialog outlived its page";
 }
 
 // Stopping a page's messages stops its print requests too, clicks or not.
@@ -97,7 +134,7 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
               "  else { print(); document.title = 'Pedida'; }"
               "};"
               "</script>");
-  PrintDialogs dialogs;
+  PrintDialogs dialogs(*form);
   ASSERT_TRUE(ir(pane(1), server.url("/callada.html"), "Imprime"));
   click_in_pane1();
   // "Aceptar" on each message, ticking the box that stops the page once offered.
@@ -113,8 +150,9 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
       kWait);
   ASSERT_EQ(title_of(*form->WebBrowser1), "Callada");
   click_in_pane1();
-  // After the print it asked for, whose dialog it waits for.
+  // After the print it asked for, whose answer it waits for.
   ASSERT_TRUE(shows(*form->WebBrowser1, "Pedida"));
+  PrintDialogs::look(&dialogs);
   EXPECT_EQ(dialogs.seen, 0) << "a page the user stopped printed after a click";
 }
 
