@@ -22,6 +22,7 @@
 #include "engine/pane_logins.h"
 #include "engine/pane_new_windows.h"
 #include "engine/pane_printing.h"
+#include "engine/pane_selection.h"
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
 #include "engine/site_storage.h"
@@ -141,7 +142,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
                                [this](const std::string& uri) { emit_open_in_other_pane(uri); },
                                [this](const std::string& uri) { downloads_.save_from_menu(uri); }}),
         printing_(view(), messages_),
-        new_windows_(view(), downloads_) {
+        new_windows_(view(), downloads_),
+        selection_(view(), [this] { return in_sight(); }) {
     g_signal_connect(view(), "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view(), "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
     g_signal_connect(view(), "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
@@ -412,7 +414,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   PaneContextMenu context_menu_;
   PanePrinting printing_;
   PaneNewWindows new_windows_;
-  const std::array<PagePart*, 4> page_parts_{&messages_, &logins_, &downloads_, &context_menu_};
+  PaneSelection selection_;
+  const std::array<PagePart*, 5> page_parts_{&messages_, &logins_, &downloads_, &context_menu_, &selection_};
 };
 
 }  // namespace

@@ -89,6 +89,11 @@ class SelectionTest : public EngineWindowTest {
 
 // Selects the page's text again each time, as a change of its selection.
 #define kSelectsAnew "getSelection().removeAllRanges(); getSelection().selectAllChildren(document.body)"
+// Copies some of its text both ways a script may try to.
+#define kCopies                                                                \
+  "getSelection().removeAllRanges(); getSelection().selectAllChildren(texto);" \
+  "document.execCommand('copy');"                                              \
+  "navigator.clipboard && navigator.clipboard.writeText('escrito por la página').catch(() => {})"
 
 struct UnaskedCase {
   const char* name;
@@ -133,14 +138,34 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnaskedPage, testing::Values(
     UnaskedCase{"CoveredPaneSelects", "MENU_NORMAL", 2, kSelectsAnew},
     UnaskedCase{"PaneInSightSelects", "MENU_DOS", 2, kSelectsAnew},
     UnaskedCase{"PaneOfTheBoxSelects", "MENU_DOS", 1, kSelectsAnew},
-    UnaskedCase{"CoveredPaneCopies", "MENU_NORMAL", 2,
-                "getSelection().removeAllRanges(); getSelection().selectAllChildren(texto); document.execCommand('copy');"
-                "navigator.clipboard && navigator.clipboard.writeText('escrito por la página').catch(() => {})"},
-    UnaskedCase{"PaneInSightCopies", "MENU_DOS", 2,
-                "getSelection().removeAllRanges(); getSelection().selectAllChildren(texto); document.execCommand('copy');"
-                "navigator.clipboard && navigator.clipboard.writeText('escrito por la página').catch(() => {})"}),
+    UnaskedCase{"CoveredPaneCopies", "MENU_NORMAL", 2, kCopies},
+    UnaskedCase{"PaneInSightCopies", "MENU_DOS", 2, kCopies}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The user clicked into a page in sight, which has the keyboard, and did
+// not select there: what the page selects by itself once the user has been
+// away from the mouse and keys for a while does not reach the primary
+// selection either.
+TEST_F(SelectionTest, APageWithTheKeyboardSelectsNothingOnItsOwnLater) {
+  form->menu("MENU_DOS")->activate();
+  auto& page = pane(2).browser;
+  server.page("/pagina.html",
+              page_on_timer("Pagina",
+                            "<p>El texto de la página</p>"
+                            "<script>onmousedown = () => window.clicked = performance.now()</script>",
+                            "if (!window.clicked || performance.now() - window.clicked < 3000) return; " kSelectsAnew));
+  ASSERT_TRUE(ir(pane(2), server.url("/pagina.html"), "Pagina"));
+  ASSERT_NO_FATAL_FAILURE(select_all_of(pane(1).box));
+  const std::string address = pane(1).box.get_text().raw();
+  click_with_pointer(page.widget());
+  ASSERT_TRUE(page.widget().has_focus()) << "the click did not reach the page";
+
+  ASSERT_TRUE(twice_more(page, "Pagina"));
+  EXPECT_TRUE(page.widget().has_focus());
+  EXPECT_EQ(script(page, "String(getSelection())", kWait), "El texto de la página") << "the page did not select";
+  EXPECT_EQ(text_of(primary()), address) << "the page took the primary selection";
+}
 
 // Where a point of a widget lies in its window, in the screen's pixels as
 // xdotool counts them, and the window's X number.
@@ -163,24 +188,26 @@ WindowPoint window_point(Gtk::Widget& widget, double x, double y) {
 
 struct UserCase {
   const char* name;
-  bool drag;  // else a double click on a word
+  enum class By { Drag, DoubleClick, SelectAllKey } by;
 };
 
 void PrintTo(const UserCase& c, std::ostream* out) { *out << c.name; }
 
 class UserSelection : public SelectionTest, public testing::WithParamInterface<UserCase> {};
 
-// The user's own selection in a page in sight, with the mouse, is what a
-// middle click then pastes.
+// The user's own selection in a page in sight, with the mouse or the
+// keyboard, is what a middle click then pastes.
 TEST_P(UserSelection, InAPageInSightIsThePrimarySelection) {
   const auto& c = GetParam();
   form->menu("MENU_DOS")->activate();
   auto& page = pane(2).browser;
-  // The page names what it has selected in its title, once the user lets go.
+  // The page names what it has selected in its title, once the user lets go
+  // of the button or key.
   server.page("/texto.html",
               "<title>Texto</title><body style='margin:0'>"
               "<p style='font:32px monospace;margin:0;white-space:nowrap'>palabras para seleccionar</p>"
-              "<script>onmouseup = () => setTimeout(() => { if (String(getSelection())) document.title = 'Seleccionado: ' + getSelection(); });"
+              "<script>onmouseup = onkeyup = () => setTimeout(() => { if (String(getSelection())) document.title = "
+              "'Seleccionado: ' + getSelection(); });"
               "</script></body>");
   ASSERT_TRUE(ir(pane(2), server.url("/texto.html"), "Texto"));
   ASSERT_TRUE(wait_for_frame(page.widget()));
@@ -189,16 +216,20 @@ TEST_P(UserSelection, InAPageInSightIsThePrimarySelection) {
   auto at = window_point(page.widget(), 5, 16);
   auto to = window_point(page.widget(), 300, 16);
   xdotool({"windowfocus", "--sync", at.window});
-  if (c.drag) {
+  using By = UserCase::By;
+  if (c.by == By::Drag) {
     xdotool({"mousemove", "--window", at.window, std::to_string(at.x), std::to_string(at.y)});
     xdotool({"mousedown", "1"});
     for (int step = 1; step <= 4; ++step)
-      xdotool({"mousemove", "--window", at.window, std::to_string(at.x + (to.x - at.x) * step / 4),
-               std::to_string(at.y)});
+      xdotool(
+          {"mousemove", "--window", at.window, std::to_string(at.x + (to.x - at.x) * step / 4), std::to_string(at.y)});
     xdotool({"mouseup", "1"});
+  } else if (c.by == By::DoubleClick) {
+    xdotool({"mousemove", "--window", at.window, std::to_string(at.x + 20), std::to_string(at.y), "click", "--repeat",
+             "2", "1"});
   } else {
-    xdotool({"mousemove", "--window", at.window, std::to_string(at.x + 20), std::to_string(at.y), "click",
-             "--repeat", "2", "1"});
+    xdotool({"mousemove", "--window", at.window, std::to_string(at.x), std::to_string(at.y), "click", "1"});
+    xdotool({"key", "ctrl+a"});
   }
   run_main_loop_until([&] { return title_of(page).rfind("Seleccionado: ", 0) == 0; }, kWait);
   auto title = title_of(page);
@@ -209,7 +240,9 @@ TEST_P(UserSelection, InAPageInSightIsThePrimarySelection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mouse, UserSelection,
-                         testing::Values(UserCase{"Drag", true}, UserCase{"DoubleClick", false}),
+                         testing::Values(UserCase{"Drag", UserCase::By::Drag},
+                                         UserCase{"DoubleClick", UserCase::By::DoubleClick},
+                                         UserCase{"SelectAllKey", UserCase::By::SelectAllKey}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <functional>
+
+#include "engine/page_part.h"
+
+namespace engine {
+
+// What one pane's page may make the display's primary selection (what a
+// middle click pastes): only the user's own selection, made with the mouse or
+// the keyboard in the page while it is in sight and has the keyboard. The
+// engine writes any selection of a page there, a script's too, and so would
+// take what the user selected elsewhere (an address box, the other pane) and
+// clear it there; such a write is refused before it reaches the display.
+// The user's doing is what comes within a second of the user's click or key
+// in the page, or while a button is held down there: a script of the page
+// the user is working in may still select within that second.
+// The clipboard is the engine's alone: a page's script reaches it only in
+// answer to the user's own click or key.
+class PaneSelection final : public PagePart {
+ public:
+  PaneSelection(WebKitWebView* view, std::function<bool()> in_sight);
+  ~PaneSelection() override;
+  PaneSelection(const PaneSelection&) = delete;
+  PaneSelection& operator=(const PaneSelection&) = delete;
+
+  // A new page starts without the user's click or key in the last one.
+  void page_shown(const std::string&) override { last_user_input_ = 0; }
+
+  // The user may be making a selection in the page now.
+  bool user_selects() const;
+
+ private:
+  static gboolean on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data);
+
+  WebKitWebView* view_;
+  std::function<bool()> in_sight_;
+  GtkEventController* input_;   // owned by the view
+  gint64 last_user_input_ = 0;  // monotonic microseconds
+};
+
+}  // namespace engine
