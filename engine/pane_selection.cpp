@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/web_process/selection_messages.h"
+
 namespace engine {
 namespace {
 
@@ -52,9 +54,10 @@ void guard_primary_selection() {
   klass->claim = claim;
 }
 
-// How long after the user's last click or key in the page its selection is
-// still the user's doing: the page's process handles the input first.
-constexpr gint64 kUserInputLastsUs = 1'000'000;
+using selection_messages::kUserInputLastsUs;
+
+// How often at most a drag tells the page the button is still held.
+constexpr gint64 kHeldToldEveryUs = 200'000;
 
 }  // namespace
 
@@ -65,25 +68,49 @@ PaneSelection::PaneSelection(WebKitWebView* view, std::function<bool()> in_sight
   gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
   g_signal_connect(input_, "event", G_CALLBACK(&PaneSelection::on_input), this);
   gtk_widget_add_controller(GTK_WIDGET(view_), input_);
+  // The engine's context menu has the user's click while it is open, and
+  // its entry chosen ("Seleccionar todo") selects once it closes.
+  g_signal_connect_swapped(view_, "context-menu", G_CALLBACK(+[](PaneSelection* self) {
+                             self->user_input(true);
+                             return FALSE;
+                           }),
+                           this);
+  g_signal_connect_swapped(view_, "context-menu-dismissed",
+                           G_CALLBACK(+[](PaneSelection* self) { self->user_input(false); }), this);
   panes().push_back(this);
 }
 
 PaneSelection::~PaneSelection() {
   std::erase(panes(), this);
   g_signal_handlers_disconnect_by_data(input_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+void PaneSelection::user_input(bool held) {
+  gint64 now = g_get_monotonic_time();
+  bool tell = held != held_ || !held || now - last_user_input_ >= kHeldToldEveryUs;
+  held_ = held;
+  last_user_input_ = now;
+  // Told before the page has the input: the page's selection that follows is the user's.
+  if (tell && in_sight_())
+    webkit_web_view_send_message_to_page(
+        view_, webkit_user_message_new(selection_messages::kUserInput, g_variant_new("(b)", held)), nullptr, nullptr,
+        nullptr);
 }
 
 gboolean PaneSelection::on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<PaneSelection*>(data);
   switch (gdk_event_get_event_type(event)) {
     case GDK_BUTTON_PRESS:
-    case GDK_KEY_PRESS:
     case GDK_TOUCH_BEGIN:
-    case GDK_TOUCH_UPDATE: self->last_user_input_ = g_get_monotonic_time(); break;
-    // A drag: the selection follows the pointer while a button is held.
+    case GDK_TOUCH_UPDATE: self->user_input(true); break;
+    case GDK_BUTTON_RELEASE:
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL:
+    case GDK_KEY_PRESS: self->user_input(false); break;
+    // A drag: the selection follows the pointer while the button is held.
     case GDK_MOTION_NOTIFY:
-      if (gdk_event_get_modifier_state(event) & (GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK))
-        self->last_user_input_ = g_get_monotonic_time();
+      if (self->held_) self->user_input(true);
       break;
     default: break;
   }
@@ -92,7 +119,7 @@ gboolean PaneSelection::on_input(GtkEventControllerLegacy*, GdkEvent* event, gpo
 
 bool PaneSelection::user_selects() const {
   auto* root = gtk_widget_get_root(GTK_WIDGET(view_));
-  return last_user_input_ && g_get_monotonic_time() - last_user_input_ < kUserInputLastsUs &&
+  return last_user_input_ && (held_ || g_get_monotonic_time() - last_user_input_ < kUserInputLastsUs) &&
          gtk_widget_has_focus(GTK_WIDGET(view_)) && GTK_IS_WINDOW(root) && gtk_window_is_active(GTK_WINDOW(root)) &&
          in_sight_();
 }

@@ -27,18 +27,24 @@ class PaneSelection final : public PagePart {
   PaneSelection& operator=(const PaneSelection&) = delete;
 
   // A new page starts without the user's click or key in the last one.
-  void page_shown(const std::string&) override { last_user_input_ = 0; }
+  void page_shown(const std::string&) override {
+    last_user_input_ = 0;
+    held_ = false;
+  }
 
   // The user may be making a selection in the page now.
   bool user_selects() const;
 
  private:
   static gboolean on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data);
+  // The user's click, drag or key in the page; held: a button stays down.
+  void user_input(bool held);
 
   WebKitWebView* view_;
   std::function<bool()> in_sight_;
   GtkEventController* input_;   // owned by the view
   gint64 last_user_input_ = 0;  // monotonic microseconds
+  bool held_ = false;
 };
 
 }  // namespace engine

@@ -89,6 +89,8 @@ class SelectionTest : public EngineWindowTest {
 
 // Selects the page's text again each time, as a change of its selection.
 #define kSelectsAnew "getSelection().removeAllRanges(); getSelection().selectAllChildren(document.body)"
+// Selects what its text field holds, anew each time.
+#define kSelectsAField "campo.focus(); campo.setSelectionRange(0, 0); campo.select()"
 // Copies some of its text both ways a script may try to.
 #define kCopies                                                                \
   "getSelection().removeAllRanges(); getSelection().selectAllChildren(texto);" \
@@ -113,7 +115,10 @@ TEST_P(UnaskedPage, LeavesThePrimarySelectionAndTheClipboardAsTheUserLeftThem) {
   const auto& c = GetParam();
   form->menu(c.layout)->activate();
   auto& page = pane(c.page_pane).browser;
-  server.page("/pagina.html", page_on_timer("Pagina", "<p id=texto>El texto de la página</p>", c.action));
+  server.page("/pagina.html", page_on_timer("Pagina",
+                                            "<p id=texto>El texto de la página</p>"
+                                            "<input id=campo value='El campo de la página'>",
+                                            c.action));
   ASSERT_TRUE(ir(pane(c.page_pane), server.url("/pagina.html")));
   run_main_loop_until([&] { return times_of(page, "Pagina") > 0; }, kWait);
   ASSERT_GT(times_of(page, "Pagina"), 0) << "the page's timer does not run";
@@ -138,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnaskedPage, testing::Values(
     UnaskedCase{"CoveredPaneSelects", "MENU_NORMAL", 2, kSelectsAnew},
     UnaskedCase{"PaneInSightSelects", "MENU_DOS", 2, kSelectsAnew},
     UnaskedCase{"PaneOfTheBoxSelects", "MENU_DOS", 1, kSelectsAnew},
+    UnaskedCase{"CoveredPaneSelectsInAField", "MENU_NORMAL", 2, kSelectsAField},
+    UnaskedCase{"PaneInSightSelectsInAField", "MENU_DOS", 2, kSelectsAField},
     UnaskedCase{"CoveredPaneCopies", "MENU_NORMAL", 2, kCopies},
     UnaskedCase{"PaneInSightCopies", "MENU_DOS", 2, kCopies}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -145,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnaskedPage, testing::Values(
 
 // The user clicked into a page in sight, which has the keyboard, and did
 // not select there: what the page selects by itself once the user has been
-// away from the mouse and keys for a while does not reach the primary
-// selection either.
+// away from the mouse and keys for a while is undone, and never reaches the
+// primary selection.
 TEST_F(SelectionTest, APageWithTheKeyboardSelectsNothingOnItsOwnLater) {
   form->menu("MENU_DOS")->activate();
   auto& page = pane(2).browser;
@@ -163,7 +170,7 @@ TEST_F(SelectionTest, APageWithTheKeyboardSelectsNothingOnItsOwnLater) {
 
   ASSERT_TRUE(twice_more(page, "Pagina"));
   EXPECT_TRUE(page.widget().has_focus());
-  EXPECT_EQ(script(page, "String(getSelection())", kWait), "El texto de la página") << "the page did not select";
+  EXPECT_EQ(script(page, "String(getSelection())", kWait), "") << "the page's own selection stands";
   EXPECT_EQ(text_of(primary()), address) << "the page took the primary selection";
 }
 
@@ -239,10 +246,47 @@ TEST_P(UserSelection, InAPageInSightIsThePrimarySelection) {
   EXPECT_EQ(text_of(primary()), selected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mouse, UserSelection,
+INSTANTIATE_TEST_SUITE_P(UserInput, UserSelection,
                          testing::Values(UserCase{"Drag", UserCase::By::Drag},
                                          UserCase{"DoubleClick", UserCase::By::DoubleClick},
                                          UserCase{"SelectAllKey", UserCase::By::SelectAllKey}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class OtherPageSelects : public SelectionTest, public testing::WithParamInterface<const char*> {};
+
+// The user has selected a word in pane 1's page; pane 2's page, covered or
+// in sight, that selects its own text again and again neither ends the
+// user's selection there nor takes the primary selection from it.
+TEST_P(OtherPageSelects, TheUsersSelectionInAPageStays) {
+  form->menu(GetParam())->activate();
+  auto& page = pane(1).browser;
+  auto& other = pane(2).browser;
+  server.page("/texto.html",
+              "<title>Texto</title><body style='margin:0'>"
+              "<p style='font:32px monospace;margin:0;white-space:nowrap'>palabras para seleccionar</p></body>");
+  server.page("/pagina.html", page_on_timer("Pagina", "<p>El texto de la página</p>", kSelectsAnew));
+  ASSERT_TRUE(ir(pane(1), server.url("/texto.html"), "Texto"));
+  ASSERT_TRUE(ir(pane(2), server.url("/pagina.html")));
+  ASSERT_TRUE(twice_more(other, "Pagina"));
+  ASSERT_TRUE(wait_for_frame(page.widget()));
+
+  auto at = window_point(page.widget(), 25, 16);
+  xdotool({"windowfocus", "--sync", at.window});
+  xdotool(
+      {"mousemove", "--window", at.window, std::to_string(at.x), std::to_string(at.y), "click", "--repeat", "2", "1"});
+  auto selected = [&] { return script(page, "String(getSelection())", kWait); };
+  run_main_loop_until([&] { return selected() == "palabras"; }, kWait);
+  ASSERT_EQ(selected(), "palabras") << "the user's double click did not select the word";
+
+  ASSERT_TRUE(twice_more(other, "Pagina"));
+  EXPECT_EQ(selected(), "palabras") << "the other page ended the user's selection";
+  EXPECT_EQ(text_of(primary()), "palabras") << "the other page took the primary selection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OtherPageSelects, testing::Values("MENU_NORMAL", "MENU_DOS"));
 
 }  // namespace

@@ -1,0 +1,88 @@
+#include "engine/web_process/page_selections.h"
+
+#include "engine/web_process/selection_messages.h"
+
+namespace {
+
+using engine::selection_messages::kUserInput;
+using engine::selection_messages::kUserInputLastsUs;
+
+// The user's last input in a page, as its pane told it, and the page's top
+// frame.
+struct PageState {
+  PageState() { g_weak_ref_init(&top, nullptr); }
+  ~PageState() { g_weak_ref_clear(&top); }
+  gint64 last_us = 0;  // monotonic, when the pane's word came
+  bool held = false;
+  GWeakRef top;
+};
+
+PageState& state_of(WebKitWebPage* page) {
+  auto* state = static_cast<PageState*>(g_object_get_data(G_OBJECT(page), kUserInput));
+  if (!state) {
+    state = new PageState;
+    g_object_set_data_full(G_OBJECT(page), kUserInput, state, [](gpointer data) { delete static_cast<PageState*>(data); });
+  }
+  return *state;
+}
+
+gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kUserInput) != 0) return FALSE;
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return TRUE;
+  auto& state = state_of(page);
+  gboolean held = FALSE;
+  g_variant_get(parameters, "(b)", &held);
+  state.held = held;
+  state.last_us = g_get_monotonic_time();
+  return TRUE;
+}
+
+// In a world of the extension's own, which the page's scripts cannot reach:
+// a selection inside a text field is the field's own, the document's only
+// names the field.
+constexpr const char* kCollapse = R"((() => {
+  const field = document.activeElement;
+  try {
+    if (field && typeof field.selectionEnd === 'number' && field.selectionStart !== field.selectionEnd) {
+      field.selectionStart = field.selectionEnd;
+      return;
+    }
+  } catch {}
+  const selection = getSelection();
+  if (selection && !selection.isCollapsed) selection.collapseToEnd();
+})())";
+
+// Told before the engine acts on the new selection; undone here, the
+// selection never reaches the display, and what it undoes is told again.
+void on_selection_changed(WebKitWebEditor* editor, gpointer) {
+  auto& state = state_of(webkit_web_editor_get_page(editor));
+  if (state.held || (state.last_us && g_get_monotonic_time() - state.last_us < kUserInputLastsUs)) return;
+  auto* top = static_cast<WebKitFrame*>(g_weak_ref_get(&state.top));
+  if (!top) return;
+  // Made only once needed: while a world exists, the engine takes longer
+  // over each new document.
+  static WebKitScriptWorld* world = webkit_script_world_new();
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(top, world);
+  g_object_unref(jsc_context_evaluate(context, kCollapse, -1));
+  jsc_context_clear_exception(context);
+  g_object_unref(context);
+  g_object_unref(top);
+}
+
+void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  if (webkit_frame_is_main_frame(frame)) g_weak_ref_set(&state_of(page).top, frame);
+}
+
+void on_page_created(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(on_message), nullptr);
+  g_signal_connect(webkit_web_page_get_editor(page), "selection-changed", G_CALLBACK(on_selection_changed), nullptr);
+}
+
+}  // namespace
+
+void watch_page_selections(WebKitWebProcessExtension* extension) {
+  g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
+                   nullptr);
+}
