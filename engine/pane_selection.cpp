@@ -120,8 +120,9 @@ gboolean PaneSelection::on_input(GtkEventControllerLegacy*, GdkEvent* event, gpo
 bool PaneSelection::user_selects() const {
   auto* root = gtk_widget_get_root(GTK_WIDGET(view_));
   return last_user_input_ && (held_ || g_get_monotonic_time() - last_user_input_ < kUserInputLastsUs) &&
-         gtk_widget_has_focus(GTK_WIDGET(view_)) && GTK_IS_WINDOW(root) && gtk_window_is_active(GTK_WINDOW(root)) &&
-         in_sight_();
+         // The page or its context menu has the keyboard.
+         (gtk_widget_get_state_flags(GTK_WIDGET(view_)) & GTK_STATE_FLAG_FOCUS_WITHIN) && GTK_IS_WINDOW(root) &&
+         gtk_window_is_active(GTK_WINDOW(root)) && in_sight_();
 }
 
 }  // namespace engine

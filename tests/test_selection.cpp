@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/form1.h"
+#include "tests/engine_pane.h"
 #include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -102,6 +103,7 @@ struct UnaskedCase {
   const char* layout;  // the menu's command
   int page_pane;       // the pane of the page that acts on its own
   const char* action;  // what the page's script does each time
+  bool in_frame;       // the action is a frame's, of another site, inside the page
 };
 
 void PrintTo(const UnaskedCase& c, std::ostream* out) { *out << c.name; }
@@ -115,10 +117,18 @@ TEST_P(UnaskedPage, LeavesThePrimarySelectionAndTheClipboardAsTheUserLeftThem) {
   const auto& c = GetParam();
   form->menu(c.layout)->activate();
   auto& page = pane(c.page_pane).browser;
-  server.page("/pagina.html", page_on_timer("Pagina",
-                                            "<p id=texto>El texto de la página</p>"
-                                            "<input id=campo value='El campo de la página'>",
-                                            c.action));
+  const std::string text = "<p id=texto>El texto de la página</p><input id=campo value='El campo de la página'>";
+  if (c.in_frame) {
+    // The frame tells the page each time it has acted.
+    server.page("/marco.html", "<body>" + text + "<script>setInterval(() => { " + c.action +
+                                   "; parent.postMessage('hecho', '*'); }, 200);</script></body>");
+    server.page("/pagina.html", "<title>Pagina</title><iframe src='http://localhost:" + std::to_string(server.port()) +
+                                    "/marco.html'></iframe>"
+                                    "<script>let times = 0; onmessage = () => document.title = 'Pagina ' + ++times;"
+                                    "</script>");
+  } else {
+    server.page("/pagina.html", page_on_timer("Pagina", text, c.action));
+  }
   ASSERT_TRUE(ir(pane(c.page_pane), server.url("/pagina.html")));
   run_main_loop_until([&] { return times_of(page, "Pagina") > 0; }, kWait);
   ASSERT_GT(times_of(page, "Pagina"), 0) << "the page's timer does not run";
@@ -140,13 +150,15 @@ TEST_P(UnaskedPage, LeavesThePrimarySelectionAndTheClipboardAsTheUserLeftThem) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pages, UnaskedPage, testing::Values(
-    UnaskedCase{"CoveredPaneSelects", "MENU_NORMAL", 2, kSelectsAnew},
-    UnaskedCase{"PaneInSightSelects", "MENU_DOS", 2, kSelectsAnew},
-    UnaskedCase{"PaneOfTheBoxSelects", "MENU_DOS", 1, kSelectsAnew},
-    UnaskedCase{"CoveredPaneSelectsInAField", "MENU_NORMAL", 2, kSelectsAField},
-    UnaskedCase{"PaneInSightSelectsInAField", "MENU_DOS", 2, kSelectsAField},
-    UnaskedCase{"CoveredPaneCopies", "MENU_NORMAL", 2, kCopies},
-    UnaskedCase{"PaneInSightCopies", "MENU_DOS", 2, kCopies}),
+    UnaskedCase{"CoveredPaneSelects", "MENU_NORMAL", 2, kSelectsAnew, false},
+    UnaskedCase{"PaneInSightSelects", "MENU_DOS", 2, kSelectsAnew, false},
+    UnaskedCase{"PaneOfTheBoxSelects", "MENU_DOS", 1, kSelectsAnew, false},
+    UnaskedCase{"CoveredPaneSelectsInAField", "MENU_NORMAL", 2, kSelectsAField, false},
+    UnaskedCase{"PaneInSightSelectsInAField", "MENU_DOS", 2, kSelectsAField, false},
+    UnaskedCase{"FrameInACoveredPaneSelects", "MENU_NORMAL", 2, kSelectsAnew, true},
+    UnaskedCase{"FrameInAPaneInSightSelectsInAField", "MENU_DOS", 2, kSelectsAField, true},
+    UnaskedCase{"CoveredPaneCopies", "MENU_NORMAL", 2, kCopies, false},
+    UnaskedCase{"PaneInSightCopies", "MENU_DOS", 2, kCopies, false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -288,5 +300,37 @@ TEST_P(OtherPageSelects, TheUsersSelectionInAPageStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OtherPageSelects, testing::Values("MENU_NORMAL", "MENU_DOS"));
+
+}  // namespace
+
+namespace {
+
+// "Seleccionar todo" from the page's own menu, chosen a while after the
+// right click that opened it, selects as the user's own selection does.
+TEST(MenuSelection, SelectAllFromThePagesMenuIsThePrimarySelection) {
+  LoopbackServer server;
+  engine::WebKitEngine engine;
+  EnginePane pane(engine);
+  // The field covers the page, so that the right click is on it; the page
+  // says when the menu has been open a while, and what the field selected.
+  server.page("/campo.html",
+              "<title>Campo</title><textarea style='position:fixed;inset:0'>lo que dice el campo</textarea>"
+              "<script>const field = document.querySelector('textarea');"
+              "oncontextmenu = () => setTimeout(() => document.title = 'Abierto', 1500);"
+              "field.onselect = () => document.title = 'Seleccionado: ' +"
+              " field.value.substring(field.selectionStart, field.selectionEnd);</script>");
+  pane.browser->Navigate2(server.url("/campo.html"));
+  ASSERT_TRUE(pane.shows("Campo"));
+  auto* menu = right_click(pane);
+  ASSERT_TRUE(menu) << "no menu opened";
+  run_main_loop_until([&] { return pane.title() == "Abierto"; }, kWait);
+  ASSERT_EQ(pane.title(), "Abierto");
+  auto* entry = menu_entry_labelled(GTK_WIDGET(menu), "Seleccionar todo");
+  ASSERT_TRUE(entry) << "no entry Seleccionar todo";
+  click_with_pointer(*entry);
+  run_main_loop_until([&] { return pane.title().rfind("Seleccionado: ", 0) == 0; }, kWait);
+  ASSERT_EQ(pane.title(), "Seleccionado: lo que dice el campo");
+  EXPECT_EQ(text_of(primary()), "lo que dice el campo");
+}
 
 }  // namespace

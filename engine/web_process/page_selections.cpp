@@ -1,5 +1,8 @@
 #include "engine/web_process/page_selections.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/web_process/selection_messages.h"
 
 namespace {
@@ -7,21 +10,29 @@ namespace {
 using engine::selection_messages::kUserInput;
 using engine::selection_messages::kUserInputLastsUs;
 
-// The user's last input in a page, as its pane told it, and the page's top
-// frame.
+// A frame of a page, for as long as it lasts.
+struct Frame {
+  explicit Frame(WebKitFrame* frame) { g_weak_ref_init(&ref, frame); }
+  ~Frame() { g_weak_ref_clear(&ref); }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  GWeakRef ref;
+};
+
+// The user's last input in a page, as its pane told it, and the page's
+// frames: any of them may select.
 struct PageState {
-  PageState() { g_weak_ref_init(&top, nullptr); }
-  ~PageState() { g_weak_ref_clear(&top); }
   gint64 last_us = 0;  // monotonic, when the pane's word came
   bool held = false;
-  GWeakRef top;
+  std::vector<std::unique_ptr<Frame>> frames;
 };
 
 PageState& state_of(WebKitWebPage* page) {
   auto* state = static_cast<PageState*>(g_object_get_data(G_OBJECT(page), kUserInput));
   if (!state) {
     state = new PageState;
-    g_object_set_data_full(G_OBJECT(page), kUserInput, state, [](gpointer data) { delete static_cast<PageState*>(data); });
+    g_object_set_data_full(G_OBJECT(page), kUserInput, state,
+                           [](gpointer data) { delete static_cast<PageState*>(data); });
   }
   return *state;
 }
@@ -58,20 +69,34 @@ constexpr const char* kCollapse = R"((() => {
 void on_selection_changed(WebKitWebEditor* editor, gpointer) {
   auto& state = state_of(webkit_web_editor_get_page(editor));
   if (state.held || (state.last_us && g_get_monotonic_time() - state.last_us < kUserInputLastsUs)) return;
-  auto* top = static_cast<WebKitFrame*>(g_weak_ref_get(&state.top));
-  if (!top) return;
   // Made only once needed: while a world exists, the engine takes longer
   // over each new document.
   static WebKitScriptWorld* world = webkit_script_world_new();
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(top, world);
-  g_object_unref(jsc_context_evaluate(context, kCollapse, -1));
-  jsc_context_clear_exception(context);
-  g_object_unref(context);
-  g_object_unref(top);
+  // Undoing one frame's selection tells of it again, in here: the frames
+  // are walked from a copy.
+  std::vector<WebKitFrame*> frames;
+  for (const auto& frame : state.frames)
+    if (auto* held = static_cast<WebKitFrame*>(g_weak_ref_get(&frame->ref))) frames.push_back(held);
+  for (auto* frame : frames) {
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+    g_object_unref(jsc_context_evaluate(context, kCollapse, -1));
+    jsc_context_clear_exception(context);
+    g_object_unref(context);
+    g_object_unref(frame);
+  }
 }
 
+// Each new window of a frame: the frames that have gone are let go of here.
 void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-  if (webkit_frame_is_main_frame(frame)) g_weak_ref_set(&state_of(page).top, frame);
+  auto& frames = state_of(page).frames;
+  bool known = false;
+  std::erase_if(frames, [&](const auto& held) {
+    auto* alive = static_cast<WebKitFrame*>(g_weak_ref_get(&held->ref));
+    known |= alive == frame;
+    if (alive) g_object_unref(alive);
+    return !alive;
+  });
+  if (!known) frames.push_back(std::make_unique<Frame>(frame));
 }
 
 void on_page_created(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
