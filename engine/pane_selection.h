@@ -9,14 +9,20 @@
 namespace engine {
 
 // What one pane's page may make the display's primary selection (what a
-// middle click pastes): only the user's own selection, made with the mouse or
-// the keyboard in the page while it is in sight and has the keyboard. The
-// engine writes any selection of a page there, a script's too, and so would
-// take what the user selected elsewhere (an address box, the other pane) and
-// clear it there; such a write is refused before it reaches the display.
+// middle click pastes): only the user's own selection, made with the mouse,
+// the keyboard or the page's menu in the page while it is in sight and has
+// the keyboard. The engine writes any selection of a page there, a script's
+// too, taking what the user selected elsewhere (an address box, the other
+// pane) and clearing it there; and a page's new selection ends the one the
+// user made in the other pane's page. So the pane tells the page's process
+// of the user's input in the page, which undoes a selection the user did not
+// make as it is made (engine/web_process/page_selections.h); and a write the
+// engine makes all the same while the user selects in no page is refused
+// before it reaches the display.
 // The user's doing is what comes within a second of the user's click or key
-// in the page, or while a button is held down there: a script of the page
-// the user is working in may still select within that second.
+// in the page, or while a button is held down or the page's menu is open
+// there: a script of the page the user is working in may still select
+// within that second.
 // The clipboard is the engine's alone: a page's script reaches it only in
 // answer to the user's own click or key.
 class PaneSelection final : public PagePart {

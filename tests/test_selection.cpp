@@ -169,11 +169,11 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnaskedPage, testing::Values(
 TEST_F(SelectionTest, APageWithTheKeyboardSelectsNothingOnItsOwnLater) {
   form->menu("MENU_DOS")->activate();
   auto& page = pane(2).browser;
-  server.page("/pagina.html",
-              page_on_timer("Pagina",
-                            "<p>El texto de la página</p>"
-                            "<script>onmousedown = () => window.clicked = performance.now()</script>",
-                            "if (!window.clicked || performance.now() - window.clicked < 3000) return; " kSelectsAnew));
+  server.page("/pagina.html", page_on_timer("Pagina",
+                                            "<p>El texto de la página</p>"
+                                            "<script>onmousedown = () => window.clicked = performance.now()</script>",
+                                            "if (!window.clicked || performance.now() - window.clicked < 3000) return; "
+                                            "getSelection().selectAllChildren(document.body)"));
   ASSERT_TRUE(ir(pane(2), server.url("/pagina.html"), "Pagina"));
   ASSERT_NO_FATAL_FAILURE(select_all_of(pane(1).box));
   const std::string address = pane(1).box.get_text().raw();
@@ -331,6 +331,37 @@ TEST(MenuSelection, SelectAllFromThePagesMenuIsThePrimarySelection) {
   run_main_loop_until([&] { return pane.title().rfind("Seleccionado: ", 0) == 0; }, kWait);
   ASSERT_EQ(pane.title(), "Seleccionado: lo que dice el campo");
   EXPECT_EQ(text_of(primary()), "lo que dice el campo");
+}
+
+}  // namespace
+
+namespace {
+
+// The user's own selection in a page outlasts the page's changes to the
+// text around it, long after the user's click.
+TEST_F(SelectionTest, TheUsersSelectionInAPageOutlastsThePagesChangesAroundIt) {
+  form->menu("MENU_DOS")->activate();
+  auto& page = pane(2).browser;
+  // Once the user has selected, the page writes before the selection every
+  // so often, which moves where it lies in the text.
+  server.page("/texto.html", page_on_timer("Texto",
+                                           "<p id=texto style='font:32px monospace;margin:0;white-space:nowrap'>"
+                                           "unas palabras para seleccionar</p>",
+                                           "if (String(getSelection())) texto.firstChild.insertData(0, '.')"));
+  ASSERT_TRUE(ir(pane(2), server.url("/texto.html")));
+  ASSERT_TRUE(wait_for_frame(page.widget()));
+  auto at = window_point(page.widget(), 150, 16);
+  xdotool({"windowfocus", "--sync", at.window});
+  xdotool(
+      {"mousemove", "--window", at.window, std::to_string(at.x), std::to_string(at.y), "click", "--repeat", "2", "1"});
+  auto selected = [&] { return script(page, "String(getSelection())", kWait); };
+  run_main_loop_until([&] { return selected() == "palabras"; }, kWait);
+  ASSERT_EQ(selected(), "palabras") << "the user's double click did not select the word";
+  // Past the moment in which a selection is the user's doing.
+  run_main_loop_until([&] { return script(page, "texto.textContent.startsWith('......')", kWait) == "true"; }, kWait);
+  ASSERT_TRUE(twice_more(page, "Texto"));
+  EXPECT_EQ(selected(), "palabras") << "the user's selection was undone";
+  EXPECT_EQ(text_of(primary()), "palabras");
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ struct Frame {
 struct PageState {
   gint64 last_us = 0;  // monotonic, when the pane's word came
   bool held = false;
+  // What is selected now the user selected: the page's changes to the text
+  // around it move it, and it stays the user's until it is gone.
+  bool users = false;
   std::vector<std::unique_ptr<Frame>> frames;
 };
 
@@ -49,26 +52,25 @@ gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   return TRUE;
 }
 
-// In a world of the extension's own, which the page's scripts cannot reach:
-// a selection inside a text field is the field's own, the document's only
+// In a world of the extension's own, which the page's scripts cannot reach.
+// A selection inside a text field is the field's own, the document's only
 // names the field.
-constexpr const char* kCollapse = R"((() => {
+constexpr const char* kSelected = R"((() => {
   const field = document.activeElement;
-  try {
-    if (field && typeof field.selectionEnd === 'number' && field.selectionStart !== field.selectionEnd) {
-      field.selectionStart = field.selectionEnd;
-      return;
-    }
-  } catch {}
+  if (field && typeof field.selectionEnd === 'number' && field.selectionStart !== field.selectionEnd) return 'field';
   const selection = getSelection();
-  if (selection && !selection.isCollapsed) selection.collapseToEnd();
+  return selection && !selection.isCollapsed ? 'document' : '';
 })())";
+constexpr const char* kUndo = R"((what => {
+  if (what === 'field') document.activeElement.selectionStart = document.activeElement.selectionEnd;
+  else if (what === 'document') getSelection().collapseToEnd();
+}))";
 
 // Told before the engine acts on the new selection; undone here, the
 // selection never reaches the display, and what it undoes is told again.
 void on_selection_changed(WebKitWebEditor* editor, gpointer) {
   auto& state = state_of(webkit_web_editor_get_page(editor));
-  if (state.held || (state.last_us && g_get_monotonic_time() - state.last_us < kUserInputLastsUs)) return;
+  bool by_user = state.held || (state.last_us && g_get_monotonic_time() - state.last_us < kUserInputLastsUs);
   // Made only once needed: while a world exists, the engine takes longer
   // over each new document.
   static WebKitScriptWorld* world = webkit_script_world_new();
@@ -77,9 +79,21 @@ void on_selection_changed(WebKitWebEditor* editor, gpointer) {
   std::vector<WebKitFrame*> frames;
   for (const auto& frame : state.frames)
     if (auto* held = static_cast<WebKitFrame*>(g_weak_ref_get(&frame->ref))) frames.push_back(held);
+  bool users = by_user || state.users;
+  state.users = false;
   for (auto* frame : frames) {
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-    g_object_unref(jsc_context_evaluate(context, kCollapse, -1));
+    JSCValue* selected = jsc_context_evaluate(context, kSelected, -1);
+    char* what = jsc_value_is_string(selected) ? jsc_value_to_string(selected) : nullptr;
+    if (what && *what && users) {
+      state.users = true;
+    } else if (what && *what) {
+      JSCValue* undo = jsc_context_evaluate(context, kUndo, -1);
+      g_object_unref(jsc_value_function_call(undo, G_TYPE_STRING, what, G_TYPE_NONE));
+      g_object_unref(undo);
+    }
+    g_free(what);
+    g_object_unref(selected);
     jsc_context_clear_exception(context);
     g_object_unref(context);
     g_object_unref(frame);
