@@ -1,7 +1,8 @@
 // What a middle click pastes (the primary selection) and the clipboard, while
 // pages in both panes try to set them: only the user's own selection in a
-// page in sight reaches the primary selection, and no page writes either on
-// its own, whether in sight or covered by the other pane.
+// page in sight reaches the primary selection, no page writes either on its
+// own, whether in sight or covered by the other pane, and no page's own
+// selection ends the user's in the other pane.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -54,6 +55,30 @@ std::string page_on_timer(const std::string& title, const std::string& body, con
          "; document.title = '" + title + " ' + ++times; }, 200);</script></body>";
 }
 
+// Where a point of a widget lies in its window, in the screen's pixels as
+// xdotool counts them, and the window's X number.
+struct WindowPoint {
+  std::string window;
+  int x, y;
+};
+
+WindowPoint window_point(Gtk::Widget& widget, double x, double y) {
+  GtkNative* native = gtk_widget_get_native(widget.gobj());
+  auto* surface = gtk_native_get_surface(native);
+  graphene_point_t in_widget{float(x), float(y)}, in_native{};
+  EXPECT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &in_widget, &in_native));
+  double surface_x = 0, surface_y = 0;
+  gtk_native_get_surface_transform(native, &surface_x, &surface_y);
+  const int scale = gdk_surface_get_scale_factor(surface);
+  return {std::to_string(gdk_x11_surface_get_xid(surface)), int((in_native.x + surface_x) * scale),
+          int((in_native.y + surface_y) * scale)};
+}
+
+// A line of words in a page, large enough to aim at.
+std::string line_of_words(const std::string& words) {
+  return "<p id=texto style='font:32px monospace;margin:0;white-space:nowrap'>" + words + "</p>";
+}
+
 class SelectionTest : public EngineWindowTest {
  protected:
   void SetUp() override {
@@ -86,6 +111,20 @@ class SelectionTest : public EngineWindowTest {
     ASSERT_TRUE(box.get_selection_bounds(start, end)) << "the box did not select";
     ASSERT_EQ(text_of(primary()), box.get_text().raw());
   }
+
+  // The user double-clicks the word at x of the page's first line of words,
+  // which the page then has selected.
+  static void double_click_word(engine::Browser& page, int x, const std::string& word) {
+    ASSERT_TRUE(wait_for_frame(page.widget()));
+    auto at = window_point(page.widget(), x, 16);
+    xdotool({"windowfocus", "--sync", at.window});
+    xdotool({"mousemove", "--window", at.window, std::to_string(at.x), std::to_string(at.y), "click", "--repeat", "2",
+             "1"});
+    run_main_loop_until([&] { return selection_of(page) == word; }, kWait);
+    ASSERT_EQ(selection_of(page), word) << "the user's double click did not select the word";
+  }
+
+  static std::string selection_of(engine::Browser& page) { return script(page, "String(getSelection())", kWait); }
 };
 
 // Selects the page's text again each time, as a change of its selection.
@@ -182,27 +221,8 @@ TEST_F(SelectionTest, APageWithTheKeyboardSelectsNothingOnItsOwnLater) {
 
   ASSERT_TRUE(twice_more(page, "Pagina"));
   EXPECT_TRUE(page.widget().has_focus());
-  EXPECT_EQ(script(page, "String(getSelection())", kWait), "") << "the page's own selection stands";
+  EXPECT_EQ(selection_of(page), "") << "the page's own selection stands";
   EXPECT_EQ(text_of(primary()), address) << "the page took the primary selection";
-}
-
-// Where a point of a widget lies in its window, in the screen's pixels as
-// xdotool counts them, and the window's X number.
-struct WindowPoint {
-  std::string window;
-  int x, y;
-};
-
-WindowPoint window_point(Gtk::Widget& widget, double x, double y) {
-  GtkNative* native = gtk_widget_get_native(widget.gobj());
-  auto* surface = gtk_native_get_surface(native);
-  graphene_point_t in_widget{float(x), float(y)}, in_native{};
-  EXPECT_TRUE(gtk_widget_compute_point(widget.gobj(), GTK_WIDGET(native), &in_widget, &in_native));
-  double surface_x = 0, surface_y = 0;
-  gtk_native_get_surface_transform(native, &surface_x, &surface_y);
-  const int scale = gdk_surface_get_scale_factor(surface);
-  return {std::to_string(gdk_x11_surface_get_xid(surface)), int((in_native.x + surface_x) * scale),
-          int((in_native.y + surface_y) * scale)};
 }
 
 struct UserCase {
@@ -223,11 +243,10 @@ TEST_P(UserSelection, InAPageInSightIsThePrimarySelection) {
   // The page names what it has selected in its title, once the user lets go
   // of the button or key.
   server.page("/texto.html",
-              "<title>Texto</title><body style='margin:0'>"
-              "<p style='font:32px monospace;margin:0;white-space:nowrap'>palabras para seleccionar</p>"
-              "<script>onmouseup = onkeyup = () => setTimeout(() => { if (String(getSelection())) document.title = "
-              "'Seleccionado: ' + getSelection(); });"
-              "</script></body>");
+              "<title>Texto</title><body style='margin:0'>" + line_of_words("palabras para seleccionar") +
+                  "<script>onmouseup = onkeyup = () => setTimeout(() => { if (String(getSelection())) document.title = "
+                  "'Seleccionado: ' + getSelection(); });"
+                  "</script></body>");
   ASSERT_TRUE(ir(pane(2), server.url("/texto.html"), "Texto"));
   ASSERT_TRUE(wait_for_frame(page.widget()));
   ASSERT_NO_FATAL_FAILURE(select_all_of(pane(1).box));
@@ -264,10 +283,6 @@ INSTANTIATE_TEST_SUITE_P(UserInput, UserSelection,
                                          UserCase{"SelectAllKey", UserCase::By::SelectAllKey}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-
-namespace {
-
 class OtherPageSelects : public SelectionTest, public testing::WithParamInterface<const char*> {};
 
 // The user has selected a word in pane 1's page; pane 2's page, covered or
@@ -278,32 +293,19 @@ TEST_P(OtherPageSelects, TheUsersSelectionInAPageStays) {
   auto& page = pane(1).browser;
   auto& other = pane(2).browser;
   server.page("/texto.html",
-              "<title>Texto</title><body style='margin:0'>"
-              "<p style='font:32px monospace;margin:0;white-space:nowrap'>palabras para seleccionar</p></body>");
+              "<title>Texto</title><body style='margin:0'>" + line_of_words("palabras para seleccionar") + "</body>");
   server.page("/pagina.html", page_on_timer("Pagina", "<p>El texto de la página</p>", kSelectsAnew));
   ASSERT_TRUE(ir(pane(1), server.url("/texto.html"), "Texto"));
   ASSERT_TRUE(ir(pane(2), server.url("/pagina.html")));
   ASSERT_TRUE(twice_more(other, "Pagina"));
-  ASSERT_TRUE(wait_for_frame(page.widget()));
-
-  auto at = window_point(page.widget(), 25, 16);
-  xdotool({"windowfocus", "--sync", at.window});
-  xdotool(
-      {"mousemove", "--window", at.window, std::to_string(at.x), std::to_string(at.y), "click", "--repeat", "2", "1"});
-  auto selected = [&] { return script(page, "String(getSelection())", kWait); };
-  run_main_loop_until([&] { return selected() == "palabras"; }, kWait);
-  ASSERT_EQ(selected(), "palabras") << "the user's double click did not select the word";
+  ASSERT_NO_FATAL_FAILURE(double_click_word(page, 25, "palabras"));
 
   ASSERT_TRUE(twice_more(other, "Pagina"));
-  EXPECT_EQ(selected(), "palabras") << "the other page ended the user's selection";
+  EXPECT_EQ(selection_of(page), "palabras") << "the other page ended the user's selection";
   EXPECT_EQ(text_of(primary()), "palabras") << "the other page took the primary selection";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OtherPageSelects, testing::Values("MENU_NORMAL", "MENU_DOS"));
-
-}  // namespace
-
-namespace {
 
 // "Seleccionar todo" from the page's own menu, chosen a while after the
 // right click that opened it, selects as the user's own selection does.
@@ -333,10 +335,6 @@ TEST(MenuSelection, SelectAllFromThePagesMenuIsThePrimarySelection) {
   EXPECT_EQ(text_of(primary()), "lo que dice el campo");
 }
 
-}  // namespace
-
-namespace {
-
 // The user's own selection in a page outlasts the page's changes to the
 // text around it, long after the user's click.
 TEST_F(SelectionTest, TheUsersSelectionInAPageOutlastsThePagesChangesAroundIt) {
@@ -344,23 +342,16 @@ TEST_F(SelectionTest, TheUsersSelectionInAPageOutlastsThePagesChangesAroundIt) {
   auto& page = pane(2).browser;
   // Once the user has selected, the page writes before the selection every
   // so often, which moves where it lies in the text.
-  server.page("/texto.html", page_on_timer("Texto",
-                                           "<p id=texto style='font:32px monospace;margin:0;white-space:nowrap'>"
-                                           "unas palabras para seleccionar</p>",
+  server.page("/texto.html", page_on_timer("Texto", line_of_words("unas palabras para seleccionar"),
                                            "if (String(getSelection())) texto.firstChild.insertData(0, '.')"));
   ASSERT_TRUE(ir(pane(2), server.url("/texto.html")));
-  ASSERT_TRUE(wait_for_frame(page.widget()));
-  auto at = window_point(page.widget(), 150, 16);
-  xdotool({"windowfocus", "--sync", at.window});
-  xdotool(
-      {"mousemove", "--window", at.window, std::to_string(at.x), std::to_string(at.y), "click", "--repeat", "2", "1"});
-  auto selected = [&] { return script(page, "String(getSelection())", kWait); };
-  run_main_loop_until([&] { return selected() == "palabras"; }, kWait);
-  ASSERT_EQ(selected(), "palabras") << "the user's double click did not select the word";
-  // Past the moment in which a selection is the user's doing.
-  run_main_loop_until([&] { return script(page, "texto.textContent.startsWith('......')", kWait) == "true"; }, kWait);
+  ASSERT_NO_FATAL_FAILURE(double_click_word(page, 150, "palabras"));
+  // Well past the moment in which a selection is the user's doing: ten
+  // changes, two seconds.
+  run_main_loop_until([&] { return script(page, "texto.textContent.startsWith('.'.repeat(10))", kWait) == "true"; },
+                      kWait);
   ASSERT_TRUE(twice_more(page, "Texto"));
-  EXPECT_EQ(selected(), "palabras") << "the user's selection was undone";
+  EXPECT_EQ(selection_of(page), "palabras") << "the user's selection was undone";
   EXPECT_EQ(text_of(primary()), "palabras");
 }
 
