@@ -105,6 +105,7 @@ gboolean PaneSelection::on_input(GtkEventControllerLegacy*, GdkEvent* event, gpo
     case GDK_TOUCH_BEGIN:
     case GDK_TOUCH_UPDATE: self->user_input(true); break;
     case GDK_BUTTON_RELEASE:
+    case GDK_GRAB_BROKEN:
     case GDK_TOUCH_END:
     case GDK_TOUCH_CANCEL:
     case GDK_KEY_PRESS: self->user_input(false); break;

@@ -10,6 +10,8 @@ namespace {
 using engine::selection_messages::kUserInput;
 using engine::selection_messages::kUserInputLastsUs;
 
+WebKitScriptWorld* (*own_world)();
+
 // A frame of a page, for as long as it lasts.
 struct Frame {
   explicit Frame(WebKitFrame* frame) { g_weak_ref_init(&ref, frame); }
@@ -52,8 +54,8 @@ gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   return TRUE;
 }
 
-// In a world of the extension's own, which the page's scripts cannot reach.
-// A selection inside a text field is the field's own, the document's only
+// In the extension's own world, which the page's scripts cannot reach. A
+// selection inside a text field is the field's own, the document's only
 // names the field.
 constexpr const char* kSelected = R"((() => {
   const field = document.activeElement;
@@ -71,9 +73,7 @@ constexpr const char* kUndo = R"((what => {
 void on_selection_changed(WebKitWebEditor* editor, gpointer) {
   auto& state = state_of(webkit_web_editor_get_page(editor));
   bool by_user = state.held || (state.last_us && g_get_monotonic_time() - state.last_us < kUserInputLastsUs);
-  // Made only once needed: while a world exists, the engine takes longer
-  // over each new document.
-  static WebKitScriptWorld* world = webkit_script_world_new();
+  WebKitScriptWorld* world = own_world();
   // Undoing one frame's selection tells of it again, in here: the frames
   // are walked from a copy.
   std::vector<WebKitFrame*> frames;
@@ -120,7 +120,8 @@ void on_page_created(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) 
 
 }  // namespace
 
-void watch_page_selections(WebKitWebProcessExtension* extension) {
+void watch_page_selections(WebKitWebProcessExtension* extension, WebKitScriptWorld* (*world)()) {
+  own_world = world;
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                    nullptr);

@@ -8,4 +8,6 @@
 // primary selection (what a middle click pastes) or lets it end the user's
 // selection in another pane's page. What the user selected stays the user's
 // while the page's changes to the text around it move it.
-void watch_page_selections(WebKitWebProcessExtension* extension);
+// world: the extension's own script world, which the page's scripts cannot
+// reach, made when first asked for.
+void watch_page_selections(WebKitWebProcessExtension* extension, WebKitScriptWorld* (*world)());
