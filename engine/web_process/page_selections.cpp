@@ -84,16 +84,17 @@ void on_selection_changed(WebKitWebEditor* editor, gpointer) {
   for (auto* frame : frames) {
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     JSCValue* selected = jsc_context_evaluate(context, kSelected, -1);
-    char* what = jsc_value_is_string(selected) ? jsc_value_to_string(selected) : nullptr;
+    char* what = selected && jsc_value_is_string(selected) ? jsc_value_to_string(selected) : nullptr;
     if (what && *what && users) {
       state.users = true;
     } else if (what && *what) {
       JSCValue* undo = jsc_context_evaluate(context, kUndo, -1);
-      g_object_unref(jsc_value_function_call(undo, G_TYPE_STRING, what, G_TYPE_NONE));
-      g_object_unref(undo);
+      if (JSCValue* done = undo ? jsc_value_function_call(undo, G_TYPE_STRING, what, G_TYPE_NONE) : nullptr)
+        g_object_unref(done);
+      g_clear_object(&undo);
     }
     g_free(what);
-    g_object_unref(selected);
+    g_clear_object(&selected);
     jsc_context_clear_exception(context);
     g_object_unref(context);
     g_object_unref(frame);
