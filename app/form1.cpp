@@ -146,6 +146,7 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
     (*control)->set_page_messages(PageDialog::over(control->widget(), user_is_here));
     (*control)->set_logins(LoginDialog::over(control->widget(), user_is_here));
     (*control)->set_downloads(downloads_.over(control->widget(), user_is_here));
+    (*control)->set_in_sight([control] { return control->widget().in_sight(); });
   }
   show_questions_in_sight();
   // While both panes are in sight, a link can be sent from one to the other.

@@ -116,6 +116,10 @@ class Browser {
   void set_other_pane_offer(std::function<bool()> offered) { other_pane_offered_ = std::move(offered); }
   sigc::signal<void(const Glib::ustring&)>& signal_open_in_other_pane() { return open_in_other_pane_; }
 
+  // Whether the page is in sight: one out of sight makes no selection of
+  // the display's (what a middle click pastes). Without it, it is in sight.
+  void set_in_sight(std::function<bool()> in_sight) { in_sight_ = std::move(in_sight); }
+
   // Who shows the page's messages. Without anyone a page's question gets "no"
   // at once, as from a page the user silenced.
   void set_page_messages(PageMessage::Show show) { show_page_message_ = std::move(show); }
@@ -137,6 +141,7 @@ class Browser {
   // what the window side set.
   void emit_NavigateComplete2(const Glib::ustring& location) { navigate_complete2_.emit(*this, location); }
   bool other_pane_offered() const { return other_pane_offered_ && other_pane_offered_(); }
+  bool in_sight() const { return !in_sight_ || in_sight_(); }
   void emit_open_in_other_pane(const Glib::ustring& link) { open_in_other_pane_.emit(link); }
   // A part of the engine may keep these: each lasts as long as the browser
   // and is always the one set last.
@@ -147,6 +152,7 @@ class Browser {
  private:
   NavigateComplete2Signal navigate_complete2_;
   std::function<bool()> other_pane_offered_;
+  std::function<bool()> in_sight_;
   sigc::signal<void(const Glib::ustring&)> open_in_other_pane_;
   PageMessage::Show show_page_message_;
   LoginRequest::Show show_login_;

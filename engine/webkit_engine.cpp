@@ -23,6 +23,7 @@
 #include "engine/pane_logins.h"
 #include "engine/pane_new_windows.h"
 #include "engine/pane_printing.h"
+#include "engine/pane_selection.h"
 #include "engine/pane_view.h"
 #include "engine/problem_page.h"
 #include "engine/site_storage.h"
@@ -145,7 +146,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         clicks_(view()),
         printing_(view(), messages_, clicks_),
         file_chooser_(view(), clicks_),
-        new_windows_(view(), downloads_) {
+        new_windows_(view(), downloads_),
+        selection_(view(), [this] { return in_sight(); }) {
     g_signal_connect(view(), "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view(), "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
     g_signal_connect(view(), "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
@@ -418,8 +420,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   PanePrinting printing_;
   PaneFileChooser file_chooser_;
   PaneNewWindows new_windows_;
-  const std::array<PagePart*, 7> page_parts_{&messages_, &logins_,   &downloads_,   &context_menu_,
-                                             &clicks_,   &printing_, &file_chooser_};
+  PaneSelection selection_;
+  const std::array<PagePart*, 8> page_parts_{&messages_, &logins_,   &downloads_,     &context_menu_,
+                                             &clicks_,   &printing_, &file_chooser_, &selection_};
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ struct MenuCase {
   const char* page;                  // covers the pane, so that a right click anywhere is on it
   const char* ready;                 // a script that says when the page is ready for the click, or nullptr
   std::vector<std::string> entries;  // submenus' entries too, as a screen reader finds them
+  const char* keys = nullptr;        // what the user types in the page first, after a click in it
 };
 
 class ContextMenuOf : public PageMenusTest, public testing::WithParamInterface<MenuCase> {};
@@ -59,6 +60,10 @@ TEST_P(ContextMenuOf, SaysEveryEntryInSpanish) {
   server.page("/menu.html", std::string("<title>Menú</title>") + GetParam().page);
   pane->browser->Navigate2(server.url("/menu.html"));
   ASSERT_TRUE(pane->shows("Menú"));
+  if (GetParam().keys) {
+    click_in(*pane, 1);
+    xdotool({"key", GetParam().keys});
+  }
   if (GetParam().ready) {
     run_main_loop_until([&] { return pane->script(GetParam().ready) == "true"; }, kWait);
     ASSERT_EQ(pane->script(GetParam().ready), "true") << GetParam().ready;
@@ -81,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, ContextMenuOf, testing::Values(
     MenuCase{"video", "<video src='/video.webm' controls style='position:fixed;left:0;top:0;width:100%;height:100%'></video>", nullptr,
              {"Reproducir", "Silenciar", "Mostrar los controles", "Repetir"}},
     MenuCase{"selection", "<p style='font-size:80px;margin:0'>Texto elegido por el usuario en la página</p>",
-             "getSelection().selectAllChildren(document.body); getSelection().toString().length > 0",
-             {"Copiar"}},
+             "getSelection().toString().length > 0", {"Copiar"}, "ctrl+a"},
     MenuCase{"field", "<input style='position:fixed;left:0;top:0;width:100%;height:100%'>", nullptr,
              {"Cortar", "Copiar", "Pegar", "Eliminar", "Seleccionar todo", "Insertar emoji",
               "Insertar carácter de control Unicode",

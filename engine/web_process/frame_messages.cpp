@@ -4,12 +4,15 @@
 // origin before the message shows, so that the message is not taken for the
 // top page's. A frame whose origin has no name (a sandboxed frame, a data:
 // address) shows none: alert does nothing, confirm answers false, prompt null.
+// A page's selection that the user did not make is undone as it is made
+// (engine/web_process/page_selections.h).
 #include <webkit/webkit-web-process-extension.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/web_process/frame_messages.h"
+#include "engine/web_process/page_selections.h"
 
 namespace {
 
@@ -23,8 +26,9 @@ WebKitWebProcessExtension* extension;
 
 // A world of the program's own in every frame: the page's scripts cannot
 // change what its window answers, and its alert, confirm and prompt stay the
-// engine's. Made when a page first has a frame inside it: while the world
-// exists, the engine takes about a millisecond longer over each new document.
+// engine's. Made when a page first has a frame inside it, or a selection to
+// undo: while the world exists, the engine takes about a millisecond longer
+// over each new document.
 WebKitScriptWorld* own_world() {
   static WebKitScriptWorld* world = webkit_script_world_new();
   return world;
@@ -173,6 +177,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
 
 extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize(WebKitWebProcessExtension* loaded) {
   extension = loaded;
+  watch_page_selections(loaded, own_world);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                    nullptr);
 }
