@@ -29,40 +29,50 @@ namespace {
 // each message follows the last the moment it is answered.
 constexpr char kEndlessMessages[] = "setTimeout(() => { for (let n = 1;; ++n) alert('Mensaje ' + n); }, 0); 'sí'";
 
-// The processor time of every page process of this run, by process.
-std::map<int, long> page_process_ticks() {
+// The processor time of every page process of this run, by process, and
+// under 0 that of the window's own process.
+std::map<int, long> process_ticks() {
   auto all = processes();
   std::map<int, long> ticks;
-  for (const auto& [pid, process] : all)
+  for (const auto& [pid, process] : all) {
     if (process.program == "WebKitWebProcess" && started_here(all, pid)) ticks[pid] = process.cpu_ticks;
+    if (pid == getpid()) ticks[0] = process.cpu_ticks;
+  }
   return ticks;
 }
 
-// How many cores the page processes of this run keep busy, measured over
-// each half second, until one such figure meets `done` or the bound passes:
-// the last figure. The main loop meanwhile waits for its events as the
-// program's does, so that a page answered at once can ask as fast as it
+struct Load {
+  double pages = -1;   // how many cores the page processes keep busy
+  double window = -1;  // and the window's own process
+};
+
+// How many cores the processes of this run keep busy, measured over each
+// half second, until the page processes' figure meets `done` or the bound
+// passes: the last figures. The main loop meanwhile waits for its events as
+// the program's does, so that a page answered at once can ask as fast as it
 // can.
-double page_processes_load(const std::function<bool(double)>& done, int timeout_ms) {
+Load processes_load(const std::function<bool(double)>& done, int timeout_ms) {
   constexpr unsigned kWindowMs = 500;
   const double ticks_per_second = double(sysconf(_SC_CLK_TCK));
-  auto before = page_process_ticks();
+  auto before = process_ticks();
   gint64 since = g_get_monotonic_time();
   gint64 deadline = since + gint64(timeout_ms) * 1000;
-  double load = -1;
+  Load load;
   bool measured = false;
   auto window = Glib::signal_timeout().connect(
       [&] {
         gint64 now = g_get_monotonic_time();
-        auto after = page_process_ticks();
-        long ticks = 0;
+        auto after = process_ticks();
+        long pages = 0;
         // A process that ended meanwhile takes nothing more.
         for (const auto& [pid, had] : after)
-          if (auto was = before.find(pid); was != before.end()) ticks += had - was->second;
-        load = double(ticks) / ticks_per_second / (double(now - since) / 1e6);
+          if (auto was = before.find(pid); pid != 0 && was != before.end()) pages += had - was->second;
+        double seconds = double(now - since) / 1e6;
+        load.pages = double(pages) / ticks_per_second / seconds;
+        load.window = double(after[0] - before[0]) / ticks_per_second / seconds;
         before = std::move(after);
         since = now;
-        measured = done(load);
+        measured = done(load.pages);
         return true;
       },
       kWindowMs);
@@ -181,16 +191,17 @@ class EndlessMessagesTest : public EngineWindowTest {
 
   // The pane has left the asking page for the case's, with its lists right,
   // and no message follows it there; pane 2 still has its page.
-  void expect_left(const LoopCase& c, int hits_before) {
-    auto start = std::chrono::steady_clock::now();
+  void expect_left(const LoopCase& c, int hits_before, std::chrono::steady_clock::time_point acted) {
     ASSERT_TRUE(looping_shows(c.lands_at, c.title))
         << "showing \"" << title_of(looping().browser) << "\" at " << looping().browser.LocationURL().raw()
         << ", the box " << looping().box.get_text().raw() << (shown_page_dialog() ? ", a message on screen" : "");
-    std::cout << "[ medida  ] " << c.name << ": left in "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
-              << " ms\n";
+    std::cout << "[ medida  ] " << c.name << ": left "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - acted).count()
+              << " ms after the user began\n";
     // The engine may take a page it goes back, forward or again to from its cache.
-    if (c.way == Way::TypedAndIr || c.way == Way::TypedAndEnter) EXPECT_EQ(server.hits(c.lands_at), hits_before + 1);
+    if (c.way == Way::TypedAndIr || c.way == Way::TypedAndEnter) {
+      EXPECT_EQ(server.hits(c.lands_at), hits_before + 1);
+    }
     EXPECT_EQ(listed(true), c.back_list);
     EXPECT_EQ(listed(false), c.forward_list);
     EXPECT_TRUE(nothing_happens_for(1000, [] { return shown_page_dialog() != nullptr; }))
@@ -216,23 +227,27 @@ TEST_P(LeavingEndlessMessages, WhileTheyShow) {
   const auto& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(start(c));
   int hits = server.hits(c.lands_at);
+  auto acted = std::chrono::steady_clock::now();
   take(c);
-  expect_left(c, hits);
+  expect_left(c, hits, acted);
 }
 
 TEST_P(LeavingEndlessMessages, AfterTheUserSilencedThem) {
   const auto& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(start(c));
   ASSERT_NO_FATAL_FAILURE(silence());
-  double busy = page_processes_load([](double load) { return load >= kBusy; }, kWait);
-  std::cout << "[ medida  ] " << c.name << ": silenced, the pages' processes take " << busy << " cores\n";
-  ASSERT_GE(busy, kBusy) << "the page's loop does not run";
+  auto busy = processes_load([](double pages) { return pages >= kBusy; }, kWait);
+  std::cout << "[ medida  ] " << c.name << ": silenced, the pages' processes take " << busy.pages
+            << " cores, the window's " << busy.window << "\n";
+  ASSERT_GE(busy.pages, kBusy) << "the page's loop does not run";
   int hits = server.hits(c.lands_at);
+  auto acted = std::chrono::steady_clock::now();
   take(c);
-  expect_left(c, hits);
-  double after = page_processes_load([](double load) { return load <= kIdle; }, kWait);
-  std::cout << "[ medida  ] " << c.name << ": once left, " << after << " cores\n";
-  EXPECT_LE(after, kIdle) << "the page's loop still runs";
+  expect_left(c, hits, acted);
+  auto after = processes_load([](double pages) { return pages <= kIdle; }, kWait);
+  std::cout << "[ medida  ] " << c.name << ": once left, the pages' processes take " << after.pages
+            << " cores, the window's " << after.window << "\n";
+  EXPECT_LE(after.pages, kIdle) << "the page's loop still runs";
 }
 
 // clang-format off
