@@ -170,9 +170,10 @@ void PageMessages::leave(bool now) {
   if (!now) watch_process();
 }
 
+// No, to a question on leaving too: the pane stays.
 void PageMessages::stop() {
   bool asking = pending_ || silenced_;
-  answer_as_leaving(false);
+  finish(false, "", false);
   if (asking) watch_process();
 }
 

@@ -38,8 +38,8 @@ class PageMessages final : public PagePart {
 
   // Leaving the page, or going (now), answers its message as leaving does.
   void leave(bool now) override;
-  // Stopping the page answers its message as leaving does; a page that was
-  // asking, or was silenced, is watched alike for holding its process.
+  // Stopping the page answers its message with no; a page that was asking,
+  // or was silenced, is watched as on leaving for holding its process.
   void stop();
   void page_shown(const std::string&) override { start_afresh(); }
   void process_ended() override { start_afresh(); }

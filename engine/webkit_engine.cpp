@@ -226,8 +226,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   static constexpr unsigned kAtOnceMs = 10;
 
-  // Does what the tracker decided, in order. Leaving the page, or stopping
-  // it, answers its message first, as leaving it does.
+  // Does what the tracker decided, in order. Leaving the page answers its
+  // message first, as leaving it does; stopping it answers no.
   void carry_out(const NavigationTracker::Steps& steps) {
     for (const auto& step : steps) {
       switch (step.kind) {

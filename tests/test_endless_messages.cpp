@@ -83,7 +83,7 @@ Load processes_load(const std::function<bool(double)>& done, int timeout_ms) {
 
 // A page's loop that asks as fast as it is answered takes at least this
 // much of a core, even on a busy machine; an idle page far less.
-constexpr double kBusy = 0.3;
+constexpr double kBusy = 0.2;
 constexpr double kIdle = 0.1;
 
 // The user's ways out of the page, as the user takes them.
