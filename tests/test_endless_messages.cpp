@@ -285,4 +285,50 @@ TEST_F(EndlessMessagesTest, StopOnAPageThatAskedOnceLeavesItRunning) {
   EXPECT_EQ(looping().browser.LocationURL().raw(), server.url("/una.html"));
 }
 
+// The question a page asks as the user leaves it is no sign of a page that
+// holds its process: it is asked, and the pane does what the user answers.
+struct LeavingQuestion {
+  const char* name;
+  bool leave;  // the user's answer
+};
+
+void PrintTo(const LeavingQuestion& c, std::ostream* out) { *out << c.name; }
+
+class QuestionOnLeaving : public EndlessMessagesTest, public testing::WithParamInterface<LeavingQuestion> {};
+
+TEST_P(QuestionOnLeaving, IsAskedAndAnswered) {
+  const auto& c = GetParam();
+  server.page("/salir.html",
+              "<title>salir</title><script>"
+              "addEventListener('beforeunload', e => { e.preventDefault(); e.returnValue = ''; });"
+              "</script><p style='height: 100vh'>salir</p>");
+  ASSERT_TRUE(ir(looping(), server.url("/salir.html"), "salir"));
+  // The engine has a page ask only a user who has been in it.
+  click_with_pointer(looping().browser.widget());
+  click_with_pointer(looping().box);
+  xdotool({"key", "ctrl+a"});
+  xdotool({"type", "--delay", "5", server.url("/tres.html")});
+  click_with_pointer(looping().go);
+  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+  ASSERT_NE(shown_page_dialog(), nullptr) << "no question on leaving";
+  click(c.leave ? shown_page_dialog()->Accept : shown_page_dialog()->Cancel);
+  if (c.leave) {
+    EXPECT_TRUE(looping_shows("/tres.html", "tres")) << title_of(looping().browser);
+    return;
+  }
+  EXPECT_TRUE(nothing_happens_for(1000, [&] { return title_of(looping().browser) != "salir"; }))
+      << "left for \"" << title_of(looping().browser) << "\"";
+  // The page stays, and its next message is shown as any other.
+  ASSERT_EQ(script(looping().browser, "setTimeout(() => alert('Sigo aquí'), 0); 'sí'", kWait), "sí");
+  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+  ASSERT_NE(shown_page_dialog(), nullptr) << "the page's message was not shown";
+  EXPECT_EQ(shown_page_dialog()->Message.get_text().raw(), "Sigo aquí");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuestionOnLeaving,
+                         testing::Values(LeavingQuestion{"Salir", true}, LeavingQuestion{"Quedarse", false}),
+                         [](const testing::TestParamInfo<LeavingQuestion>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
