@@ -285,9 +285,29 @@ Steps NavigationTracker::process_answers(bool answers) {
   note({"process_answers", flag(answers)});
   answers_ = answers;
   if (answers || !outstanding()) return {};
+  return make_in_new_process();
+}
+
+Steps NavigationTracker::script_holds_process() {
+  note({"held"});
+  if (outstanding()) return make_in_new_process();
+  Steps steps;
+  if (!replacing_process_) {
+    replacing_process_ = true;
+    steps.push_back({Kind::ReplaceProcess});
+  }
+  answers_ = true;
+  // Our page, asked for while the page held its process, never came. After
+  // Stop, the pane stays at the page, which a refresh loads again.
+  if (problem_pending_) steps.push_back(problem_);
+  return steps;
+}
+
+Steps NavigationTracker::make_in_new_process() {
   Steps steps;
   if (state_ == State::AskingAgain || state_ == State::Retrying) steps.push_back({Kind::StopTimer});
   state_ = State::Asked;
+  answers_ = false;
   append(steps, make(request_));
   return steps;
 }
@@ -313,7 +333,8 @@ Steps NavigationTracker::show_problem(Problem problem, const std::string& locati
   auto steps = answered();
   problem_pending_ = true;
   problem_repeats_ = repeats;
-  steps.push_back({Kind::ShowProblem, location, problem, shown});
+  problem_ = {Kind::ShowProblem, location, problem, shown};
+  steps.push_back(problem_);
   return steps;
 }
 

@@ -62,6 +62,13 @@ namespace engine {
 //                | Stop                                   | Idle
 //                | the process crashes                    | problem page; Idle
 //                | the process stops answering            | a new process, the request made again
+//   any but Idle | the page's script holds its process    | a new process, the request made again
+//                | (it asks its messages after the pane   |
+//                | left it, before the process answered)  |
+//   Idle         | the page's script holds its process:   | a new process for our problem page
+//                | after our problem page was asked for   | asked for; Idle
+//                | after Stop                             | its process ended; the pane stays at
+//                |                                        | the page, which a refresh loads again
 //
 // Whatever the state, no page, frame or server takes the pane to an address
 // the rules refuse; a page that commits while the pane is Idle (a link the
@@ -139,6 +146,10 @@ class NavigationTracker {
   // The page's process ended without our asking: crashed or out of memory.
   Steps process_ended(bool out_of_memory, const std::string& location);
   Steps process_answers(bool answers);
+  // The page's script holds its process, which takes nothing the pane asks
+  // of it: the page asked its messages again after the pane left it or
+  // stopped it, before the process answered the pane.
+  Steps script_holds_process();
   Steps timer_fired();
 
   State state() const { return state_; }
@@ -157,6 +168,7 @@ class NavigationTracker {
   bool decide(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
   Steps ask(Step request, const std::string& fallback);
   Steps make(const Step& request);
+  Steps make_in_new_process();
   Steps ask_again_soon();
   // `repeats`: a refresh of the problem page asks the engine for its location again.
   Steps show_problem(Problem problem, const std::string& location, const std::string& shown, bool repeats);
@@ -175,10 +187,11 @@ class NavigationTracker {
   bool answers_ = true;               // the page's process answers
   bool problem_pending_ = false;      // the next commit is our problem page
   bool showing_problem_ = false;
-  bool problem_repeats_ = false;  // of the problem page shown or about to be
-  std::string last_allowed_;      // the address the engine was last allowed to go to
-  std::string loading_from_;      // the main frame's load under way, until it commits or fails
-  std::string reported_;          // the location last reported
+  bool problem_repeats_ = false;           // of the problem page shown or about to be
+  Step problem_{Step::Kind::ShowProblem};  // the problem page shown or about to be
+  std::string last_allowed_;               // the address the engine was last allowed to go to
+  std::string loading_from_;               // the main frame's load under way, until it commits or fails
+  std::string reported_;                   // the location last reported
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/page_messages.h"
 
+#include <glibmm/main.h>
+
 #include <utility>
 
 #include "engine/address.h"
@@ -47,13 +49,15 @@ void answer(WebKitScriptDialog* dialog, bool accepted, const std::string& text) 
 
 }  // namespace
 
-PageMessages::PageMessages(WebKitWebView* view, const PageMessage::Show& show) : view_(view), show_(show) {
+PageMessages::PageMessages(WebKitWebView* view, const PageMessage::Show& show, std::function<void()> held)
+    : view_(view), show_(show), held_(std::move(held)) {
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&PageMessages::on_script_dialog), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(&PageMessages::on_user_message), this);
 }
 
 PageMessages::~PageMessages() {
-  leave(true);
+  answer_as_leaving(true);
+  start_afresh();
   g_signal_handlers_disconnect_by_data(view_, this);
 }
 
@@ -62,15 +66,49 @@ void PageMessages::start_afresh() {
   shown_on_page_ = 0;
   silenced_ = false;
   frame_asking_.reset();
+  if (leaving_) g_cancellable_cancel(leaving_.get());
+  leaving_.reset();
+  telling_.disconnect();
+}
+
+// Asks the page's process what only its main loop answers, and what the page
+// cannot see: whether it could copy. A script that holds the process keeps
+// its main loop from ever answering.
+void PageMessages::watch_process() {
+  if (leaving_) return;
+  told_ = false;
+  leaving_ = adopt(g_cancellable_new());
+  webkit_web_view_can_execute_editing_command(view_, WEBKIT_EDITING_COMMAND_COPY, leaving_.get(),
+                                              &PageMessages::on_process_answered, this);
+}
+
+void PageMessages::on_process_answered(GObject* view, GAsyncResult* result, gpointer data) {
+  // Cancelled: the page, or the parts, may have gone.
+  bool cancelled = g_cancellable_is_cancelled(g_task_get_cancellable(G_TASK(result)));
+  webkit_web_view_can_execute_editing_command_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (!cancelled) static_cast<PageMessages*>(data)->leaving_.reset();
 }
 
 gboolean PageMessages::on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
   auto* self = static_cast<PageMessages*>(data);
-  if (self->silenced_ || !self->show_) {
-    answer(dialog, webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM, "");
+  bool leave_question = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  if (self->leaving_ && !leave_question) {
+    answer(dialog, false, "");
+    // Not from inside the engine's signal: what the pane does next may end the process.
+    if (!std::exchange(self->told_, true))
+      self->telling_ = Glib::signal_timeout().connect(
+          [self] {
+            self->held_();
+            return false;
+          },
+          0);
     return TRUE;
   }
-  self->leave(false);
+  if (self->silenced_ || !self->show_) {
+    answer(dialog, leave_question, "");
+    return TRUE;
+  }
+  self->answer_as_leaving(false);
   self->pending_.reset(webkit_script_dialog_ref(dialog));
   const char* default_text = webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_PROMPT
                                  ? webkit_script_dialog_prompt_get_default_text(dialog)
@@ -121,10 +159,22 @@ void PageMessages::finish(bool accepted, const std::string& text, bool now) {
   discard(std::move(shown_), now);
 }
 
-void PageMessages::leave(bool now) {
+void PageMessages::answer_as_leaving(bool now) {
   bool leave =
       pending_ && webkit_script_dialog_get_dialog_type(pending_.get()) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
   finish(leave, "", now);
+}
+
+void PageMessages::leave(bool now) {
+  answer_as_leaving(now);
+  if (!now) watch_process();
+}
+
+// No, to a question on leaving too: the pane stays.
+void PageMessages::stop() {
+  bool asking = pending_ || silenced_;
+  finish(false, "", false);
+  if (asking) watch_process();
 }
 
 }  // namespace engine

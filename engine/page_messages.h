@@ -1,12 +1,15 @@
 #pragma once
 
+#include <sigc++/connection.h>
 #include <webkit/webkit.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/browser.h"
+#include "engine/gobject_ptr.h"
 #include "engine/page_part.h"
 
 namespace engine {
@@ -16,9 +19,16 @@ namespace engine {
 // from its second one on, the user may stop it, and then it gets every answer
 // at once (no, or leave) until the pane shows another page. A frame of
 // another origin than the page's is named as the one asking.
+//
+// Leaving the page, or stopping it, answers its message. A page that asks
+// again before its process has answered the pane, unless to ask whether the
+// user would leave, is running a script that never lets go of its process:
+// that process takes nothing the pane asks of it, however many messages are
+// answered. Such a message is answered at once, unseen, and `held` is
+// called, once for each leaving, after the message's own signal.
 class PageMessages final : public PagePart {
  public:
-  PageMessages(WebKitWebView* view, const PageMessage::Show& show);
+  PageMessages(WebKitWebView* view, const PageMessage::Show& show, std::function<void()> held);
   ~PageMessages() override;
   PageMessages(const PageMessages&) = delete;
   PageMessages& operator=(const PageMessages&) = delete;
@@ -28,6 +38,9 @@ class PageMessages final : public PagePart {
 
   // Leaving the page, or going (now), answers its message as leaving does.
   void leave(bool now) override;
+  // Stopping the page answers its message with no; a page that was asking,
+  // or was silenced, is watched as on leaving for holding its process.
+  void stop();
   void page_shown(const std::string&) override { start_afresh(); }
   void process_ended() override { start_afresh(); }
 
@@ -35,7 +48,10 @@ class PageMessages final : public PagePart {
   static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data);
   static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer data);
   void finish(bool accepted, const std::string& text, bool now);
+  void answer_as_leaving(bool now);
   void start_afresh();
+  void watch_process();
+  static void on_process_answered(GObject* view, GAsyncResult* result, gpointer data);
 
   struct Unref {
     void operator()(WebKitScriptDialog* dialog) const { webkit_script_dialog_unref(dialog); }
@@ -52,6 +68,10 @@ class PageMessages final : public PagePart {
   int shown_on_page_ = 0;
   std::optional<FrameAsking> frame_asking_;  // between a frame's two messages
   bool silenced_ = false;
+  std::function<void()> held_;
+  GObjectPtr<GCancellable> leaving_;  // the question to the page's process since the pane left it, until answered
+  bool told_ = false;                 // that the page holds its process, since the pane left it
+  sigc::connection telling_;
 };
 
 }  // namespace engine

@@ -139,7 +139,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         downloads_(view(), downloads()),
         logins_(view(), {logins(), [this](const std::string& site) { return page_loads_from(site); },
                          [this](WebKitAuthenticationRequest* request) { login_not_offered(request); }}),
-        messages_(view(), page_messages()),
+        messages_(view(), page_messages(), [this] { carry_out(tracker_.script_holds_process()); }),
         context_menu_(view(), {[this] { return other_pane_offered(); },
                                [this](const std::string& uri) { emit_open_in_other_pane(uri); },
                                [this](const std::string& uri) { downloads_.save_from_menu(uri); }}),
@@ -211,7 +211,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // The engine's own form of the location.
   std::string uri() const {
     const char* uri = webkit_web_view_get_uri(view());
-    return uri ? uri : "";
+    return uri && *uri ? uri : ended_at_;
   }
 
   // The notification must reach the program only after the call that caused it
@@ -233,7 +233,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   static constexpr unsigned kAtOnceMs = 10;
 
   // Does what the tracker decided, in order. Leaving the page answers its
-  // message first, as leaving it does.
+  // message first, as leaving it does; stopping it answers no.
   void carry_out(const NavigationTracker::Steps& steps) {
     for (const auto& step : steps) {
       switch (step.kind) {
@@ -244,8 +244,14 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
           leave_page();
           request(step);
           break;
-        case Step::Kind::StopLoading: webkit_web_view_stop_loading(view()); break;
-        case Step::Kind::ReplaceProcess: webkit_web_view_terminate_web_process(view()); break;
+        case Step::Kind::StopLoading:
+          messages_.stop();
+          webkit_web_view_stop_loading(view());
+          break;
+        case Step::Kind::ReplaceProcess:
+          ended_at_ = uri();
+          webkit_web_view_terminate_web_process(view());
+          break;
         case Step::Kind::ShowProblem:
           leave_page();
           webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
@@ -298,6 +304,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // A new page starts with its own right to show messages and ask for
   // logins, and no clicks on the last one: what was the last page's goes.
   void page_shown() {
+    ended_at_.clear();
     auto shown = uri();
     for (auto* part : page_parts_) part->page_shown(shown);
   }
@@ -409,6 +416,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   GObjectPtr<WebKitWebView> view_;
   Gtk::Widget* widget_;
   std::string saving_;  // the address of the load last made a download, until the load ends
+  // The location of a page whose process the pane ended, which the engine
+  // forgets: the pane stays there, with no page, until it shows another.
+  std::string ended_at_;
   NavigationTracker tracker_;
   sigc::connection timer_;
   int in_call_ = 0;

@@ -27,7 +27,10 @@ std::map<int, Process> processes() {
     auto close = line.rfind(')');
     if (close == std::string::npos) continue;
     Process process;
-    std::sscanf(line.c_str() + close + 1, " %*c %d", &process.parent);
+    unsigned long user = 0, system = 0;
+    std::sscanf(line.c_str() + close + 1, " %*c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &process.parent, &user,
+                &system);
+    process.cpu_ticks = long(user + system);
     std::ifstream cmdline("/proc/" + std::string(name) + "/cmdline");
     std::string first;
     std::getline(cmdline, first, '\0');

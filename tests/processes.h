@@ -12,6 +12,7 @@
 struct Process {
   int parent = 0;
   std::string program;  // the file name of its first argument
+  long cpu_ticks = 0;   // the processor time it has had, user and system, in clock ticks
 };
 
 // Every process by its number.

@@ -122,6 +122,10 @@ Event Crash(std::string location, bool out_of_memory = false) {
 Event Answers(bool answers) {
   return [=](NavigationTracker& t) { return carried(t, t.process_answers(answers)); };
 }
+// The page's script asks again after the pane left it, before its process answered.
+Event Held() {
+  return [](NavigationTracker& t) { return carried(t, t.script_holds_process()); };
+}
 Event Timer() {
   return [](NavigationTracker& t) { return carried(t, t.timer_fired()); };
 }
@@ -262,6 +266,48 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AStuckProcessIsReplacedForTheNextRequest",
              {{Answers(false), ""}, {Load("http://b/"), "NewProcess · Load http://b/"}},
              true},
+        Case{"AScriptHoldingItsProcessHasTheRequestMadeInANewOne",
+             {{Load("http://b/"), "Load http://b/"},
+              {Held(), "NewProcess · Load http://b/"},
+              {Crash("http://a/"), ""},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://b/"), "Report"}}},
+        Case{"AScriptHoldingItsProcessHasBackMadeInANewOne",
+             {{Back(), "Back"}, {Held(), "NewProcess · Back"}, {Crash("http://a/"), ""}},
+             true},
+        Case{"AScriptHoldingItsProcessHasForwardMadeInANewOne",
+             {{Forward(), "Forward"}, {Held(), "NewProcess · Forward"}, {Crash("http://a/"), ""}},
+             true},
+        Case{"AScriptHoldingItsProcessHasTheRefreshMadeInANewOne",
+             {{Refresh("http://a/"), "Reload"}, {Held(), "NewProcess · Reload"}, {Crash("http://a/"), ""}},
+             true},
+        Case{"AScriptHoldingItsProcessWhileThePageMovesHasTheRequestMadeInANewOne",
+             {{Load("http://b/"), "Load http://b/"},
+              {Policy("http://moved/"), "refuse · Timer 0"},
+              {Held(), "NoTimer · NewProcess · Load http://b/"},
+              {Crash("http://a/"), ""},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://b/"), "Report"}}},
+        Case{"AScriptHoldingItsProcessTwiceEndsItOnce",
+             {{Load("http://b/"), "Load http://b/"},
+              {Held(), "NewProcess · Load http://b/"},
+              {Held(), "Load http://b/"},
+              {Crash("http://a/"), ""},
+              {Policy("http://b/"), "allow"},
+              {Commit("http://b/"), "Report"}}},
+        Case{"AScriptHoldingItsProcessAfterStopLosesItAndThePaneStays",
+             {{Stop(), "Stop"},
+              {Held(), "NewProcess"},
+              {Crash(""), ""},
+              {Refresh("http://a/"), "Reload"},
+              {Policy("http://current/"), "allow"},
+              {Commit("http://current/"), "Report"}}},
+        Case{"AScriptHoldingItsProcessHasOurProblemPageShownInANewOne",
+             {{Refuse(Problem::InvalidAddress, "about:blank", "x y"),
+               problem(Problem::InvalidAddress, "about:blank", "x y")},
+              {Held(), "NewProcess · " + problem(Problem::InvalidAddress, "about:blank", "x y")},
+              {Crash("http://a/"), ""},
+              {Commit("about:blank"), "Report"}}},
         Case{"ABackOrForwardWithNowhereToGoDoesNothing",
              {{Load("http://a/"), "Load http://a/"},
               {Policy("http://a/"), "allow"},
@@ -440,7 +486,7 @@ class Walk {
   bool chance(int percent) { return pick(100) < static_cast<size_t>(percent); }
 
   void random_event() {
-    switch (pick(hostile_ ? 17 : 10)) {
+    switch (pick(hostile_ ? 18 : 10)) {
       case 0: carry_out(tracker_.load(some_address(), chance(50) ? "http://fallback/" : "")); break;
       case 1: dead_or_alive(tracker_.go_back(chance(50))); break;
       case 2: dead_or_alive(tracker_.go_forward(chance(50))); break;
@@ -483,6 +529,14 @@ class Walk {
         // Between the tries of a load the engine says, at the location it
         // had, that it is not loading; after a new process, at none.
         carry_out(tracker_.moved_within_page(chance(20) ? "" : location_, false));
+        break;
+      case 17:
+        // The page's script asks its messages without end: the process
+        // takes nothing more until it is replaced.
+        if (ending_ == 0) {
+          answers_ = false;
+          carry_out(tracker_.script_holds_process());
+        }
         break;
     }
     check();
@@ -709,6 +763,8 @@ Steps tell(NavigationTracker& tracker, const std::vector<std::string>& event) {
     return tracker.process_answers(flag(1));
   else if (name == "timer")
     return tracker.timer_fired();
+  else if (name == "held")
+    return tracker.script_holds_process();
   else
     ADD_FAILURE() << "no such event";
   return steps;

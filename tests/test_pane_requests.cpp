@@ -221,16 +221,19 @@ TEST_F(PaneRequestsTest, APageRewritingItsAddressLeavesTheUsersTypingAlone) {
 
 // A few hundred of a user's actions in both panes, at a user's pace and
 // faster, with good and failing addresses, dead buttons, links, pages that
-// move themselves and layout switches; afterwards each pane still loads.
+// move themselves or ask without end, and layout switches; afterwards each
+// pane still loads, and no message is left.
 TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
   server.page("/a.html", "<title>A</title>");
   server.page("/b.html", "<title>B</title>");
+  server.page("/pregunta.html",
+              "<title>Pregunta</title><script>setTimeout(() => { for (;;) alert('Otra'); })</script>");
   server.hang("/lenta.html");
   // clang-format off
   const std::vector<std::string> addresses = {
       server.url("/a.html"), server.url("/b.html"), server.url("/enlace.html"), server.url("/mueve.html"),
       server.url("/lenta.html"), server.host() + "/segunda.html", "127.0.0.1:9/x", "http://127.0.0.1:1/",
-      "", "http://[::1", server.url("/a.html#abajo")};
+      "", "http://[::1", server.url("/a.html#abajo"), server.url("/pregunta.html")};
   // clang-format on
   std::vector<PaneControls> panes = {pane(1), pane(2)};
   std::mt19937 random(20261213);
@@ -260,6 +263,7 @@ TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
   }
   form->menu("MENU_DOS")->activate();
   for (const auto& pane : panes) EXPECT_TRUE(ir(pane, server.url("/fin.html"), "Fin"));
+  EXPECT_EQ(shown_page_dialog(), nullptr) << "a message outlived its page";
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ out=$root/tests/traces
 
 # A page moving itself while the user asks for another; a redirect loop; a
 # crash; a refused connection and its refresh; https first and its fallback;
-# refusals and the refresh after one; stop; moves within a page.
+# refusals and the refresh after one; stop; moves within a page; a page
+# whose messages without end hold its process, left each way the user can.
 tests=(
   'WebKitEngineTest.*'
   'EndToEndTest.BackAndForwardMoveTheRealPage'
@@ -25,6 +26,7 @@ tests=(
   'Servers/HttpsFirst.*'
   'Addresses/RefusedAddress.LoadsAndRunsNothingAndThePaneGoesOn/GuionActualizada'
   'Addresses/RefusedAddress.LoadsAndRunsNothingAndThePaneGoesOn/DatosEnlaceRedirigido'
+  'Ways/LeavingEndlessMessages.*'
 )
 filter=$(IFS=:; echo "${tests[*]}")
 
