@@ -5,7 +5,6 @@
 namespace engine {
 namespace {
 
-
 // How often at most a drag tells the page the button is still held.
 constexpr gint64 kHeldToldEveryUs = 200'000;
 

@@ -431,7 +431,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   PaneFileChooser file_chooser_;
   PaneNewWindows new_windows_;
   PaneSelection selection_;
-  const std::array<PagePart*, 8> page_parts_{&messages_, &logins_,   &downloads_,     &context_menu_,
+  const std::array<PagePart*, 8> page_parts_{&messages_, &logins_,   &downloads_,    &context_menu_,
                                              &clicks_,   &printing_, &file_chooser_, &selection_};
 };
 

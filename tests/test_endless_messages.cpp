@@ -311,6 +311,9 @@ TEST_P(QuestionOnLeaving, IsAskedAndAnswered) {
   click_with_pointer(looping().go);
   run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
   ASSERT_NE(shown_page_dialog(), nullptr) << "no question on leaving";
+  if (c.leave) {
+    ASSERT_TRUE(wait_until_ready(*shown_page_dialog()));
+  }
   click(c.leave ? shown_page_dialog()->Accept : shown_page_dialog()->Cancel);
   if (c.leave) {
     EXPECT_TRUE(looping_shows("/tres.html", "tres")) << title_of(looping().browser);

@@ -372,7 +372,9 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
     }
     EXPECT_EQ(dialog->Cancel.get_visible(), step.can_cancel);
     if (step.typed) dialog->Text.set_text(step.typed);
-    if (step.act == Act::Accept) ASSERT_TRUE(wait_until_ready(*dialog));
+    if (step.act == Act::Accept) {
+      ASSERT_TRUE(wait_until_ready(*dialog));
+    }
     switch (step.act) {
       case Act::Accept: click(dialog->Accept); break;
       case Act::Cancel: click(dialog->Cancel); break;
@@ -859,8 +861,12 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
     // The user goes there, and answers.
     auto* message = shown_page_dialog();
     auto* login = shown_login_dialog();
-    if (message) EXPECT_TRUE(wait_until_ready(*message));
-    if (login) EXPECT_TRUE(wait_until_ready(*login));
+    if (message) {
+      EXPECT_TRUE(wait_until_ready(*message));
+    }
+    if (login) {
+      EXPECT_TRUE(wait_until_ready(*login));
+    }
     click_with_pointer(message ? message->first() : login->first());
     if (c.typed) xdotool({"type", "--delay", "5", c.typed});
     if (c.then_typed) {

@@ -309,8 +309,12 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
       expect_heard(reader->after_keys("Tab"), {"Contraseña password text"});
       xdotool({"type", "--delay", "5", "secreta"});
     }
-    if (auto* message = shown_page_dialog()) EXPECT_TRUE(wait_until_ready(*message));
-    if (auto* login = shown_login_dialog()) EXPECT_TRUE(wait_until_ready(*login));
+    if (auto* message = shown_page_dialog()) {
+      EXPECT_TRUE(wait_until_ready(*message));
+    }
+    if (auto* login = shown_login_dialog()) {
+      EXPECT_TRUE(wait_until_ready(*login));
+    }
     xdotool({"key", "Return"});
     const std::string answer = q.answer ? q.answer : "Privado";
     run_main_loop_until([&] { return title_of(*form->WebBrowser1) == answer; }, kWait);
