@@ -242,8 +242,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         case Step::Kind::ReplaceProcess: webkit_web_view_terminate_web_process(view()); break;
         case Step::Kind::ShowProblem:
           leave_page();
-          webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
-                                              step.uri.c_str(), nullptr);
+          show_problem(step);
           break;
         case Step::Kind::Report: report(); break;
         case Step::Kind::StartTimer:
@@ -270,6 +269,18 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     else
       webkit_web_view_reload(view());
     tracker_.made(uri(), webkit_web_view_is_loading(view()));
+  }
+
+  // Our page, at the location it stands in for. Where that is the place of
+  // the back list the pane already shows (a refresh there failing again), the
+  // page is given it as its base too: the engine then takes the page for that
+  // place again rather than a new one. Without it a certificate refused again
+  // on a refresh was a new place, and Back showed the same problem page.
+  void show_problem(const Step& step) {
+    auto* here = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view()));
+    bool in_place = here && is_web_address(step.uri) && step.uri == webkit_back_forward_list_item_get_uri(here);
+    webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
+                                        step.uri.c_str(), in_place ? step.uri.c_str() : nullptr);
   }
 
   bool on_timer() {
