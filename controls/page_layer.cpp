@@ -16,21 +16,44 @@ PageLayer::~PageLayer() {
   unset_child();
 }
 
-void PageLayer::hold(Gtk::Widget& question) {
+void PageLayer::hold(Gtk::Widget& question, bool alone) {
   question.set_halign(Gtk::Align::CENTER);
   question.set_valign(Gtk::Align::START);
   // Focus cannot enter a widget that cannot take it, nor anything inside it.
   question.set_can_focus(in_sight_);
+  question.set_visible(false);
   add_overlay(question);
-  questions_.push_back({&question, true});
+  questions_.push_back({&question, true, alone});
+  bring_up();
   hold_page_while_asked();
 }
 
 void PageLayer::answered(Gtk::Widget& question) {
+  bool had_keyboard = has_focus_within(question);
   for (auto& held : questions_)
     if (held.widget == &question) held.waits = false;
   question.set_valign(Gtk::Align::END);
   hold_page_while_asked();
+  // The user answering one question is there for the next.
+  if (bring_up() && had_keyboard) give_keyboard_to_question();
+}
+
+Gtk::Widget* PageLayer::question() const {
+  for (auto held = questions_.rbegin(); held != questions_.rend(); ++held)
+    if (held->widget->get_visible()) return held->widget;
+  return nullptr;
+}
+
+bool PageLayer::bring_up() {
+  bool came_up = false;
+  for (auto& held : questions_) {
+    if (!held.widget->get_visible()) {
+      held.widget->set_visible(true);
+      came_up = true;
+    }
+    if (held.waits && held.alone) break;
+  }
+  return came_up;
 }
 
 void PageLayer::release(Gtk::Widget& question) {
@@ -40,6 +63,7 @@ void PageLayer::release(Gtk::Widget& question) {
   questions_.erase(found);
   remove_overlay(question);
   hold_page_while_asked();
+  bring_up();
   if (!had_keyboard) return;
   if (this->question())
     give_keyboard_to_question();

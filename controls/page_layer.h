@@ -14,15 +14,17 @@ class PageLayer : public Gtk::Overlay {
   PageLayer(const PageLayer&) = delete;
   PageLayer& operator=(const PageLayer&) = delete;
 
-  void hold(Gtk::Widget& question);
+  // A question held alone is never covered: while it waits, those asked
+  // after it wait out of sight behind it, and come up once it is answered.
+  void hold(Gtk::Widget& question, bool alone = false);
   // The question stays, to tell what follows from its answer, at the foot
   // of the page, which it no longer holds up.
   void answered(Gtk::Widget& question);
   // The question comes off; the keyboard it had goes back to the page.
   void release(Gtk::Widget& question);
 
-  // The question on top, or nullptr.
-  Gtk::Widget* question() const { return questions_.empty() ? nullptr : questions_.back().widget; }
+  // The question on top of those in sight, or nullptr.
+  Gtk::Widget* question() const;
 
   // Whether the pane is in sight. Out of sight, its questions take no
   // keyboard at all, by Tab, click or otherwise, and one that had it gives it
@@ -34,10 +36,13 @@ class PageLayer : public Gtk::Overlay {
 
  private:
   void hold_page_while_asked();
+  // Brings up the questions no longer behind one held alone; true when any came up.
+  bool bring_up();
 
   struct Question {
     Gtk::Widget* widget;
     bool waits;  // for its answer
+    bool alone;
   };
   Gtk::Widget& page_;
   std::vector<Question> questions_;

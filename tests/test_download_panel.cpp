@@ -45,6 +45,18 @@ TEST(DownloadTexts, EachStepSaysFileSiteSizeAndOutcome) {
   EXPECT_EQ(end_text("x", DownloadEnd::ConnectionLost, ""), "No se pudo guardar «x»: se cortó la conexión");
 }
 
+// The file's name reads in one piece and its own direction at every step.
+TEST(DownloadTexts, TheFilesNameIsShownPlain) {
+  const std::string chosen = "factura\u202Efdp.exe\u2028\u3000de hoy";
+  const std::string shown = "«facturafdp.exe de hoy»";
+  for (const auto& text :
+       {question_text({chosen, "127.0.0.1\u2029otro", std::nullopt}), progress_text(chosen, 1, std::nullopt),
+        end_text(chosen, DownloadEnd::Saved, "/home/ana/Descargas/" + chosen),
+        end_text(chosen, DownloadEnd::Cancelled, "")})
+    EXPECT_NE(text.find(shown), std::string::npos) << text;
+  EXPECT_EQ(question_text({chosen, "127.0.0.1\u2029otro", std::nullopt}), "¿Guardar " + shown + " de 127.0.0.1 otro?");
+}
+
 class DownloadPanelTest : public FormOnFakesTest {
  protected:
   void SetUp() override {

@@ -75,7 +75,8 @@ class ProblemPageRefresh : public EngineWindowTest, public testing::WithParamInt
   }
 
   int back_length() {
-    GList* back = webkit_back_forward_list_get_back_list(webkit_web_view_get_back_forward_list(view_of(*form->WebBrowser1)));
+    GList* back =
+        webkit_back_forward_list_get_back_list(webkit_web_view_get_back_forward_list(view_of(*form->WebBrowser1)));
     int length = int(g_list_length(back));
     g_list_free(back);
     return length;
