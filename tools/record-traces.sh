@@ -12,7 +12,8 @@ out=$root/tests/traces
 
 # A page moving itself while the user asks for another; a redirect loop; a
 # crash; a refused connection and its refresh; https first and its fallback;
-# refusals and the refresh after one; stop; moves within a page.
+# refusals and the refresh after one; a refresh of each problem page that
+# fails again; stop; moves within a page.
 tests=(
   'WebKitEngineTest.*'
   'EndToEndTest.BackAndForwardMoveTheRealPage'
@@ -25,6 +26,7 @@ tests=(
   'Servers/HttpsFirst.*'
   'Addresses/RefusedAddress.LoadsAndRunsNothingAndThePaneGoesOn/GuionActualizada'
   'Addresses/RefusedAddress.LoadsAndRunsNothingAndThePaneGoesOn/DatosEnlaceRedirigido'
+  'Pages/ProblemPageRefresh.*'
 )
 filter=$(IFS=:; echo "${tests[*]}")
 
