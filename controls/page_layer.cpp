@@ -9,6 +9,7 @@ PageLayer::PageLayer(Gtk::Widget& page) : page_(page) {
   // Only a holder: screen readers go straight to the page and its questions.
   set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_GENERIC);
   set_child(page);
+  signal_get_child_position().connect(sigc::mem_fun(*this, &PageLayer::place), false);
 }
 
 PageLayer::~PageLayer() {
@@ -36,6 +37,24 @@ void PageLayer::answered(Gtk::Widget& question) {
   hold_page_while_asked();
   // The user answering one question is there for the next.
   if (bring_up() && had_keyboard) give_keyboard_to_question();
+}
+
+bool PageLayer::place(Gtk::Widget* question, Gdk::Rectangle& where) {
+  auto found = std::find_if(questions_.begin(), questions_.end(), [&](auto& held) { return held.widget == question; });
+  if (found == questions_.end() || found->waits) return false;
+  int bottom = get_height();
+  for (auto held = questions_.rbegin(); held != questions_.rend(); ++held) {
+    if (held->waits || !held->widget->get_visible()) continue;
+    int least = 0, natural = 0, baseline = 0;
+    held->widget->measure(Gtk::Orientation::HORIZONTAL, -1, least, natural, baseline, baseline);
+    int width = std::max(least, std::min(natural, get_width()));
+    held->widget->measure(Gtk::Orientation::VERTICAL, width, least, natural, baseline, baseline);
+    bottom -= natural;
+    if (held->widget != question) continue;
+    where = Gdk::Rectangle((get_width() - width) / 2, bottom, width, natural);
+    return true;
+  }
+  return false;
 }
 
 Gtk::Widget* PageLayer::question() const {

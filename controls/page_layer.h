@@ -36,6 +36,9 @@ class PageLayer : public Gtk::Overlay {
 
  private:
   void hold_page_while_asked();
+  // Where a question lies: the answered ones one above the other at the
+  // foot, the newest lowest, so that none hides another.
+  bool place(Gtk::Widget* question, Gdk::Rectangle& where);
   // Brings up the questions no longer behind one held alone; true when any came up.
   bool bring_up();
 

@@ -91,9 +91,11 @@ TEST_P(DownloadLeavesWithItsPage, WhenThePaneShowsAnotherSite) {
   ASSERT_NE(panel, nullptr) << "the click asked nothing";
   if (stage != Stage::Asking) {
     click_with_pointer(panel->Save);
-    run_main_loop_until([&] { return panel->Message.get_text().raw().find(stage == Stage::Saved ? "guardado" : "%") !=
-                                     std::string::npos; },
-                        kWait);
+    run_main_loop_until(
+        [&] {
+          return panel->Message.get_text().raw().find(stage == Stage::Saved ? "guardado" : "%") != std::string::npos;
+        },
+        kWait);
     ASSERT_EQ(panel->ended(), stage == Stage::Saved) << panel->Message.get_text();
   }
 
@@ -106,7 +108,8 @@ TEST_P(DownloadLeavesWithItsPage, WhenThePaneShowsAnotherSite) {
       EXPECT_EQ(downloads.ended(), 1) << "the download the user never answered goes on";
       EXPECT_EQ(files_in(download_folder()), before) << "a download never answered was written";
       break;
-    case Stage::Saved: EXPECT_EQ(shown_download_panel(), nullptr) << "the ended download stayed over another site";
+    case Stage::Saved:
+      EXPECT_EQ(shown_download_panel(), nullptr) << "the ended download stayed over another site";
       break;
     case Stage::Saving: {
       // Still there to be found and stopped, small at the foot, naming no site.

@@ -102,6 +102,38 @@ TEST_F(DownloadPanelTest, GuardarSavesThenThePanelFollowsTheDownloadToItsFailure
   EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser2.save_download(7)"});
 }
 
+// Downloads under way lie one above the other at the foot of their page,
+// the newest lowest, none hiding another, and close up as one goes.
+TEST_F(DownloadPanelTest, SavedDownloadsLieOneAboveTheOtherAtTheFoot) {
+  auto& layer = form->WebBrowser1.widget();
+  std::vector<DownloadPanel*> panels;
+  for (unsigned id : {1u, 2u, 3u}) {
+    browser(1).offer(id, {"informe-" + std::to_string(id) + ".pdf", "127.0.0.1", 1200000});
+    panels.push_back(dynamic_cast<DownloadPanel*>(layer.question()));
+    ASSERT_NE(panels.back(), nullptr) << "the offer asked nothing";
+    click(panels.back()->Save);
+  }
+  auto bounds = [&](DownloadPanel* panel) {
+    graphene_rect_t rect;
+    EXPECT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(panel->gobj()), GTK_WIDGET(layer.gobj()), &rect));
+    return rect;
+  };
+  auto expect_stacked = [&](const std::vector<DownloadPanel*>& shown) {
+    ASSERT_TRUE(wait_for_frame(*form));
+    float below = float(layer.get_height());
+    for (auto panel = shown.rbegin(); panel != shown.rend(); ++panel) {
+      auto rect = bounds(*panel);
+      EXPECT_LE(rect.origin.y + rect.size.height, below + 0.5f) << (*panel)->Message.get_text() << " lies over another";
+      EXPECT_GT(rect.origin.y + rect.size.height, below - 40) << (*panel)->Message.get_text() << " is not at the foot";
+      below = rect.origin.y;
+    }
+  };
+  expect_stacked(panels);
+  browser(1).end(2, DownloadEnd::Saved, "/home/ana/Descargas/informe-2.pdf");
+  click(panels[1]->Close);
+  expect_stacked({panels[0], panels[2]});
+}
+
 TEST_F(DownloadPanelTest, CancelarWhileAskingRefusesAndCloses) {
   auto& panel = offered(1, 1);
   EXPECT_TRUE(panel.Cancel.has_focus()) << "a user in the pane has no keyboard, or a stray Enter would save";
