@@ -279,6 +279,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   void show_problem(const Step& step) {
     auto* here = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view()));
     bool in_place = here && is_web_address(step.uri) && step.uri == webkit_back_forward_list_item_get_uri(here);
+    // A page whose process ended: the new process knows nothing of the
+    // place, and makes our page a new one after it. The back list as it
+    // was comes back once our page is there.
+    bool ended = step.problem == Problem::Crashed || step.problem == Problem::OutOfMemory;
+    if (in_place && ended) places_before_ = {step.uri, SessionState(webkit_web_view_get_session_state(view()))};
     webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
                                         step.uri.c_str(), in_place ? step.uri.c_str() : nullptr);
   }
@@ -316,6 +321,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     auto* self = static_cast<WebKitBrowser*>(data);
     if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) self->tracker_.main_load_started();
     if (event != WEBKIT_LOAD_COMMITTED) return;
+    if (auto places = std::exchange(self->places_before_, {}); places.state && places.at == self->uri())
+      webkit_web_view_restore_session_state(self->view(), places.state.get());
     self->page_shown();
     self->carry_out(self->tracker_.committed(self->uri()));
   }
@@ -413,6 +420,17 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // The view outlives the parts, which let go of it as they go.
   GObjectPtr<WebKitWebView> view_;
   Gtk::Widget* widget_;
+  struct UnrefState {
+    void operator()(WebKitWebViewSessionState* state) const { webkit_web_view_session_state_unref(state); }
+  };
+  using SessionState = std::unique_ptr<WebKitWebViewSessionState, UnrefState>;
+  // The back list before our page for a page whose process ended, at its
+  // address, until the pane's next page is there.
+  struct Places {
+    std::string at;
+    SessionState state;
+  };
+  Places places_before_;
   std::string saving_;  // the address of the load last made a download, until the load ends
   NavigationTracker tracker_;
   sigc::connection timer_;

@@ -27,6 +27,7 @@ const ProblemCase kProblems[] = {
     {"Certificado",         "Conexión no segura",               "Conexión no segura"},
     {"PuertoNoPermitido",   "Dirección no permitida",           "Dirección no permitida"},
     {"RedirigidaFuera",     "Dirección no admitida",            "Dirección no admitida"},
+    {"PaginaCaida",         "La página ha dejado de funcionar", "Tercera"},
 };
 // clang-format on
 
@@ -35,6 +36,7 @@ class ProblemPageRefresh : public EngineWindowTest, public testing::WithParamInt
   void SetUp() override {
     server.page("/inicio.html", "<title>Inicio</title>");
     server.page("/segunda.html", "<title>Segunda</title>");
+    server.page("/tercera.html", "<title>Tercera</title>");
     server.redirect("/fuera", "norvex-desconocida:algo");
     ASSERT_NO_FATAL_FAILURE(open("/inicio.html", "Inicio"));
     ASSERT_TRUE(ir(pane(1), server.url("/segunda.html"), "Segunda"));
@@ -62,9 +64,15 @@ class ProblemPageRefresh : public EngineWindowTest, public testing::WithParamInt
       EXPECT_TRUE(ir(pane(1), "http://127.0.0.1:9/x", problem));
       return "http://127.0.0.1:9/x";
     }
-    EXPECT_EQ(name, "RedirigidaFuera");
-    EXPECT_TRUE(ir(pane(1), server.url("/fuera"), problem));
-    return server.url("/fuera");
+    if (name == "RedirigidaFuera") {
+      EXPECT_TRUE(ir(pane(1), server.url("/fuera"), problem));
+      return server.url("/fuera");
+    }
+    EXPECT_EQ(name, "PaginaCaida");
+    EXPECT_TRUE(ir(pane(1), server.url("/tercera.html"), "Tercera"));
+    webkit_web_view_terminate_web_process(view_of(*form->WebBrowser1));
+    EXPECT_TRUE(shows(*form->WebBrowser1, problem));
+    return server.url("/tercera.html");
   }
 
   // What the case changes before the refresh: a server that now listens.
