@@ -7,6 +7,7 @@
 
 #include "app/answer_panel.h"
 #include "controls/accessible.h"
+#include "engine/plain_text.h"
 
 std::string size_text(std::uint64_t bytes) {
   if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
@@ -24,23 +25,24 @@ std::string size_text(std::uint64_t bytes) {
 
 std::string question_text(const engine::DownloadOffer& offer) {
   std::string size = offer.size ? " (" + size_text(*offer.size) + ")" : "";
-  return "¿Guardar «" + offer.file + "»" + size + " de " + offer.site + "?";
+  return "¿Guardar «" + engine::plain_line(offer.file) + "»" + size + " de " + engine::plain_line(offer.site) + "?";
 }
 
 std::string progress_text(const std::string& file, std::uint64_t received, std::optional<std::uint64_t> total) {
   std::string done =
       total ? std::to_string(std::min<std::uint64_t>(100, received * 100 / *total)) + " %" : size_text(received);
-  return "Descargando «" + file + "»: " + done;
+  return "Descargando «" + engine::plain_line(file) + "»: " + done;
 }
 
-std::string end_text(const std::string& file, engine::DownloadEnd end, const std::string& saved_as) {
+std::string end_text(const std::string& chosen, engine::DownloadEnd end, const std::string& saved_as) {
   using engine::DownloadEnd;
+  auto file = engine::plain_line(chosen);
   switch (end) {
     case DownloadEnd::Saved: {
       char* name = g_path_get_basename(saved_as.c_str());
       char* parent = g_path_get_dirname(saved_as.c_str());
       char* folder = g_path_get_basename(parent);
-      std::string text = std::string("«") + name + "» guardado en " + folder;
+      std::string text = "«" + engine::plain_line(name) + "» guardado en " + engine::plain_line(folder);
       g_free(folder);
       g_free(parent);
       g_free(name);
@@ -55,12 +57,11 @@ std::string end_text(const std::string& file, engine::DownloadEnd end, const std
 }
 
 DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved,
-                             std::function<void()> cancelled, std::function<void()> closed)
+                             std::function<void()> cancelled)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       file_(offer.file),
       saved_(std::move(saved)),
-      cancelled_(std::move(cancelled)),
-      closed_(std::move(closed)) {
+      cancelled_(std::move(cancelled)) {
   dress_as_question(*this, "Descarga");
 
   Message.set_text(question_text(offer));
@@ -85,7 +86,7 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
 
   Save.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Save_click));
   Cancel.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Cancel_click));
-  Close.signal_clicked().connect([this] { closed_(); });
+  Close.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::close));
 }
 
 DownloadPanel::~DownloadPanel() {
@@ -95,11 +96,12 @@ DownloadPanel::~DownloadPanel() {
 void DownloadPanel::on_Save_click() {
   if (saving_ || ended_ || !ready_.ready()) return;
   saving_ = true;
+  // Answered: the page is the user's again while the file comes, and what
+  // waited behind the question comes up, with the keyboard the user had here.
+  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->answered(*this);
   Save.set_visible(false);
   Progress.set_visible(true);
   Message.set_text(progress_text(file_, 0, std::nullopt));
-  // Answered: the page is the user's again while the file comes.
-  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->answered(*this);
   saved_();
 }
 
@@ -110,8 +112,13 @@ void DownloadPanel::on_Cancel_click() {
     return;
   }
   ended_ = true;
+  answering_ = true;
+  close();
   cancelled_();
-  closed_();
+}
+
+void DownloadPanel::close() {
+  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
 }
 
 void DownloadPanel::show_progress(std::uint64_t received, std::optional<std::uint64_t> total) {
@@ -135,61 +142,56 @@ void DownloadPanel::show_end(engine::DownloadEnd end, const std::string& saved_a
   Save.set_visible(false);
   Cancel.set_visible(false);
   Close.set_visible(true);
+  if (small_) Progress.set_visible(false);
   if (had_keyboard) Close.grab_focus();
 }
 
+void DownloadPanel::shrink() {
+  if (small_) return;
+  small_ = true;
+  add_css_class("small");
+  set_margin(4);
+  Message.set_wrap(false);
+  Message.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+  Message.set_hexpand(true);
+  Progress.set_visible(false);
+  layout_.set_orientation(Gtk::Orientation::HORIZONTAL);
+  layout_.set_margin(6);
+  buttons_.set_valign(Gtk::Align::CENTER);
+}
+
 // How the engine follows a download's panel: the panel shows how the
-// download goes for as long as the user keeps it.
+// download goes, and goes when the engine lets the question go. The engine
+// lets it go inside the panel's own "Cancelar" too: then it is destroyed
+// once that click returns.
 class DownloadPanels::Followed final : public engine::DownloadQuestion {
  public:
-  Followed(const DownloadPanels& panels, unsigned key) : panels_(panels), key_(key) {}
+  explicit Followed(std::unique_ptr<DownloadPanel> panel) : panel_(std::move(panel)) {}
+  ~Followed() override {
+    if (!panel_->answering()) return;
+    auto* closed = panel_.release();
+    if (auto* layer = dynamic_cast<PageLayer*>(closed->get_parent())) layer->release(*closed);
+    Glib::signal_idle().connect_once([closed] { delete closed; });
+  }
 
   void progress(std::uint64_t received, std::optional<std::uint64_t> total) override {
-    if (auto* shown = panels_.panel(key_)) shown->show_progress(received, total);
+    panel_->show_progress(received, total);
   }
-  void ended(engine::DownloadEnd end, const std::string& saved_as) override {
-    if (auto* shown = panels_.panel(key_)) shown->show_end(end, saved_as);
-  }
+  void ended(engine::DownloadEnd end, const std::string& saved_as) override { panel_->show_end(end, saved_as); }
+  void page_left() override { panel_->shrink(); }
 
  private:
-  const DownloadPanels& panels_;
-  unsigned key_;
+  std::unique_ptr<DownloadPanel> panel_;
 };
 
 engine::DownloadQuestion::Show DownloadPanels::over(PageLayer& layer, std::function<bool()> user_is_here) {
-  return [this, &layer, user_is_here = std::move(user_is_here)](const engine::DownloadOffer& offer,
-                                                                engine::DownloadQuestion::Answers answers) {
-    return show(layer, user_is_here, offer, std::move(answers));
+  return [&layer, user_is_here = std::move(user_is_here)](const engine::DownloadOffer& offer,
+                                                          engine::DownloadQuestion::Answers answers) {
+    auto panel = std::make_unique<DownloadPanel>(offer, std::move(answers.save), std::move(answers.cancel));
+    bool here = user_is_here();
+    layer.hold(*panel, true);
+    // A stray Enter or space saves nothing.
+    if (here) panel->Cancel.grab_focus();
+    return std::make_unique<Followed>(std::move(panel));
   };
-}
-
-std::unique_ptr<engine::DownloadQuestion> DownloadPanels::show(PageLayer& layer,
-                                                               const std::function<bool()>& user_is_here,
-                                                               const engine::DownloadOffer& offer,
-                                                               engine::DownloadQuestion::Answers answers) {
-  unsigned key = ++shown_;
-  auto panel = std::make_unique<DownloadPanel>(offer, std::move(answers.save), std::move(answers.cancel),
-                                               [this, key] { discard(key); });
-  bool here = user_is_here();
-  layer.hold(*panel);
-  // A stray Enter or space saves nothing.
-  if (here) panel->Cancel.grab_focus();
-  panels_[key] = std::move(panel);
-  return std::make_unique<Followed>(*this, key);
-}
-
-DownloadPanel* DownloadPanels::panel(unsigned key) const {
-  auto found = panels_.find(key);
-  return found == panels_.end() ? nullptr : found->second.get();
-}
-
-void DownloadPanels::discard(unsigned key) {
-  // Off the page at once; the panel is still inside its button's click, so
-  // it is destroyed once that returns.
-  auto found = panels_.find(key);
-  if (found == panels_.end()) return;
-  auto* closed = found->second.release();
-  panels_.erase(found);
-  if (auto* layer = dynamic_cast<PageLayer*>(closed->get_parent())) layer->release(*closed);
-  Glib::signal_idle().connect_once([closed] { delete closed; });
 }

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,21 +24,27 @@ std::string end_text(const std::string& file, engine::DownloadEnd end, const std
 
 // One download a page offers, over that pane's page: it asks the user, with
 // "Guardar" and "Cancelar", holding the page up as a page's question does,
-// then lets the page go and follows the download to its end, when "Cerrar"
-// takes it away.
+// and covered by no later one, then lets the page go and follows the
+// download to its end, when "Cerrar" takes it away. Once the pane shows
+// another page, what goes on of it is one small line at the pane's foot
+// that names no site: the page under it is not the one it came from.
 class DownloadPanel : public Gtk::Box {
  public:
-  // closed: the user is done with it, after "Cancelar" while it asks or
-  // "Cerrar" at the end.
-  DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved, std::function<void()> cancelled,
-                std::function<void()> closed);
+  // The user done with it, after "Cancelar" while it asks or "Cerrar" at
+  // the end, it comes off the page.
+  DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved, std::function<void()> cancelled);
   ~DownloadPanel() override;
 
   void show_progress(std::uint64_t received, std::optional<std::uint64_t> total);
   void show_end(engine::DownloadEnd end, const std::string& saved_as);
+  // The pane shows another page.
+  void shrink();
   bool ended() const { return ended_; }
   // Whether "Guardar" saves yet.
   bool ready() const { return ready_.ready(); }
+  bool small() const { return small_; }
+  // Inside the user's "Cancelar" to the question.
+  bool answering() const { return answering_; }
 
   Gtk::Label Message;
   Gtk::ProgressBar Progress;
@@ -50,20 +55,23 @@ class DownloadPanel : public Gtk::Box {
  private:
   void on_Save_click();
   void on_Cancel_click();
+  void close();
 
   std::string file_;
   std::function<void()> saved_;
   std::function<void()> cancelled_;
-  std::function<void()> closed_;
   bool saving_ = false;
   bool ended_ = false;
+  bool small_ = false;
+  bool answering_ = false;
   Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
   Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
   ReadyDelay ready_{*this, {&Save}};
 };
 
 // The download panels of the panes: one for each download a pane offers,
-// over that pane's page, until the user is done with it.
+// over that pane's page, for as long as the engine keeps its question or
+// until the user is done with it.
 class DownloadPanels {
  public:
   DownloadPanels() = default;
@@ -76,12 +84,4 @@ class DownloadPanels {
 
  private:
   class Followed;
-  std::unique_ptr<engine::DownloadQuestion> show(PageLayer& layer, const std::function<bool()>& user_is_here,
-                                                 const engine::DownloadOffer& offer,
-                                                 engine::DownloadQuestion::Answers answers);
-  DownloadPanel* panel(unsigned key) const;
-  void discard(unsigned key);
-
-  unsigned shown_ = 0;  // panels shown so far, for each one's key
-  std::map<unsigned, std::unique_ptr<DownloadPanel>> panels_;
 };

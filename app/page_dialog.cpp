@@ -7,6 +7,8 @@
 
 #include "controls/accessible.h"
 
+#include "engine/plain_text.h"
+
 std::string readable(std::string_view text, long max) {
   if (g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) <= max) return std::string(text);
   const char* end = g_utf8_offset_to_pointer(text.data(), max);
@@ -14,9 +16,6 @@ std::string readable(std::string_view text, long max) {
 }
 
 namespace {
-
-// The embeddings, overrides and isolates of bidirectional text.
-bool turns_direction(gunichar c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
 
 bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos; }
 
@@ -26,7 +25,7 @@ std::string plain(std::string_view text) {
   char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
   std::string kept;
   for (const char* c = valid; *c; c = g_utf8_next_char(c))
-    if (!turns_direction(g_utf8_get_char(c))) kept.append(c, static_cast<std::size_t>(g_utf8_next_char(c) - c));
+    if (!engine::turns_direction(g_utf8_get_char(c))) kept.append(c, static_cast<std::size_t>(g_utf8_next_char(c) - c));
   g_free(valid);
   std::string folded;
   bool first = true;
@@ -50,7 +49,7 @@ std::string plain(std::string_view text) {
 PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
                        bool offer_silence, Answered answered)
     : AnswerPanel("Mensaje de la página", std::move(answered)) {
-  Site.set_text(kind == Kind::LeavePage ? "¿Salir de esta página?" : plain(site) + " dice:");
+  Site.set_text(kind == Kind::LeavePage ? "¿Salir de esta página?" : engine::plain_line(site) + " dice:");
   wrap(Site);
   Site.add_css_class("heading");
   Message.set_text(kind == Kind::LeavePage ? "Puede que no se guarden los cambios que haya hecho."

@@ -9,6 +9,7 @@ PageLayer::PageLayer(Gtk::Widget& page) : page_(page) {
   // Only a holder: screen readers go straight to the page and its questions.
   set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_GENERIC);
   set_child(page);
+  signal_get_child_position().connect(sigc::mem_fun(*this, &PageLayer::place), false);
 }
 
 PageLayer::~PageLayer() {
@@ -16,22 +17,63 @@ PageLayer::~PageLayer() {
   unset_child();
 }
 
-void PageLayer::hold(Gtk::Widget& question) {
+void PageLayer::hold(Gtk::Widget& question, bool alone) {
   question.set_halign(Gtk::Align::CENTER);
   question.set_valign(Gtk::Align::START);
   // Focus cannot enter a widget that cannot take it, nor anything inside it;
   // the question's own can-focus tells it whether it is in sight.
   question.set_can_focus(in_sight_);
+  question.set_visible(false);
   add_overlay(question);
-  questions_.push_back({&question, true});
+  questions_.push_back({&question, true, alone});
+  bring_up();
   hold_page_while_asked();
 }
 
 void PageLayer::answered(Gtk::Widget& question) {
+  bool had_keyboard = has_focus_within(question);
   for (auto& held : questions_)
     if (held.widget == &question) held.waits = false;
   question.set_valign(Gtk::Align::END);
   hold_page_while_asked();
+  // The user answering one question is there for the next.
+  if (bring_up() && had_keyboard) give_keyboard_to_question();
+}
+
+bool PageLayer::place(Gtk::Widget* question, Gdk::Rectangle& where) {
+  auto found = std::find_if(questions_.begin(), questions_.end(), [&](auto& held) { return held.widget == question; });
+  if (found == questions_.end() || found->waits) return false;
+  int bottom = get_height();
+  for (auto held = questions_.rbegin(); held != questions_.rend(); ++held) {
+    if (held->waits || !held->widget->get_visible()) continue;
+    int least = 0, natural = 0, baseline = 0;
+    held->widget->measure(Gtk::Orientation::HORIZONTAL, -1, least, natural, baseline, baseline);
+    int width = std::max(least, std::min(natural, get_width()));
+    held->widget->measure(Gtk::Orientation::VERTICAL, width, least, natural, baseline, baseline);
+    bottom -= natural;
+    if (held->widget != question) continue;
+    where = Gdk::Rectangle((get_width() - width) / 2, bottom, width, natural);
+    return true;
+  }
+  return false;
+}
+
+Gtk::Widget* PageLayer::question() const {
+  for (auto held = questions_.rbegin(); held != questions_.rend(); ++held)
+    if (held->widget->get_visible()) return held->widget;
+  return nullptr;
+}
+
+bool PageLayer::bring_up() {
+  bool came_up = false;
+  for (auto& held : questions_) {
+    if (!held.widget->get_visible()) {
+      held.widget->set_visible(true);
+      came_up = true;
+    }
+    if (held.waits && held.alone) break;
+  }
+  return came_up;
 }
 
 void PageLayer::release(Gtk::Widget& question) {
@@ -41,6 +83,7 @@ void PageLayer::release(Gtk::Widget& question) {
   questions_.erase(found);
   remove_overlay(question);
   hold_page_while_asked();
+  bring_up();
   if (!had_keyboard) return;
   if (this->question())
     give_keyboard_to_question();

@@ -15,7 +15,9 @@ class PageLayer : public Gtk::Overlay {
   PageLayer(const PageLayer&) = delete;
   PageLayer& operator=(const PageLayer&) = delete;
 
-  void hold(Gtk::Widget& question);
+  // A question held alone is never covered: while it waits, those asked
+  // after it wait out of sight behind it, and come up once it is answered.
+  void hold(Gtk::Widget& question, bool alone = false);
   // The question stays, to tell what follows from its answer, at the foot
   // of the page, which it no longer holds up.
   void answered(Gtk::Widget& question);
@@ -28,8 +30,8 @@ class PageLayer : public Gtk::Overlay {
   sigc::signal<void(bool)>& signal_asking() { return asking_changed_; }
   bool asking() const { return asking_; }
 
-  // The question on top, or nullptr.
-  Gtk::Widget* question() const { return questions_.empty() ? nullptr : questions_.back().widget; }
+  // The question on top of those in sight, or nullptr.
+  Gtk::Widget* question() const;
 
   // Whether the pane is in sight. Out of sight, neither its page nor its
   // questions take the keyboard, by Tab, click or otherwise, and what had
@@ -41,10 +43,16 @@ class PageLayer : public Gtk::Overlay {
   // The question on top takes the keyboard.
   void give_keyboard_to_question();
   void hold_page_while_asked();
+  // Where a question lies: the answered ones one above the other at the
+  // foot, the newest lowest, so that none hides another.
+  bool place(Gtk::Widget* question, Gdk::Rectangle& where);
+  // Brings up the questions no longer behind one held alone; true when any came up.
+  bool bring_up();
 
   struct Question {
     Gtk::Widget* widget;
     bool waits;  // for its answer
+    bool alone;
   };
   Gtk::Widget& page_;
   std::vector<Question> questions_;

@@ -64,9 +64,10 @@ class LoginRequest {
 
 // A file a page offers after the user's click, while the window side asks
 // the user about it and then follows it. The engine tells it how a saved
-// download goes, and discards it at the download's end, once the user
-// cancelled it while asked, or when the pane goes; what the user sees of it
-// may stay on the screen longer.
+// download goes. It keeps it while the download is under way and, once
+// ended, until the pane shows another page; discarding it takes it off the
+// screen. A question still unanswered when the pane leaves its page is
+// cancelled and discarded with it, as is one the user cancelled.
 class DownloadQuestion {
  public:
   // The user's answers, for as long as the browser lasts: "save" while
@@ -82,6 +83,9 @@ class DownloadQuestion {
   virtual void progress(std::uint64_t received, std::optional<std::uint64_t> total) = 0;
   // saved_as: the name it was saved under.
   virtual void ended(DownloadEnd end, const std::string& saved_as) = 0;
+  // The pane shows another page, while the download goes on: it is no
+  // longer of the page under it.
+  virtual void page_left() = 0;
 };
 
 // The browser control of one pane: what the program asks of the web engine.

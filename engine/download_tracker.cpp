@@ -11,6 +11,19 @@ void DownloadTracker::clicked(const std::string& uri) {
 
 void DownloadTracker::page_changed() { clicks_.clear(); }
 
+std::vector<DownloadTracker::Id> DownloadTracker::left() {
+  std::vector<Id> dropped;
+  for (auto download = downloads_.begin(); download != downloads_.end();) {
+    if (download->second.state == State::Saving) {
+      ++download;
+      continue;
+    }
+    dropped.push_back(download->first);
+    download = downloads_.erase(download);
+  }
+  return dropped;
+}
+
 std::optional<DownloadTracker::Id> DownloadTracker::started(const std::string& uri, bool someone_to_ask) {
   auto click = std::find(clicks_.begin(), clicks_.end(), uri);
   if (click == clicks_.end() || !someone_to_ask || asking()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/download_offer.h"
 
@@ -34,6 +35,8 @@ namespace engine {
 //   Asking,  | failed (the network, the disk, the pane     | the failure reported; forgotten
 //   Saving   | going)                                     |
 //   Started  | failed                                     | forgotten: nobody was asked
+//   Started, | the pane leaves the page it came from      | dropped: the engine cancels it,
+//   Asking   |                                            | nothing written
 //
 // So the files written, and their number, are the ones the user said
 // "Guardar" to, and a page holds at most one question open at a time.
@@ -57,6 +60,9 @@ class DownloadTracker {
   void clicked(const std::string& uri);
   // The pane shows another page: earlier clicks grant nothing more.
   void page_changed();
+  // The pane leaves its page: every download of it not yet answered is
+  // dropped, for the engine to cancel. Their ids.
+  std::vector<Id> left();
 
   // The engine started a download of the address. Its id, or nothing when
   // refused (the engine is to cancel it).

@@ -228,8 +228,11 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
   auto from = !target_.empty() ? target_ : !loading_from_.empty() ? loading_from_ : reported_;
   if (uri == loading_from_) loading_from_.clear();
   // A load cancelled late, such as one whose redirect was refused for our
-  // page, leaves that page to come.
-  if (end != End::Cancelled) problem_pending_ = false;
+  // page, leaves that page to come, and shows it no second time: the second
+  // was at times a second place in the back list, where the first had
+  // already come.
+  if (end == End::Cancelled && problem_pending_) return {};
+  problem_pending_ = false;
   // The engine refused, on its own, where a server sent the load: our page
   // says why, where the load was going, and a refresh asks there again.
   if (auto refused = refusal(uri, Asker::Redirect); refused && uri != target_ && !from.empty() && from != uri)

@@ -111,6 +111,24 @@ void PaneDownloads::save_from_menu(const std::string& uri) {
   g_object_unref(webkit_web_view_download_uri(view_, uri.c_str()));
 }
 
+void PaneDownloads::leave(bool) {
+  for (auto id : tracker_.left()) {
+    auto found = transfers_.find(id);
+    if (found == transfers_.end()) continue;
+    auto download = share(found->second.download.get());
+    forget(id);
+    webkit_download_cancel(download.get());
+  }
+}
+
+void PaneDownloads::page_shown(const std::string&) {
+  tracker_.page_changed();
+  leave(false);
+  ended_.clear();
+  for (auto& [id, transfer] : transfers_)
+    if (transfer.question) transfer.question->page_left();
+}
+
 void PaneDownloads::save(DownloadTracker::Id id) { carry_out(id, tracker_.answered(id, true)); }
 
 void PaneDownloads::cancel(DownloadTracker::Id id) {
@@ -169,7 +187,9 @@ void PaneDownloads::report_end(DownloadTracker::Id id, std::optional<DownloadEnd
   auto question = std::move(found->second.question);
   auto path = found->second.path;
   forget(id);
-  if (end && question) question->ended(*end, path);
+  if (!end || !question) return;
+  question->ended(*end, path);
+  ended_.push_back(std::move(question));
 }
 
 // The download goes on without the pane hearing of it again; its name is

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/browser.h"
 #include "engine/download_tracker.h"
@@ -33,7 +34,11 @@ class PaneDownloads final : public PagePart {
   void clicked(const std::string& uri) { tracker_.clicked(uri); }
   // The user asked to save what is at the address: asked about like a clicked link.
   void save_from_menu(const std::string& uri);
-  void page_shown(const std::string&) override { tracker_.page_changed(); }
+  // What the pane leaves unanswered is cancelled.
+  void leave(bool now) override;
+  // What of the last page's downloads has ended goes, and what goes on is
+  // told it is of that page no more.
+  void page_shown(const std::string&) override;
 
  private:
   struct Transfer {
@@ -59,6 +64,7 @@ class PaneDownloads final : public PagePart {
   const DownloadQuestion::Show& show_;
   DownloadTracker tracker_;
   std::map<DownloadTracker::Id, Transfer> transfers_;
+  std::vector<std::unique_ptr<DownloadQuestion>> ended_;  // on the page shown
 };
 
 }  // namespace engine

@@ -254,8 +254,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
           break;
         case Step::Kind::ShowProblem:
           leave_page();
-          webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
-                                              step.uri.c_str(), nullptr);
+          show_problem(step);
           break;
         case Step::Kind::Report: report(); break;
         case Step::Kind::StartTimer:
@@ -282,6 +281,23 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     else
       webkit_web_view_reload(view());
     tracker_.made(uri(), webkit_web_view_is_loading(view()));
+  }
+
+  // Our page, at the location it stands in for. Where that is the place of
+  // the back list the pane already shows (a refresh there failing again), the
+  // page is given it as its base too: the engine then takes the page for that
+  // place again rather than a new one. Without it a certificate refused again
+  // on a refresh was a new place, and Back showed the same problem page.
+  void show_problem(const Step& step) {
+    auto* here = webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(view()));
+    bool in_place = here && is_web_address(step.uri) && step.uri == webkit_back_forward_list_item_get_uri(here);
+    // A page whose process ended: the new process knows nothing of the
+    // place, and makes our page a new one after it. The back list as it
+    // was comes back once our page is there.
+    bool ended = step.problem == Problem::Crashed || step.problem == Problem::OutOfMemory;
+    if (in_place && ended) places_before_ = {step.uri, SessionState(webkit_web_view_get_session_state(view()))};
+    webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
+                                        step.uri.c_str(), in_place ? step.uri.c_str() : nullptr);
   }
 
   bool on_timer() {
@@ -318,6 +334,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     auto* self = static_cast<WebKitBrowser*>(data);
     if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) self->tracker_.main_load_started();
     if (event != WEBKIT_LOAD_COMMITTED) return;
+    if (auto places = std::exchange(self->places_before_, {}); places.state && places.at == self->uri())
+      webkit_web_view_restore_session_state(self->view(), places.state.get());
     self->page_shown();
     self->carry_out(self->tracker_.committed(self->uri()));
   }
@@ -415,6 +433,17 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // The view outlives the parts, which let go of it as they go.
   GObjectPtr<WebKitWebView> view_;
   Gtk::Widget* widget_;
+  struct UnrefState {
+    void operator()(WebKitWebViewSessionState* state) const { webkit_web_view_session_state_unref(state); }
+  };
+  using SessionState = std::unique_ptr<WebKitWebViewSessionState, UnrefState>;
+  // The back list before our page for a page whose process ended, at its
+  // address, until the pane's next page is there.
+  struct Places {
+    std::string at;
+    SessionState state;
+  };
+  Places places_before_;
   std::string saving_;  // the address of the load last made a download, until the load ends
   // The location of a page whose process the pane ended, which the engine
   // forgets: the pane stays there, with no page, until it shows another.

@@ -61,12 +61,9 @@ class FakeBrowser : public engine::Browser {
   void progress(unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
     if (auto found = offered_.find(id); found != offered_.end()) found->second->progress(received, total);
   }
+  // Kept, as the engine keeps it, until the pane shows another page.
   void end(unsigned id, engine::DownloadEnd end, const std::string& saved_as) {
-    auto found = offered_.find(id);
-    if (found == offered_.end()) return;
-    auto question = std::move(found->second);
-    offered_.erase(found);
-    question->ended(end, saved_as);
+    if (auto found = offered_.find(id); found != offered_.end()) found->second->ended(end, saved_as);
   }
 
   std::string location;
@@ -77,10 +74,11 @@ class FakeBrowser : public engine::Browser {
     log_.push_back(name_ + "." + answer + "(" + std::to_string(id) + ")");
   }
 
-  std::map<unsigned, std::unique_ptr<engine::DownloadQuestion>> offered_;
   std::string name_;
   std::vector<std::string>& log_;
   Gtk::DrawingArea view_;
+  // Gone before the page they lie over, as the engine's go.
+  std::map<unsigned, std::unique_ptr<engine::DownloadQuestion>> offered_;
 };
 
 // Makes FakeBrowser "WebBrowser1", "WebBrowser2", ... in creation order.

@@ -1,5 +1,6 @@
 #include "tests/loopback_server.h"
 
+#include <glib/gstdio.h>
 #include <libsoup/soup.h>
 
 #include <cstring>
@@ -40,6 +41,10 @@ LoopbackServer::LoopbackServer(const Options& options)
 }
 
 LoopbackServer::~LoopbackServer() {
+  for (auto* stream : stalled_) {
+    g_io_stream_close(stream, nullptr, nullptr);
+    g_object_unref(stream);
+  }
   soup_server_disconnect(server_);
   g_object_unref(server_);
 }
@@ -53,6 +58,12 @@ void LoopbackServer::hang(const std::string& path) { pages_[path] = {"", "text/h
 void LoopbackServer::cut_off(const std::string& path, std::string body, std::size_t announced, std::string content_type,
                              Headers headers) {
   pages_[path] = {std::move(body), std::move(content_type), std::move(headers), false, 200, announced};
+}
+
+void LoopbackServer::stall(const std::string& path, std::string body, std::size_t announced, std::string content_type,
+                           Headers headers) {
+  cut_off(path, std::move(body), announced, std::move(content_type), std::move(headers));
+  pages_[path].stalls = true;
 }
 
 void LoopbackServer::redirect(const std::string& path, const std::string& location) {
@@ -112,6 +123,10 @@ void LoopbackServer::handle(SoupServer*, SoupServerMessage* msg, const char* pat
     response += "\r\n" + it->second.body;
     g_output_stream_write_all(g_io_stream_get_output_stream(stream), response.data(), response.size(), nullptr, nullptr,
                               nullptr);
+    if (it->second.stalls) {
+      self->stalled_.push_back(stream);
+      return;
+    }
     g_io_stream_close(stream, nullptr, nullptr);
     g_object_unref(stream);
     return;
@@ -247,4 +262,44 @@ LoopbackProxy::~LoopbackProxy() {
   g_socket_service_stop(service_);
   g_socket_listener_close(G_SOCKET_LISTENER(service_));
   g_object_unref(service_);
+}
+
+int closed_port() {
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* any_port = g_inet_socket_address_new(loopback, 0);
+  g_socket_bind(socket, any_port, FALSE, nullptr);
+  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
+  int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  g_object_unref(any_port);
+  g_object_unref(loopback);
+  g_object_unref(socket);
+  return port;
+}
+
+GTlsCertificate* self_signed_certificate(const std::string& name) {
+  char* made = g_dir_make_tmp("norvex-cert-XXXXXX", nullptr);
+  std::string folder = made;
+  g_free(made);
+  auto key = folder + "/key.pem";
+  auto cert = folder + "/cert.pem";
+  auto subject = "/CN=" + name;
+  auto alt_names = "subjectAltName=DNS:" + name + ",IP:127.0.0.1";
+  // clang-format off
+  const char* argv[] = {"openssl", "req",   "-x509", "-newkey", "ec",   "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                        "-nodes",  "-keyout", key.c_str(), "-out", cert.c_str(), "-days", "1",
+                        "-subj",   subject.c_str(), "-addext", alt_names.c_str(), nullptr};
+  // clang-format on
+  gint status = -1;
+  g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr,
+               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+               nullptr, nullptr, nullptr, nullptr, &status, nullptr);
+  GTlsCertificate* certificate = g_spawn_check_wait_status(status, nullptr)
+                                     ? g_tls_certificate_new_from_files(cert.c_str(), key.c_str(), nullptr)
+                                     : nullptr;
+  g_remove(key.c_str());
+  g_remove(cert.c_str());
+  g_rmdir(folder.c_str());
+  return certificate;
 }

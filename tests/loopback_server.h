@@ -11,6 +11,7 @@ typedef struct _SoupServer SoupServer;
 typedef struct _SoupServerMessage SoupServerMessage;
 typedef struct _GHashTable GHashTable;
 typedef struct _GTlsCertificate GTlsCertificate;
+typedef struct _GIOStream GIOStream;
 
 // An HTTP server on 127.0.0.1, serving pages from memory on the GTK main loop.
 // A path may hang forever, to test stopping.
@@ -34,6 +35,10 @@ class LoopbackServer {
   // Announces `announced` bytes, sends the body, shorter, and closes the connection.
   void cut_off(const std::string& path, std::string body, std::size_t announced, std::string content_type,
                Headers headers);
+  // Announces `announced` bytes, sends the body, shorter, and sends no more,
+  // holding the connection open until the server goes: a download that never ends.
+  void stall(const std::string& path, std::string body, std::size_t announced, std::string content_type,
+             Headers headers);
   // Serves the page only to a request that logs in with this user and
   // password (HTTP Basic); any other gets "401 Unauthorized", asking for them
   // for the realm, and the page `refused`.
@@ -63,6 +68,7 @@ class LoopbackServer {
     std::string realm{};        // with the Authorization header a request must bring, when set
     std::string authorization{};
     std::string refused{};  // the page a request without that header gets
+    bool stalls = false;    // the connection stays open after the body
   };
   SoupServer* server_;
   std::string scheme_;
@@ -70,6 +76,7 @@ class LoopbackServer {
   std::map<std::string, Page> pages_;
   std::map<std::string, int> hits_;
   std::map<std::string, std::map<std::string, std::string>> request_headers_;
+  std::vector<GIOStream*> stalled_;  // held open
 };
 
 typedef struct _GSocketService GSocketService;
@@ -97,3 +104,10 @@ class LoopbackProxy {
   GSocketService* service_;
   int port_ = 0;
 };
+
+// A loopback port that nothing listens on.
+int closed_port();
+
+// A self-signed certificate for the name and 127.0.0.1, made by openssl in a
+// folder of its own; null when openssl fails.
+GTlsCertificate* self_signed_certificate(const std::string& name);

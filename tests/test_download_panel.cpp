@@ -45,6 +45,18 @@ TEST(DownloadTexts, EachStepSaysFileSiteSizeAndOutcome) {
   EXPECT_EQ(end_text("x", DownloadEnd::ConnectionLost, ""), "No se pudo guardar «x»: se cortó la conexión");
 }
 
+// The file's name reads in one piece and its own direction at every step.
+TEST(DownloadTexts, TheFilesNameIsShownPlain) {
+  const std::string chosen = "factura\u202Efdp.exe\u2028\u3000de hoy";
+  const std::string shown = "«facturafdp.exe de hoy»";
+  for (const auto& text :
+       {question_text({chosen, "127.0.0.1\u2029otro", std::nullopt}), progress_text(chosen, 1, std::nullopt),
+        end_text(chosen, DownloadEnd::Saved, "/home/ana/Descargas/" + chosen),
+        end_text(chosen, DownloadEnd::Cancelled, "")})
+    EXPECT_NE(text.find(shown), std::string::npos) << text;
+  EXPECT_EQ(question_text({chosen, "127.0.0.1\u2029otro", std::nullopt}), "¿Guardar " + shown + " de 127.0.0.1 otro?");
+}
+
 class DownloadPanelTest : public FormOnFakesTest {
  protected:
   void SetUp() override {
@@ -89,6 +101,38 @@ TEST_F(DownloadPanelTest, GuardarSavesThenThePanelFollowsTheDownloadToItsFailure
   click(panel.Close);
   EXPECT_EQ(shown_download_panel(), nullptr);
   EXPECT_EQ(fakes.log, std::vector<std::string>{"WebBrowser2.save_download(7)"});
+}
+
+// Downloads under way lie one above the other at the foot of their page,
+// the newest lowest, none hiding another, and close up as one goes.
+TEST_F(DownloadPanelTest, SavedDownloadsLieOneAboveTheOtherAtTheFoot) {
+  auto& layer = form->WebBrowser1.widget();
+  std::vector<DownloadPanel*> panels;
+  for (unsigned id : {1u, 2u, 3u}) {
+    browser(1).offer(id, {"informe-" + std::to_string(id) + ".pdf", "127.0.0.1", 1200000});
+    panels.push_back(dynamic_cast<DownloadPanel*>(layer.question()));
+    ASSERT_NE(panels.back(), nullptr) << "the offer asked nothing";
+    click(panels.back()->Save);
+  }
+  auto bounds = [&](DownloadPanel* panel) {
+    graphene_rect_t rect;
+    EXPECT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(panel->gobj()), GTK_WIDGET(layer.gobj()), &rect));
+    return rect;
+  };
+  auto expect_stacked = [&](const std::vector<DownloadPanel*>& shown) {
+    ASSERT_TRUE(wait_for_frame(*form));
+    float below = float(layer.get_height());
+    for (auto panel = shown.rbegin(); panel != shown.rend(); ++panel) {
+      auto rect = bounds(*panel);
+      EXPECT_LE(rect.origin.y + rect.size.height, below + 0.5f) << (*panel)->Message.get_text() << " lies over another";
+      EXPECT_GT(rect.origin.y + rect.size.height, below - 40) << (*panel)->Message.get_text() << " is not at the foot";
+      below = rect.origin.y;
+    }
+  };
+  expect_stacked(panels);
+  browser(1).end(2, DownloadEnd::Saved, "/home/ana/Descargas/informe-2.pdf");
+  click(panels[1]->Close);
+  expect_stacked({panels[0], panels[2]});
 }
 
 TEST_F(DownloadPanelTest, CancelarWhileAskingRefusesAndCloses) {

@@ -3,6 +3,7 @@
 // what the tracker answers to each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ const char* name_of(DownloadEnd end) {
   return "?";
 }
 
-// One event, in a few words: "click U", "page", "start U" (someone to ask),
+// One event, in a few words: "click U", "page", "leave" (answered with the
+// downloads dropped), "start U" (someone to ask),
 // "start-alone U" (nobody to ask), then for the download numbered N (the
 // Nth started, counting refused ones): "name N", "save N", "refuse N",
 // "cancel N", "finish N", "fail N".
@@ -62,6 +64,13 @@ class Walk {
     if (verb == "page") {
       tracker_.page_changed();
       return "";
+    }
+    if (verb == "leave") {
+      std::string dropped;
+      for (auto id : tracker_.left())
+        dropped += (dropped.empty() ? "drop " : ", drop ") +
+                   std::to_string(std::find(ids_.begin(), ids_.end(), id) - ids_.begin() + 1);
+      return dropped;
     }
     if (verb == "start" || verb == "start-alone") {
       auto id = tracker_.started(arg, verb == "start");
@@ -109,6 +118,31 @@ const Case kCases[] = {
       {"save 1", "save"},
       {"start http://a/f.zip", "refused"},
       {"start http://a/f.zip", "refused"}}},
+    {"LeavingThePageDropsWhatIsNotYetAnsweredAndKeepsWhatIsSaving",
+     {{"click http://a/f.zip", ""},
+      {"start http://a/f.zip", "started"},
+      {"name 1", "ask"},
+      {"save 1", "save"},
+      {"click http://a/g.zip", ""},
+      {"start http://a/g.zip", "started"},
+      {"name 2", "ask"},
+      {"leave", "drop 2"},
+      {"save 2", "nothing"},
+      {"fail 2", "silent"},
+      {"click http://a/h.zip", ""},
+      {"start http://a/h.zip", "started"},
+      {"leave", "drop 3"},
+      {"name 3", "nothing"},
+      {"leave", ""},
+      {"finish 1", "tell saved"}}},
+    {"AfterLeavingAPageWithAQuestionTheNextDownloadIsAsked",
+     {{"click http://a/f.zip", ""},
+      {"start http://a/f.zip", "started"},
+      {"name 1", "ask"},
+      {"leave", "drop 1"},
+      {"click http://b/g.zip", ""},
+      {"start http://b/g.zip", "started"},
+      {"name 2", "ask"}}},
     {"AClickGrantsNothingOnceThePaneShowsAnotherPage",
      {{"click http://a/f.zip", ""}, {"page", ""}, {"start http://a/f.zip", "refused"}}},
     {"WithNobodyToAskEveryDownloadIsRefused",

@@ -28,49 +28,6 @@
 
 namespace {
 
-// A loopback port that nothing listens on.
-int closed_port() {
-  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, nullptr);
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* any_port = g_inet_socket_address_new(loopback, 0);
-  g_socket_bind(socket, any_port, FALSE, nullptr);
-  GSocketAddress* bound = g_socket_get_local_address(socket, nullptr);
-  int port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
-  g_object_unref(bound);
-  g_object_unref(any_port);
-  g_object_unref(loopback);
-  g_object_unref(socket);
-  return port;
-}
-
-// A self-signed certificate for the name and 127.0.0.1, made by openssl in a
-// folder of its own; null when openssl fails.
-GTlsCertificate* self_signed_certificate(const std::string& name) {
-  char* made = g_dir_make_tmp("norvex-cert-XXXXXX", nullptr);
-  std::string folder = made;
-  g_free(made);
-  auto key = folder + "/key.pem";
-  auto cert = folder + "/cert.pem";
-  auto subject = "/CN=" + name;
-  auto alt_names = "subjectAltName=DNS:" + name + ",IP:127.0.0.1";
-  // clang-format off
-  const char* argv[] = {"openssl", "req",   "-x509", "-newkey", "ec",   "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                        "-nodes",  "-keyout", key.c_str(), "-out", cert.c_str(), "-days", "1",
-                        "-subj",   subject.c_str(), "-addext", alt_names.c_str(), nullptr};
-  // clang-format on
-  gint status = -1;
-  g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr,
-               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-               nullptr, nullptr, nullptr, nullptr, &status, nullptr);
-  GTlsCertificate* certificate = g_spawn_check_wait_status(status, nullptr)
-                                     ? g_tls_certificate_new_from_files(cert.c_str(), key.c_str(), nullptr)
-                                     : nullptr;
-  g_remove(key.c_str());
-  g_remove(cert.c_str());
-  g_rmdir(folder.c_str());
-  return certificate;
-}
-
 class EngineSafetyTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -129,6 +129,23 @@ TEST_F(LoginDialogTest, AHugeRealmIsCutToWhatCanBeRead) {
   EXPECT_TRUE(shown.raw().ends_with("…»")) << shown;
 }
 
+// A realm reads in one piece and its own direction; one of nothing but
+// white space and controls is none.
+TEST_F(LoginDialogTest, TheRealmIsShownPlain) {
+  struct Shown {
+    std::string realm;
+    const char* text;  // nullptr: not shown
+  };
+  for (const auto& c :
+       {Shown{"Banco\u202Eodaicnab\u2028\u2028Entre aqu\u00ED", "El sitio dice: «Bancoodaicnab Entre aquí»"},
+        Shown{"\u2066\u3000\n\t\u2069", nullptr}}) {
+    auto& dialog = asked(1, c.realm, false, false);
+    EXPECT_EQ(dialog.Realm.get_visible(), c.text != nullptr) << c.realm;
+    if (c.text) EXPECT_EQ(dialog.Realm.get_text().raw(), c.text);
+    click(dialog.Cancel);
+  }
+}
+
 // A screen reader names each box by its label; no label underlines a letter.
 TEST_F(LoginDialogTest, EachBoxIsNamedByItsLabel) {
   auto& dialog = asked(1, "Zona privada", false, false);

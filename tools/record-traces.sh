@@ -12,8 +12,9 @@ out=$root/tests/traces
 
 # A page moving itself while the user asks for another; a redirect loop; a
 # crash; a refused connection and its refresh; https first and its fallback;
-# refusals and the refresh after one; stop; moves within a page; a page
-# whose messages without end hold its process, left each way the user can.
+# refusals and the refresh after one; a refresh of each problem page that
+# fails again; stop; moves within a page; a page whose messages without end
+# hold its process, left each way the user can.
 tests=(
   'WebKitEngineTest.*'
   'EndToEndTest.BackAndForwardMoveTheRealPage'
@@ -27,6 +28,7 @@ tests=(
   'Addresses/RefusedAddress.LoadsAndRunsNothingAndThePaneGoesOn/GuionActualizada'
   'Addresses/RefusedAddress.LoadsAndRunsNothingAndThePaneGoesOn/DatosEnlaceRedirigido'
   'Ways/LeavingEndlessMessages.*'
+  'Pages/ProblemPageRefresh.*'
 )
 filter=$(IFS=:; echo "${tests[*]}")
 
