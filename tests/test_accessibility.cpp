@@ -194,7 +194,10 @@ const PanelCase kPanels[] = {
     {"download_saving", "Descarga",
      [](FakeBrowser& p, auto&, auto&) {
        p.offer(1, {"informe.pdf", "127.0.0.1", 1200000});
-       if (auto* panel = shown_download_panel()) click(panel->Save);
+       if (auto* panel = shown_download_panel()) {
+         EXPECT_TRUE(wait_until_ready(*panel));
+         click(panel->Save);
+       }
        p.progress(1, 540000, 1200000);
      }},
 };

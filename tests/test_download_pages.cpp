@@ -58,12 +58,14 @@ TEST_F(DownloadPagesTest, APagesMessageWaitsBehindTheDownloadQuestionUntilItIsAn
   EXPECT_FALSE(form->WebBrowser1->widget().get_sensitive()) << "the page went on while its message waits";
 
   // The question stays whole and answerable: a real click on "Guardar".
+  ASSERT_TRUE(wait_until_ready(*question));
   click_with_pointer(question->Save);
   run_main_loop_until([&] { return question->ended(); }, kWait);
   EXPECT_NE(question->Message.get_text().raw().find("guardado"), std::string::npos) << question->Message.get_text();
   // Then the message comes up, and its own answer lets the page go on.
   ASSERT_TRUE(wait_for_frame(*form));
   ASSERT_TRUE(message->get_mapped()) << "the page's message never came up";
+  ASSERT_TRUE(wait_until_ready(*message));
   click_with_pointer(message->Accept);
   EXPECT_TRUE(shows(*form->WebBrowser1, "Avisada")) << title_of(*form->WebBrowser1);
 }
@@ -90,6 +92,7 @@ TEST_P(DownloadLeavesWithItsPage, WhenThePaneShowsAnotherSite) {
   auto* panel = click_download("/" + file);
   ASSERT_NE(panel, nullptr) << "the click asked nothing";
   if (stage != Stage::Asking) {
+    ASSERT_TRUE(wait_until_ready(*panel));
     click_with_pointer(panel->Save);
     run_main_loop_until(
         [&] {

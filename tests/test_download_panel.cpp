@@ -112,6 +112,7 @@ TEST_F(DownloadPanelTest, SavedDownloadsLieOneAboveTheOtherAtTheFoot) {
     browser(1).offer(id, {"informe-" + std::to_string(id) + ".pdf", "127.0.0.1", 1200000});
     panels.push_back(dynamic_cast<DownloadPanel*>(layer.question()));
     ASSERT_NE(panels.back(), nullptr) << "the offer asked nothing";
+    ASSERT_TRUE(wait_until_ready(*panels.back()));
     click(panels.back()->Save);
   }
   auto bounds = [&](DownloadPanel* panel) {

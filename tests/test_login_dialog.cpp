@@ -141,7 +141,9 @@ TEST_F(LoginDialogTest, TheRealmIsShownPlain) {
         Shown{"\u2066\u3000\n\t\u2069", nullptr}}) {
     auto& dialog = asked(1, c.realm, false, false);
     EXPECT_EQ(dialog.Realm.get_visible(), c.text != nullptr) << c.realm;
-    if (c.text) EXPECT_EQ(dialog.Realm.get_text().raw(), c.text);
+    if (c.text) {
+      EXPECT_EQ(dialog.Realm.get_text().raw(), c.text);
+    }
     click(dialog.Cancel);
   }
 }

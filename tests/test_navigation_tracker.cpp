@@ -805,7 +805,9 @@ TEST(TrackerTraces, EveryRequestOfARealRunEndsWhereTheUserAskedOrOnAProblemPage)
         answers += step.kind == Kind::Report || step.kind == Kind::ShowProblem;
         problem |= step.kind == Kind::ShowProblem;
       }
-      if (event[0] == "committed") EXPECT_EQ(answers, 1) << "a commit answered with " << describe(steps);
+      if (event[0] == "committed") {
+        EXPECT_EQ(answers, 1) << "a commit answered with " << describe(steps);
+      }
       if (waiting && !tracker.outstanding()) {
         bool reached = (event[0] == "committed" || event[0] == "moved") && event[1] == target;
         bool download = event[0] == "failed" && static_cast<End>(std::stoi(event[2])) == End::BecameDownload;

@@ -306,25 +306,27 @@ Question& shown_as(Gtk::Widget& question) {
   return dynamic_cast<Question&>(question);
 }
 
+// Keeps the engine's side of the question; its panel on the screen.
+template <class Asked>
+Gtk::Widget& keep(std::unique_ptr<Asked> asked, std::shared_ptr<void>& kept) {
+  auto& shown = dynamic_cast<Gtk::Widget&>(*asked);
+  kept = std::move(asked);
+  return shown;
+}
+
 // clang-format off
 const ActingCase kActingCases[] = {
     {"confirm",
      [](FakeBrowser& pane, std::shared_ptr<void>& kept, int& answers) -> Gtk::Widget& {
-       auto asked = pane.page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
-                                   [&answers](const auto& given) { answers += given.accepted ? 1 : 100; });
-       auto& shown = dynamic_cast<Gtk::Widget&>(*asked);
-       kept = std::move(asked);
-       return shown; },
+       return keep(pane.page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
+                                  [&answers](const auto& given) { answers += given.accepted ? 1 : 100; }), kept); },
      [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<PageDialog>(q).Accept; },
      [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<PageDialog>(q).Cancel; },
      [](Gtk::Widget& q) { return shown_as<PageDialog>(q).ready(); }},
     {"login",
      [](FakeBrowser& pane, std::shared_ptr<void>& kept, int& answers) -> Gtk::Widget& {
-       auto asked = pane.site_asks_login("Zona", true, false,
-                                         [&answers](const auto& given) { answers += given ? 1 : 100; });
-       auto& shown = dynamic_cast<Gtk::Widget&>(*asked);
-       kept = std::move(asked);
-       return shown; },
+       return keep(pane.site_asks_login("Zona", true, false,
+                                        [&answers](const auto& given) { answers += given ? 1 : 100; }), kept); },
      [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<LoginDialog>(q).Enter; },
      [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<LoginDialog>(q).Cancel; },
      [](Gtk::Widget& q) { return shown_as<LoginDialog>(q).ready(); }},

@@ -109,6 +109,7 @@ const LookCase kLooks[] = {
        p.offer(1, {"informe.pdf", "127.0.0.1", 1200000});
        auto* d = shown_download_panel();
        if (!d) return Parts{};
+       EXPECT_TRUE(wait_until_ready(*d));
        click(d->Save);
        p.end(1, engine::DownloadEnd::ConnectionLost, "");
        return Parts{{&d->Close}, {}, {}};
