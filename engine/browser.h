@@ -121,7 +121,8 @@ class Browser {
   sigc::signal<void(const Glib::ustring&)>& signal_open_in_other_pane() { return open_in_other_pane_; }
 
   // Whether the page is in sight: one out of sight makes no selection of
-  // the display's (what a middle click pastes). Without it, it is in sight.
+  // the display's (what a middle click pastes) and opens no window of its
+  // own (a file chooser, the print dialog). Without it, it is in sight.
   void set_in_sight(std::function<bool()> in_sight) { in_sight_ = std::move(in_sight); }
 
   // Who shows the page's messages. Without anyone a page's question gets "no"

@@ -10,12 +10,11 @@ constexpr gint64 kHeldToldEveryUs = 200'000;
 
 }  // namespace
 
-PaneSelection::PaneSelection(WebKitWebView* view, std::function<bool()> in_sight)
-    : view_(view), in_sight_(std::move(in_sight)), input_(gtk_event_controller_legacy_new()) {
-  // The user's own clicks, drags and keys in the page, seen before the page sees them.
-  gtk_event_controller_set_propagation_phase(input_, GTK_PHASE_CAPTURE);
-  g_signal_connect(input_, "event", G_CALLBACK(&PaneSelection::on_input), this);
-  gtk_widget_add_controller(GTK_WIDGET(view_), input_);
+PaneSelection::PaneSelection(WebKitWebView* view, UserClicks& clicks, std::function<bool()> in_sight)
+    : view_(view),
+      in_sight_(std::move(in_sight)),
+      // The user's own clicks, drags and keys in the page, seen before the page sees them.
+      input_(clicks.signal_input().connect(sigc::mem_fun(*this, &PaneSelection::on_input))) {
   // The engine's context menu has the user's click while it is open, and
   // its entry chosen ("Seleccionar todo") selects once it closes.
   g_signal_connect_swapped(view_, "context-menu", G_CALLBACK(+[](PaneSelection* self) {
@@ -28,7 +27,7 @@ PaneSelection::PaneSelection(WebKitWebView* view, std::function<bool()> in_sight
 }
 
 PaneSelection::~PaneSelection() {
-  g_signal_handlers_disconnect_by_data(input_, this);
+  input_.disconnect();
   g_signal_handlers_disconnect_by_data(view_, this);
 }
 
@@ -44,24 +43,22 @@ void PaneSelection::user_input(bool held) {
         nullptr);
 }
 
-gboolean PaneSelection::on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
-  auto* self = static_cast<PaneSelection*>(data);
+void PaneSelection::on_input(GdkEvent* event) {
   switch (gdk_event_get_event_type(event)) {
     case GDK_BUTTON_PRESS:
     case GDK_TOUCH_BEGIN:
-    case GDK_TOUCH_UPDATE: self->user_input(true); break;
+    case GDK_TOUCH_UPDATE: user_input(true); break;
     case GDK_BUTTON_RELEASE:
     case GDK_GRAB_BROKEN:
     case GDK_TOUCH_END:
     case GDK_TOUCH_CANCEL:
-    case GDK_KEY_PRESS: self->user_input(false); break;
+    case GDK_KEY_PRESS: user_input(false); break;
     // A drag: the selection follows the pointer while the button is held.
     case GDK_MOTION_NOTIFY:
-      if (self->held_) self->user_input(true);
+      if (held_) user_input(true);
       break;
     default: break;
   }
-  return FALSE;
 }
 
 }  // namespace engine

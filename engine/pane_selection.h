@@ -1,10 +1,12 @@
 #pragma once
 
+#include <sigc++/connection.h>
 #include <webkit/webkit.h>
 
 #include <functional>
 
 #include "engine/page_part.h"
+#include "engine/user_clicks.h"
 
 namespace engine {
 
@@ -26,7 +28,7 @@ namespace engine {
 // answer to the user's own click or key.
 class PaneSelection final : public PagePart {
  public:
-  PaneSelection(WebKitWebView* view, std::function<bool()> in_sight);
+  PaneSelection(WebKitWebView* view, UserClicks& clicks, std::function<bool()> in_sight);
   ~PaneSelection() override;
   PaneSelection(const PaneSelection&) = delete;
   PaneSelection& operator=(const PaneSelection&) = delete;
@@ -38,13 +40,13 @@ class PaneSelection final : public PagePart {
   }
 
  private:
-  static gboolean on_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data);
+  void on_input(GdkEvent* event);
   // The user's click, drag or key in the page; held: a button stays down.
   void user_input(bool held);
 
   WebKitWebView* view_;
   std::function<bool()> in_sight_;
-  GtkEventController* input_;   // owned by the view
+  sigc::connection input_;
   gint64 last_user_input_ = 0;  // monotonic microseconds
   bool held_ = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/user_clicks.h"
 
+#include <utility>
+
 #include "engine/user_asked.h"
 
 namespace engine {
@@ -33,7 +35,8 @@ bool activates(GdkEvent* event) {
 
 }  // namespace
 
-UserClicks::UserClicks(WebKitWebView* view) : view_(GTK_WIDGET(view)), page_input_(gtk_event_controller_legacy_new()) {
+UserClicks::UserClicks(WebKitWebView* view, std::function<bool()> in_sight)
+    : view_(GTK_WIDGET(view)), in_sight_(std::move(in_sight)), page_input_(gtk_event_controller_legacy_new()) {
   gtk_event_controller_set_propagation_phase(page_input_, GTK_PHASE_CAPTURE);
   g_signal_connect(page_input_, "event", G_CALLBACK(&UserClicks::on_page_input), this);
   gtk_widget_add_controller(view_, page_input_);
@@ -48,10 +51,10 @@ UserClicks::~UserClicks() {
 }
 
 bool UserClicks::take() {
-  UserHand hand{presses_ == presses_at_activation_ ? activated_at_ : std::nullopt, page_has_keyboard(),
-                page_in_sight()};
-  activated_at_.reset();
-  return asked_by_user(hand, g_get_monotonic_time());
+  bool in_sight = gtk_widget_is_drawable(view_) && in_sight_();
+  auto activated = std::exchange(activated_at_, std::nullopt);
+  if (presses_ != presses_at_activation_) activated.reset();
+  return asked_by_user({activated, page_has_keyboard(), in_sight}, g_get_monotonic_time());
 }
 
 GtkWindow* UserClicks::window() const {
@@ -90,6 +93,7 @@ gboolean UserClicks::on_window_input(GtkEventControllerLegacy*, GdkEvent* event,
 
 gboolean UserClicks::on_page_input(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<UserClicks*>(data);
+  self->input_.emit(event);
   // The page's own surface: a menu of the page's opens on a surface of its own.
   auto* native = gtk_widget_get_native(self->view_);
   bool on_page = native && gdk_event_get_surface(event) == gtk_native_get_surface(native);
@@ -106,16 +110,6 @@ bool UserClicks::page_has_keyboard() const {
   auto* window = this->window();
   auto* focus = window ? gtk_root_get_focus(GTK_ROOT(window)) : nullptr;
   return window && gtk_window_is_active(window) && focus && (focus == view_ || gtk_widget_is_ancestor(focus, view_));
-}
-
-bool UserClicks::page_in_sight() const {
-  auto* window = this->window();
-  if (!window || !gtk_widget_is_drawable(view_)) return false;
-  // What the user sees at the page's middle is the page, not a pane laid over it.
-  graphene_point_t middle{float(gtk_widget_get_width(view_)) / 2, float(gtk_widget_get_height(view_)) / 2}, seen;
-  if (!gtk_widget_compute_point(view_, GTK_WIDGET(window), &middle, &seen)) return false;
-  auto* picked = gtk_widget_pick(GTK_WIDGET(window), seen.x, seen.y, GTK_PICK_DEFAULT);
-  return picked && (picked == view_ || gtk_widget_is_ancestor(picked, view_));
 }
 
 }  // namespace engine

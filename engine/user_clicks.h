@@ -1,8 +1,10 @@
 #pragma once
 
+#include <sigc++/signal.h>
 #include <webkit/webkit.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "engine/gobject_ptr.h"
@@ -15,7 +17,8 @@ namespace engine {
 // is granted only just after the user's own click or key in the page, once.
 class UserClicks final : public PagePart {
  public:
-  explicit UserClicks(WebKitWebView* view);
+  // in_sight: nothing covers the page.
+  UserClicks(WebKitWebView* view, std::function<bool()> in_sight);
   ~UserClicks() override;
   UserClicks(const UserClicks&) = delete;
   UserClicks& operator=(const UserClicks&) = delete;
@@ -25,6 +28,8 @@ class UserClicks final : public PagePart {
   bool take();
   // The window the page's own windows belong to, if any.
   GtkWindow* window() const;
+  // Each of the user's inputs in the page, raised before the page has it.
+  sigc::signal<void(GdkEvent*)>& signal_input() { return input_; }
 
   void page_shown(const std::string&) override { activated_at_.reset(); }
 
@@ -35,14 +40,15 @@ class UserClicks final : public PagePart {
   void watch_window();
   void stop_watching_window();
   bool page_has_keyboard() const;
-  bool page_in_sight() const;
 
   GtkWidget* view_;
+  std::function<bool()> in_sight_;
   GtkEventController* page_input_;               // owned by the view
   GObjectPtr<GtkEventController> window_input_;  // on the view's window, while it has one
   std::uint64_t presses_ = 0;                    // in the whole window
   std::uint64_t presses_at_activation_ = 0;
   std::optional<std::int64_t> activated_at_;
+  sigc::signal<void(GdkEvent*)> input_;
 };
 
 }  // namespace engine

@@ -143,11 +143,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         context_menu_(view(), {[this] { return other_pane_offered(); },
                                [this](const std::string& uri) { emit_open_in_other_pane(uri); },
                                [this](const std::string& uri) { downloads_.save_from_menu(uri); }}),
-        clicks_(view()),
+        clicks_(view(), [this] { return in_sight(); }),
         printing_(view(), messages_, clicks_),
         file_chooser_(view(), clicks_),
         new_windows_(view(), downloads_),
-        selection_(view(), [this] { return in_sight(); }) {
+        selection_(view(), clicks_, [this] { return in_sight(); }) {
     g_signal_connect(view(), "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view(), "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
     g_signal_connect(view(), "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);

@@ -190,8 +190,10 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
     expected.insert(expected.end(), d.heard.begin(), d.heard.end());
     for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->history_dialog(), form->picture_dialog(),
                                                                    form->colour_dialog(), form->title_dialog()})
-      if (dialog) dialog->close();
-    run_main_loop_for(300);
+      if (dialog) {
+        dialog->close();
+        wait_until_gone(*dialog);
+      }
   }
   auto rest = reader->heard();
   said.insert(said.end(), rest.begin(), rest.end());
@@ -223,8 +225,10 @@ TEST_F(ScreenReaderTest, TheAboutAndCreditsTextsAreReadAsTheirDialogsCome) {
     expect_heard(said, t.heard);
     expect_no_type_names(said);
     for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->about_dialog(), form->credits_dialog()})
-      if (dialog) dialog->close();
-    run_main_loop_for(300);
+      if (dialog) {
+        dialog->close();
+        wait_until_gone(*dialog);
+      }
   }
 }
 
