@@ -183,3 +183,39 @@ TEST_F(PageTrickTest, AQuestionAskedWhileTheUserTypesInTheBoxLeavesTheKeysToTheB
 }
 
 }  // namespace
+
+namespace {
+
+// A page that asks while the user is in another window: the click that
+// brings the window back to the front, on the question's acting button,
+// answers nothing; the question answers once it has been in front a moment.
+TEST_F(PageTrickTest, TheClickThatBringsTheWindowBackAnswersNothing) {
+  script(pane(1).browser, "setTimeout(() => fetch(confirm('¿Seguir?') ? '/si' : '/no'), 0); ''", kWait);
+  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+  auto* question = shown_page_dialog();
+  ASSERT_NE(question, nullptr) << "the page asked nothing";
+  ASSERT_TRUE(wait_until_ready(*question));
+
+  // The user is in another window of the desktop.
+  Gtk::Window other;
+  other.set_title("Otra ventana");
+  other.set_default_size(200, 100);
+  other.present();
+  run_main_loop_until([&] { return other.get_mapped(); }, kWait);
+  xdotool({"windowfocus", "--sync", middle_on_screen(other).window});
+  run_main_loop_until([&] { return !form->is_active(); }, kWait);
+  ASSERT_FALSE(form->is_active()) << "the other window never took the front";
+
+  // Its window takes the keyboard as it is clicked.
+  click_with_pointer(question->Accept);
+  EXPECT_TRUE(form->is_active());
+  EXPECT_TRUE(nothing_happens_for(500, [&] { return answered_yes() > 0; })) << "the click answered the question";
+  ASSERT_EQ(shown_page_dialog(), question) << "the question did not stay";
+
+  ASSERT_TRUE(wait_until_ready(*question));
+  click_with_pointer(question->Accept);
+  run_main_loop_until([&] { return answered_yes() > 0; }, kWait);
+  EXPECT_EQ(answered_yes(), 1) << "the question, in front a moment, did not answer";
+}
+
+}  // namespace
