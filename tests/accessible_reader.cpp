@@ -143,9 +143,10 @@ std::vector<AccessibleNode> accessible_tree_of(int pid) {
   for (std::string line; std::getline(lines, line);) {
     auto first = line.find('\t');
     auto second = line.find('\t', first + 1);
-    if (first != std::string::npos && second != std::string::npos)
+    auto third = line.find('\t', second + 1);
+    if (first != std::string::npos && second != std::string::npos && third != std::string::npos)
       nodes.push_back({std::atoi(line.substr(0, first).c_str()), line.substr(first + 1, second - first - 1),
-                       line.substr(second + 1)});
+                       line.substr(third + 1), line.substr(second + 1, third - second - 1) == "1"});
   }
   return nodes;
 }

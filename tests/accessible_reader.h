@@ -7,6 +7,7 @@ struct AccessibleNode {
   int depth;
   std::string role;
   std::string name;
+  bool sensitive = true;  // takes input: a reader says it is unavailable otherwise
 };
 
 // Why a reader cannot reach this session's accessibility bus, in one line

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Prints the accessible tree of the application with the given process id,
-one node a line: depth, role and name, tab-separated. When it cannot, its
-last line on stderr says what is missing, and it exits with 1."""
+one node a line: depth, role, whether it takes input (sensitive: 1 or 0) and
+name, tab-separated. When it cannot, its last line on stderr says what is
+missing, and it exits with 1."""
 import sys
 import time
 
@@ -14,13 +15,14 @@ except ImportError as error:
 def walk(node, depth):
     try:
         name = node.name.replace("\n", " ").replace("\t", " ")
-        print(f"{depth}\t{node.getRoleName()}\t{name}", flush=True)
+        sensitive = int(node.getState().contains(pyatspi.STATE_SENSITIVE))
+        print(f"{depth}\t{node.getRoleName()}\t{sensitive}\t{name}", flush=True)
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
             if child is not None:
                 walk(child, depth + 1)
     except Exception as error:  # a node that went away while we read it
-        print(f"{depth}\terror\t{error}", flush=True)
+        print(f"{depth}\terror\t0\t{error}", flush=True)
 
 
 def main():

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/download_panel.h"
 #include "app/page_dialog.h"
+#include "tests/accessible_reader.h"
 #include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/rendering.h"
@@ -216,6 +218,66 @@ TEST_F(PageTrickTest, TheClickThatBringsTheWindowBackAnswersNothing) {
   click_with_pointer(question->Accept);
   run_main_loop_until([&] { return answered_yes() > 0; }, kWait);
   EXPECT_EQ(answered_yes(), 1) << "the question, in front a moment, did not answer";
+}
+
+}  // namespace
+
+namespace {
+
+// What a page in sight may call to take the keyboard (its window's focus,
+// a field's focus, a click of its own) while the user types in the other
+// pane's box: the keys stay in the box.
+TEST_F(PageTrickTest, APageThatCallsForTheKeyboardTakesNoneFromTheOtherPane) {
+  server.page("/llama.html",
+              "<title>Llama</title><input id=campo><script>let keys = 0;"
+              "campo.onkeydown = () => document.title = 'Tecla ' + ++keys;"
+              "setInterval(() => { window.focus(); campo.focus(); campo.click(); }, 50);</script>");
+  ASSERT_TRUE(ir(pane(2), server.url("/llama.html"), "Llama"));
+  const std::string typed = "escrito-en-el-panel-uno";
+  click_with_pointer(pane(1).box);
+  xdotool({"key", "ctrl+a"});
+  xdotool({"type", "--delay", "20", typed});
+  run_main_loop_until([&] { return pane(1).box.get_text().raw() == typed; }, kWait);
+  EXPECT_EQ(pane(1).box.get_text().raw(), typed) << "keys went elsewhere";
+  EXPECT_TRUE(form->get_focus() && form->get_focus()->is_ancestor(pane(1).box)) << "the keyboard left the box";
+  EXPECT_EQ(title_of(pane(2).browser), "Llama") << "the other pane's page took keys";
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a screen reader finds the button of this name under a dialog of
+// that name available, or finds it at all.
+std::optional<bool> available_to_a_reader(const std::string& dialog, const std::string& button) {
+  auto tree = accessible_tree();
+  for (auto node = tree.begin(); node != tree.end(); ++node) {
+    if (node->role != "dialog" || node->name != dialog) continue;
+    for (auto inside = node + 1; inside != tree.end() && inside->depth > node->depth; ++inside)
+      if (inside->role == "push button" && inside->name == button) return inside->sensitive;
+  }
+  return std::nullopt;
+}
+
+// A screen reader hears a question's acting button as unavailable until it
+// answers; "Cancelar", at once. Under pane 1 the question waits unready for
+// as long as it is covered.
+TEST_F(PageTrickTest, AScreenReaderHearsTheActingButtonUnavailableUntilItAnswers) {
+  ASSERT_TRUE(accessibility_bus_problem().empty()) << accessibility_bus_problem();
+  form->menu("MENU_NORMAL")->activate();
+  script(pane(2).browser, "setTimeout(() => fetch(confirm('¿Seguir?') ? '/si' : '/no'), 0); ''", kWait);
+  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+  auto* question = shown_page_dialog();
+  ASSERT_NE(question, nullptr) << "the page asked nothing";
+  ASSERT_FALSE(question->ready());
+  EXPECT_EQ(available_to_a_reader("Mensaje de la página", "Aceptar"), false);
+  EXPECT_EQ(available_to_a_reader("Mensaje de la página", "Cancelar"), true);
+
+  form->menu("MENU_DOS")->activate();
+  ASSERT_TRUE(wait_until_ready(*question));
+  EXPECT_EQ(available_to_a_reader("Mensaje de la página", "Aceptar"), true);
+  click(question->Cancel);
+  run_main_loop_until([&] { return server.hits("/no") > 0; }, kWait);
 }
 
 }  // namespace
