@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 
 #include <array>
 #include <string>
@@ -33,13 +34,19 @@ EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositi
   return {named || graphics_device ? nullptr : "cairo", windows_with_cairo && pages_without_gl};
 }
 
-EnvironmentChanges drawing_environment(const char* user_renderer, const char* user_compositing, const char* user_debug,
-                                       bool graphics_device) {
+ToolkitFlag gl_off_flag(unsigned gtk_minor_version) {
+  return gtk_minor_version >= 16 ? ToolkitFlag{"GDK_DISABLE", "gl"} : ToolkitFlag{"GDK_DEBUG", "gl-disable"};
+}
+
+ToolkitFlag gl_off_flag() { return gl_off_flag(gtk_get_minor_version()); }
+
+EnvironmentChanges drawing_environment(const char* user_renderer, const char* user_compositing, const char* user_flags,
+                                       bool graphics_device, ToolkitFlag gl_off) {
   auto choice = early_drawing(user_renderer, user_compositing, graphics_device);
   EnvironmentChanges changes;
   if (choice.renderer) changes.push_back({"GSK_RENDERER", choice.renderer});
   if (!choice.gl_unused) return changes;
-  changes.push_back({"GDK_DEBUG", gdk_debug_without_gl(user_debug)});
+  changes.push_back({gl_off.variable, flags_with(user_flags, gl_off.flag)});
   // Told before its first page, the engine does not look for GTK's GL
   // either, nor warn that it found none.
   if (!user_compositing) changes.push_back({"WEBKIT_DISABLE_COMPOSITING_MODE", "1"});
@@ -47,17 +54,18 @@ EnvironmentChanges drawing_environment(const char* user_renderer, const char* us
 }
 
 EnvironmentChanges drawing_environment() {
+  const auto gl_off = gl_off_flag();
   return drawing_environment(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"),
-                             g_getenv("GDK_DEBUG"), has_graphics_device());
+                             g_getenv(gl_off.variable), has_graphics_device(), gl_off);
 }
 
-std::string gdk_debug_without_gl(const char* users) {
-  if (!users || !*users) return "gl-disable";
+std::string flags_with(const char* users, const char* flag) {
+  if (!users || !*users) return flag;
   // Once is enough: the user may have asked for it already.
   gchar** flags = g_strsplit_set(users, ":;, \t", -1);
-  const bool given = g_strv_contains(flags, "gl-disable");
+  const bool given = g_strv_contains(flags, flag);
   g_strfreev(flags);
-  return given ? users : std::string(users) + ",gl-disable";
+  return given ? users : std::string(users) + "," + flag;
 }
 
 std::optional<std::string> display_gl_renderer() {

@@ -33,20 +33,34 @@ struct EarlyDrawing {
 };
 EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositing, bool graphics_device);
 
+// The flag that tells GTK to start no GL, and the variable it goes in: GTK
+// 4.16 moved it from the debug flags (GDK_DEBUG=gl-disable) to GDK_DISABLE=gl,
+// and warns of the old one at every start. Decided by the minor version of
+// the GTK 4 the program runs with; the second form asks the running library.
+struct ToolkitFlag {
+  const char* variable;
+  const char* flag;
+  bool operator==(const ToolkitFlag&) const = default;
+};
+ToolkitFlag gl_off_flag(unsigned gtk_minor_version);
+ToolkitFlag gl_off_flag();
+
 // The early choice as changes to this process's environment, which the
-// pages' processes inherit: where GL is unused, GTK's GL is turned off and
-// the engine told to composite no pages with GL, as if the user had asked.
-// From the user's GSK_RENDERER, WEBKIT_DISABLE_COMPOSITING_MODE and GDK_DEBUG
-// (null when unset); the second form reads them and the machine's devices.
-EnvironmentChanges drawing_environment(const char* user_renderer, const char* user_compositing, const char* user_debug,
-                                       bool graphics_device);
+// pages' processes inherit: where GL is unused, GTK's GL is turned off with
+// gl_off and the engine told to composite no pages with GL, as if the user
+// had asked. From the user's GSK_RENDERER, WEBKIT_DISABLE_COMPOSITING_MODE and
+// own value of gl_off's variable (null when unset); the second form reads
+// them, the machine's devices and the running GTK.
+EnvironmentChanges drawing_environment(const char* user_renderer, const char* user_compositing, const char* user_flags,
+                                       bool graphics_device, ToolkitFlag gl_off);
 EnvironmentChanges drawing_environment();
 
-// GDK_DEBUG where nothing draws with GL, from the user's own (null when
-// unset): GTK's GL turned off. The engine then takes the pages' pictures
-// into the window's memory rather than as GL buffers, and a page's WebGL
-// does not need it either: the engine draws it through EGL of its own.
-std::string gdk_debug_without_gl(const char* users);
+// A list of GTK's flags, the user's own (null when unset), with one more:
+// GTK's GL turned off where nothing draws with it. The engine then takes the
+// pages' pictures into the window's memory rather than as GL buffers, and a
+// page's WebGL does not need it either: the engine draws it through EGL of
+// its own.
+std::string flags_with(const char* users, const char* flag);
 
 // The GL_RENDERER of the default display, or none where it has no GL.
 std::optional<std::string> display_gl_renderer();

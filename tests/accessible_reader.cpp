@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -152,3 +153,30 @@ std::vector<AccessibleNode> accessible_tree_of(int pid) {
 }
 
 std::vector<AccessibleNode> accessible_tree() { return accessible_tree_of(getpid()); }
+
+std::string role(const std::string& atspi_constant) {
+  static const std::map<std::string, std::string> names = [] {
+    std::string script = std::string(NORVEX_TESTS_DIR) + "/accessible_tree.py";
+    const char* argv[] = {"/usr/bin/python3", script.c_str(), "--roles", nullptr};
+    gchar* out = nullptr;
+    gchar* err = nullptr;
+    int status = 0;
+    GError* error = nullptr;
+    if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, &err,
+                      &status, &error))
+      throw std::runtime_error(one_line("AT-SPI's roles cannot be read", error));
+    std::string output = out ? out : "", errors = err ? err : "";
+    g_free(out);
+    g_free(err);
+    if (!g_spawn_check_wait_status(status, nullptr))
+      throw std::runtime_error(last_line(errors).empty() ? "AT-SPI's roles cannot be read" : last_line(errors));
+    std::map<std::string, std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+      if (auto tab = line.find('\t'); tab != std::string::npos) found[line.substr(0, tab)] = line.substr(tab + 1);
+    return found;
+  }();
+  auto found = names.find(atspi_constant);
+  if (found == names.end()) throw std::runtime_error("AT-SPI has no role " + atspi_constant);
+  return found->second;
+}

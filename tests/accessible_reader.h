@@ -5,7 +5,7 @@
 
 struct AccessibleNode {
   int depth;
-  std::string role;
+  std::string role;  // as the running AT-SPI names it: compare with role()
   std::string name;
   bool sensitive = true;  // takes input: a reader says it is unavailable otherwise
 };
@@ -23,3 +23,8 @@ std::string accessibility_bus_problem();
 std::vector<AccessibleNode> accessible_tree();
 // The same of another process, by its id.
 std::vector<AccessibleNode> accessible_tree_of(int pid);
+
+// The name the running AT-SPI gives a reader for the role whose constant is
+// given ("PUSH_BUTTON", "PANEL", ...): the names differ between releases.
+// Throws std::runtime_error for a constant AT-SPI does not have.
+std::string role(const std::string& atspi_constant);

@@ -2,7 +2,9 @@
 """Prints the accessible tree of the application with the given process id,
 one node a line: depth, role, whether it takes input (sensitive: 1 or 0) and
 name, tab-separated. When it cannot, its last line on stderr says what is
-missing, and it exits with 1."""
+missing, and it exits with 1.
+With --roles instead, prints each of AT-SPI's roles as the running AT-SPI
+names it to a reader, one a line: the role's constant and its name."""
 import sys
 import time
 
@@ -25,7 +27,17 @@ def walk(node, depth):
         print(f"{depth}\terror\t0\t{error}", flush=True)
 
 
+def roles():
+    # The names changed between releases ("push button" became "button").
+    for constant, role in sorted(pyatspi.Atspi.Role.__dict__.items()):
+        if isinstance(role, pyatspi.Atspi.Role):
+            print(f"{constant}\t{pyatspi.Atspi.role_get_name(role)}")
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--roles":
+        return roles()
     pid = int(sys.argv[1])
     # The application registers itself shortly after its first window shows.
     for _ in range(100):

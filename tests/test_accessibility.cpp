@@ -47,17 +47,17 @@ TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
 
   struct Expected {
-    const char* role;
+    std::string role;
     const char* name;
     int how_many;
   };
   // clang-format off
   const Expected kNamed[] = {
-      {"push button", "Atrás", 2},      {"push button", "Adelante", 2},
-      {"push button", "Actualizar", 2}, {"push button", "Detener", 2},
-      {"push button", "Ir", 2},         {"text", "Dirección del panel 1", 1},
-      {"text", "Dirección del panel 2", 1},
-      {"push button", "Aceptar", 1},    {"push button", "Borrar historial", 1},
+      {role("PUSH_BUTTON"), "Atrás", 2},      {role("PUSH_BUTTON"), "Adelante", 2},
+      {role("PUSH_BUTTON"), "Actualizar", 2}, {role("PUSH_BUTTON"), "Detener", 2},
+      {role("PUSH_BUTTON"), "Ir", 2},         {role("TEXT"), "Dirección del panel 1", 1},
+      {role("TEXT"), "Dirección del panel 2", 1},
+      {role("PUSH_BUTTON"), "Aceptar", 1},    {role("PUSH_BUTTON"), "Borrar historial", 1},
   };
   // clang-format on
   for (const auto& e : kNamed) EXPECT_EQ(count(nodes, e.role, e.name), e.how_many) << e.role << " " << e.name;
@@ -81,10 +81,10 @@ TEST(Accessibility, TheDownloadQuestionReadsAsADialogWithItsQuestionAndButtons) 
   run_main_loop_until([] { return shown_download_panel() && shown_download_panel()->get_mapped(); });
   auto nodes = accessible_tree();
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
-  EXPECT_EQ(count(nodes, "dialog", "Descarga"), 1);
-  EXPECT_EQ(count(nodes, "label", "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?"), 1);
-  EXPECT_EQ(count(nodes, "push button", "Guardar"), 1);
-  EXPECT_EQ(count(nodes, "push button", "Cancelar"), 1);
+  EXPECT_EQ(count(nodes, role("DIALOG"), "Descarga"), 1);
+  EXPECT_EQ(count(nodes, role("LABEL"), "¿Guardar «informe.pdf» (1,2 MB) de 127.0.0.1?"), 1);
+  EXPECT_EQ(count(nodes, role("PUSH_BUTTON"), "Guardar"), 1);
+  EXPECT_EQ(count(nodes, role("PUSH_BUTTON"), "Cancelar"), 1);
 }
 
 // The main window with every dialog open at once.
@@ -121,9 +121,9 @@ TEST_F(AllWindowsTest, NoObjectIsNamedAfterATypeAndEveryAnnouncedOneHasAName) {
   // out only what is shown. A label without text has nothing to say.
   // clang-format off
   const std::set<std::string> kAnnounced = {
-      "push button", "toggle button", "text",         "combo box", "image",           "menu",
-      "menu item",   "menu bar",      "frame",        "dialog",    "radio button",    "check box",
-      "entry",       "page tab",      "check menu item", "radio menu item",
+      role("PUSH_BUTTON"), role("TOGGLE_BUTTON"), role("TEXT"),         role("COMBO_BOX"), role("IMAGE"),           role("MENU"),
+      role("MENU_ITEM"),   role("MENU_BAR"),      role("FRAME"),        role("DIALOG"),    role("RADIO_BUTTON"),    role("CHECK_BOX"),
+      role("ENTRY"),       role("PAGE_TAB"),      role("CHECK_MENU_ITEM"), role("RADIO_MENU_ITEM"),
   };
   // clang-format on
   for (const auto& node : nodes) {
@@ -138,15 +138,15 @@ TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
   auto nodes = accessible_tree();
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
   struct Expected {
-    const char* role;
+    std::string role;
     const char* name;
   };
   // clang-format off
   const Expected kNamed[] = {
-      {"panel", "Historial"},       {"panel", "Imagen"},           {"panel", "Color"},
-      {"panel", "Título"},          {"combo box", "Color"},        {"text", "Nombre del color"},
-      {"push button", "Mostrar los colores"},                      {"image", "Fondo: Imagen4"},
-      {"image", "Título: Titulo1"}, {"menu bar", "Menú"},
+      {role("PANEL"), "Historial"},       {role("PANEL"), "Imagen"},           {role("PANEL"), "Color"},
+      {role("PANEL"), "Título"},          {role("COMBO_BOX"), "Color"},        {role("TEXT"), "Nombre del color"},
+      {role("PUSH_BUTTON"), "Mostrar los colores"},                      {role("IMAGE"), "Fondo: Imagen4"},
+      {role("IMAGE"), "Título: Titulo1"}, {role("MENU_BAR"), "Menú"},
   };
   // clang-format on
   for (const auto& e : kNamed) EXPECT_GE(count(nodes, e.role, e.name), 1) << e.role << " " << e.name;
@@ -223,7 +223,7 @@ class PanelReading : public QuestionOnFakesTest, public testing::WithParamInterf
     ASSERT_TRUE(wait_for_frame(*panel));
     auto nodes = accessible_tree();
     auto dialog = std::find_if(nodes.begin(), nodes.end(),
-                               [&](const Node& n) { return n.role == "dialog" && n.name == GetParam().dialog; });
+                               [&](const Node& n) { return n.role == role("DIALOG") && n.name == GetParam().dialog; });
     ASSERT_NE(dialog, nodes.end()) << "no dialog " << GetParam().dialog;
     auto end = std::find_if(dialog + 1, nodes.end(), [&](const Node& n) { return n.depth <= dialog->depth; });
     in_panel.assign(dialog + 1, end);
@@ -266,8 +266,9 @@ class PanelReading : public QuestionOnFakesTest, public testing::WithParamInterf
 
 TEST_P(PanelReading, NothingInItIsNamedAfterATypeAndEveryAnnouncedPartHasAName) {
   ASSERT_FALSE(in_panel.empty());
-  const std::set<std::string> kAnnounced = {"push button", "text",         "password text", "check box",
-                                            "scroll bar",  "progress bar", "entry",         "image"};
+  const std::set<std::string> kAnnounced = {role("PUSH_BUTTON"), role("TEXT"),       role("PASSWORD_TEXT"),
+                                            role("CHECK_BOX"),   role("SCROLL_BAR"), role("PROGRESS_BAR"),
+                                            role("ENTRY"),       role("IMAGE")};
   for (const auto& node : in_panel) {
     EXPECT_FALSE(is_type_name(node.name)) << node.role << " named " << node.name;
     if (kAnnounced.count(node.role)) {
@@ -287,14 +288,14 @@ int count_in(const std::vector<Node>& nodes, const std::string& role) {
 // hears when Caps Lock is on there.
 TEST_P(PanelReading, OnlyTheLoginsPasswordBoxReadsAsAPasswordAndTellsOfCapsLock) {
   const bool login_panel = std::string(GetParam().what).starts_with("login");
-  EXPECT_EQ(count(in_panel, "password text", "Contraseña"), login_panel ? 1 : 0);
-  EXPECT_EQ(count_in(in_panel, "password text"), login_panel ? 1 : 0);
-  EXPECT_EQ(count(in_panel, "text", "Contraseña"), 0) << "the password box reads as plain text";
+  EXPECT_EQ(count(in_panel, role("PASSWORD_TEXT"), "Contraseña"), login_panel ? 1 : 0);
+  EXPECT_EQ(count_in(in_panel, role("PASSWORD_TEXT")), login_panel ? 1 : 0);
+  EXPECT_EQ(count(in_panel, role("TEXT"), "Contraseña"), 0) << "the password box reads as plain text";
   if (login_panel) {
-    EXPECT_EQ(count(in_panel, "text", "Usuario"), 1);
+    EXPECT_EQ(count(in_panel, role("TEXT"), "Usuario"), 1);
   }
   if (GetParam().caps_lock) {
-    EXPECT_EQ(count(in_panel, "image", "Bloq Mayús activado"), 1) << "Caps Lock on is not told";
+    EXPECT_EQ(count(in_panel, role("IMAGE"), "Bloq Mayús activado"), 1) << "Caps Lock on is not told";
   }
 }
 
@@ -302,12 +303,12 @@ TEST_P(PanelReading, OnlyTheLoginsPasswordBoxReadsAsAPasswordAndTellsOfCapsLock)
 // read whole, with the one bar that scrolls it.
 TEST_P(PanelReading, AMessageHasAScrollBarOnlyWhileItScrollsAndReadsWhole) {
   const std::string what = GetParam().what;
-  EXPECT_EQ(count_in(in_panel, "scroll bar"), what == "long_alert" ? 1 : 0);
+  EXPECT_EQ(count_in(in_panel, role("SCROLL_BAR")), what == "long_alert" ? 1 : 0);
   if (what == "long_alert") {
     ASSERT_NE(shown_page_dialog(), nullptr);
     auto text = shown_page_dialog()->Message.get_text().raw();
     std::replace(text.begin(), text.end(), '\n', ' ');
-    EXPECT_EQ(count(in_panel, "label", text), 1) << "the long message cannot be read whole";
+    EXPECT_EQ(count(in_panel, role("LABEL"), text), 1) << "the long message cannot be read whole";
   }
 }
 
@@ -325,11 +326,11 @@ std::string spoken(const std::string& text) {
 TEST_F(AllWindowsTest, TheLabelsReadTheTextTheyShow) {
   auto nodes = accessible_tree();
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
-  EXPECT_EQ(count(nodes, "label",
+  EXPECT_EQ(count(nodes, role("LABEL"),
                   "Norvex explorer es un navegador de internet con el que podrás buscar las páginas de internet que "
                   "quieras y además podrás ver dos páginas a la vez."),
             1);
-  EXPECT_EQ(count(nodes, "label", "Navegador web creado por: Irene Soler Castañeda 2º B Bachillerato"), 1);
+  EXPECT_EQ(count(nodes, role("LABEL"), "Navegador web creado por: Irene Soler Castañeda 2º B Bachillerato"), 1);
 }
 
 TEST_F(AllWindowsTest, TheHistoryLabelReadsAsFarAsItShowsAndFollowsTheText) {
@@ -343,12 +344,12 @@ TEST_F(AllWindowsTest, TheHistoryLabelReadsAsFarAsItShowsAndFollowsTheText) {
   // The last line it reads is one the label shows: the next entry would lie below it.
   EXPECT_NE(readable.find("sitio20.example"), std::string::npos) << readable;
   auto nodes = accessible_tree();
-  EXPECT_EQ(count(nodes, "label", readable), 1);
+  EXPECT_EQ(count(nodes, role("LABEL"), readable), 1);
 
   form.menu("MENU_BORRAR")->activate();
   Module1::TextoHistorial.append_entry("otra.example");
   nodes = accessible_tree();
-  EXPECT_EQ(count(nodes, "label", "otra.example"), 1);
+  EXPECT_EQ(count(nodes, role("LABEL"), "otra.example"), 1);
   Module1::TextoHistorial.clear();
 }
 

@@ -213,8 +213,8 @@ std::vector<std::string> message_heard() {
   int depth = -1;
   for (const auto& node : accessible_tree()) {
     if (depth >= 0 && node.depth <= depth) break;
-    if (node.role == "dialog" && node.name == "Mensaje de la página") depth = node.depth;
-    if (depth >= 0 && node.role == "label") heard.push_back(node.name);
+    if (node.role == role("DIALOG") && node.name == "Mensaje de la página") depth = node.depth;
+    if (depth >= 0 && node.role == role("LABEL")) heard.push_back(node.name);
   }
   return heard;
 }

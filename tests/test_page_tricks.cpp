@@ -252,9 +252,9 @@ namespace {
 std::optional<bool> available_to_a_reader(const std::string& dialog, const std::string& button) {
   auto tree = accessible_tree();
   for (auto node = tree.begin(); node != tree.end(); ++node) {
-    if (node->role != "dialog" || node->name != dialog) continue;
+    if (node->role != role("DIALOG") || node->name != dialog) continue;
     for (auto inside = node + 1; inside != tree.end() && inside->depth > node->depth; ++inside)
-      if (inside->role == "push button" && inside->name == button) return inside->sensitive;
+      if (inside->role == role("PUSH_BUTTON") && inside->name == button) return inside->sensitive;
   }
   return std::nullopt;
 }

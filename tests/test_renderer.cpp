@@ -94,11 +94,13 @@ TEST(RendererChoice, OnceTheDisplayIsOpenAUsersChoiceIsKeptAndTheDisplayAskedOnl
 }
 
 TEST(RendererChoice, BeforeTheToolkitTheUsersOwnVariablesAreKept) {
+  const ToolkitFlag old_gtk{"GDK_DEBUG", "gl-disable"}, new_gtk{"GDK_DISABLE", "gl"};
   struct EnvironmentCase {
     const char* user_renderer;
     const char* user_compositing;
-    const char* user_debug;
+    const char* user_flags;
     bool graphics_device;
+    ToolkitFlag gl_off;
     EnvironmentChanges changes;
   };
   const EnvironmentCase cases[] = {
@@ -106,23 +108,47 @@ TEST(RendererChoice, BeforeTheToolkitTheUsersOwnVariablesAreKept) {
        nullptr,
        nullptr,
        false,
+       old_gtk,
        {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "gl-disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
+      {nullptr,
+       nullptr,
+       nullptr,
+       false,
+       new_gtk,
+       {{"GSK_RENDERER", "cairo"}, {"GDK_DISABLE", "gl"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
       {nullptr,
        nullptr,
        "misc",
        false,
+       old_gtk,
        {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "misc,gl-disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
+      {nullptr,
+       nullptr,
+       "vulkan",
+       false,
+       new_gtk,
+       {{"GSK_RENDERER", "cairo"}, {"GDK_DISABLE", "vulkan,gl"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
       // The user's own compositing value stands.
-      {nullptr, "2", nullptr, false, {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "gl-disable"}}},
-      {"cairo", nullptr, nullptr, false, {{"GDK_DEBUG", "gl-disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
-      {nullptr, "0", nullptr, false, {{"GSK_RENDERER", "cairo"}}},
-      {"gl", nullptr, nullptr, false, {}},
-      {nullptr, nullptr, nullptr, true, {}},
+      {nullptr, "2", nullptr, false, old_gtk, {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "gl-disable"}}},
+      {"cairo", nullptr, nullptr, false, new_gtk, {{"GDK_DISABLE", "gl"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
+      {nullptr, "0", nullptr, false, new_gtk, {{"GSK_RENDERER", "cairo"}}},
+      {"gl", nullptr, nullptr, false, old_gtk, {}},
+      {nullptr, nullptr, nullptr, true, new_gtk, {}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(drawing_environment(c.user_renderer, c.user_compositing, c.user_debug, c.graphics_device), c.changes)
+    EXPECT_EQ(drawing_environment(c.user_renderer, c.user_compositing, c.user_flags, c.graphics_device, c.gl_off),
+              c.changes)
         << (c.user_renderer ? c.user_renderer : "unset") << " / " << (c.user_compositing ? c.user_compositing : "unset")
-        << " / " << (c.user_debug ? c.user_debug : "unset") << (c.graphics_device ? " / device" : "");
+        << " / " << (c.user_flags ? c.user_flags : "unset") << (c.graphics_device ? " / device" : "") << " / "
+        << c.gl_off.variable;
+}
+
+TEST(RendererChoice, GlIsTurnedOffTheWayTheRunningToolkitReads) {
+  EXPECT_EQ(gl_off_flag(8), (ToolkitFlag{"GDK_DEBUG", "gl-disable"}));
+  EXPECT_EQ(gl_off_flag(14), (ToolkitFlag{"GDK_DEBUG", "gl-disable"}));
+  EXPECT_EQ(gl_off_flag(16), (ToolkitFlag{"GDK_DISABLE", "gl"}));
+  EXPECT_EQ(gl_off_flag(18), (ToolkitFlag{"GDK_DISABLE", "gl"}));
+  EXPECT_EQ(gl_off_flag(), gl_off_flag(gtk_get_minor_version()));
 }
 
 // GTK reads GSK_RENDERER for its first window only: the tests' main makes the
@@ -143,8 +169,9 @@ TEST(RendererChoice, WindowsDrawWithCairoExactlyWhereTheDisplaysGlIsSoftware) {
   const bool gl_unused =
       early_drawing(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"), has_graphics_device())
           .gl_unused;
-  const std::string flags = g_getenv("GDK_DEBUG") ? g_getenv("GDK_DEBUG") : "";
-  EXPECT_EQ(flags.find("gl-disable") != std::string::npos, gl_unused) << flags;
+  const auto gl_off = gl_off_flag();
+  const std::string flags = g_getenv(gl_off.variable) ? g_getenv(gl_off.variable) : "";
+  EXPECT_EQ(flags.find(gl_off.flag) != std::string::npos, gl_unused) << gl_off.variable << "=" << flags;
   const char* compositing = g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
   if (gl_unused) {
     EXPECT_TRUE(compositing && std::string_view(compositing) != "0");
@@ -156,10 +183,12 @@ TEST(RendererChoice, WindowsDrawWithCairoExactlyWhereTheDisplaysGlIsSoftware) {
 }
 
 TEST(RendererChoice, WithoutGlTheUsersOwnToolkitFlagsAreKept) {
-  EXPECT_EQ(gdk_debug_without_gl(nullptr), "gl-disable");
-  EXPECT_EQ(gdk_debug_without_gl(""), "gl-disable");
-  EXPECT_EQ(gdk_debug_without_gl("misc,nograbs"), "misc,nograbs,gl-disable");
-  EXPECT_EQ(gdk_debug_without_gl("misc:gl-disable"), "misc:gl-disable");
+  EXPECT_EQ(flags_with(nullptr, "gl-disable"), "gl-disable");
+  EXPECT_EQ(flags_with("", "gl"), "gl");
+  EXPECT_EQ(flags_with("misc,nograbs", "gl-disable"), "misc,nograbs,gl-disable");
+  EXPECT_EQ(flags_with("misc:gl-disable", "gl-disable"), "misc:gl-disable");
+  EXPECT_EQ(flags_with("vulkan gl", "gl"), "vulkan gl");
+  EXPECT_EQ(flags_with("gl-api", "gl"), "gl-api,gl");
 }
 
 }  // namespace
