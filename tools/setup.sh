@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages (12 or 13) the browser and its tests need (only those
-# missing), then configures and builds in build/. Run by run.sh and test.sh.
+# Installs the Debian 12 or 13 packages the browser and its tests need (only
+# those missing), then configures and builds in build/. Run by run.sh and test.sh.
 # Usage: setup.sh [BUILD_DIR [CMAKE_OPTION...]], for builds other than build/;
 #        setup.sh --packages-only, to install and build nothing.
 set -euo pipefail
