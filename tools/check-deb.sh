@@ -2,7 +2,7 @@
 # Builds the .deb and proves it on a clean Debian 12 and a clean Debian 13:
 # for each, a fresh debootstrap root from this machine's Debian mirror,
 # `apt-get install ./the.deb` there, then the program started there on a
-# virtual display until its window shows.
+# virtual display until its window shows, printing nothing on the way.
 # Needs root and the mirror; it takes a while, so CI does not run it.
 # Usage: check-deb.sh [OUTPUT_DIR]   (the .deb is copied there when given)
 set -euo pipefail
@@ -51,13 +51,14 @@ check_on() {
   cp "$deb" "$system/srv/"
 
   echo "== apt-get install $(basename "$deb") there"
-  # The display and window tools of the check itself, beside the package. Of
+  # The display, window and session tools of the check itself (a desktop's
+  # session bus and accessibility bus among them), beside the package. Of
   # the recommended packages only the package's own, as apt installs them by
   # default; those of its libraries stay out, so its dependencies have to suffice.
   IFS=', ' read -ra recommends <<<"$(dpkg-deb --field "$deb" Recommends)"
   in_root "$system" apt-get update -q
   in_root "$system" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    "/srv/$(basename "$deb")" "${recommends[@]}" xvfb xauth xdotool
+    "/srv/$(basename "$deb")" "${recommends[@]}" xvfb xauth xdotool dbus at-spi2-core
 
   echo "== starting norvex-explorer"
   # No network in there: the program's start address is outside this machine
@@ -75,9 +76,15 @@ else
 fi
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
+# A start that shows the window says nothing on the way.
+if [ "$status" = 0 ] && [ -s "$HOME/messages" ]; then
+  echo "norvex-explorer printed at its start:" >&2
+  cat "$HOME/messages" >&2
+  status=1
+fi
 exit $status
 EOF
-  in_root "$system" --net xvfb-run -a -s "-screen 0 1280x1024x24" sh /srv/start.sh
+  in_root "$system" --net xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- sh /srv/start.sh
 }
 
 for release in bookworm trixie; do
