@@ -469,6 +469,9 @@ TEST_P(ColourListDialogTest, TextShowsWholeBetweenTheBoxBorderAndItsArrow) {
   run_main_loop_until([&] { return painted; });
   painting.disconnect();
   ASSERT_TRUE(painted);
+  // What the focus coming in selected shows plain once it has left.
+  int from = 0, to = 0;
+  EXPECT_FALSE(entry.get_selection_bounds(from, to)) << "selected " << from << " to " << to;
 
   // The box keeps the size its dialog gives it, 975 x 315 twips.
   auto box = dialog->Combo1.get_allocation();
@@ -651,8 +654,8 @@ TEST_F(DialogTest, EveryCaptionReadsWholeInItsTitleBar) {
           if (first < 0) first = x;
           last = x;
         }
-    // Less two pixels at each end, where the glyphs' boxes reach past their faint edges.
-    EXPECT_GE(last - first + 1, ink.get_width() - 4);
+    // Less a faint column at each end, where the ink's box rounds out to whole pixels.
+    EXPECT_GE(last - first + 1, ink.get_width() - 2);
   }
 }
 
