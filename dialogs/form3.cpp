@@ -84,6 +84,10 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
     entry->select_region(entry->get_position(), entry->get_position());
   });
   Combo1.get_entry()->add_controller(leaving);
+  // The text's line as high as its font, in the middle of the box: given the
+  // box's whole height, GTK 4.18 draws the text against its top border.
+  gtk_widget_set_valign(GTK_WIDGET(gtk_editable_get_delegate(GTK_EDITABLE(Combo1.get_entry()->gobj()))),
+                        GTK_ALIGN_CENTER);
 
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::on_Command1_click));
   Timer1 = Glib::signal_timeout().connect(
