@@ -1,6 +1,7 @@
 #include "dialogs/form3.h"
 
 #include <glibmm/main.h>
+#include <gtkmm/eventcontrollerfocus.h>
 
 #include <cstdint>
 #include <iterator>
@@ -75,6 +76,18 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
   set_accessible_name(Combo1, "Color");
   set_accessible_name(*Combo1.get_entry(), "Nombre del color");
   if (auto* button = list_button(Combo1)) set_accessible_name(*button, "Mostrar los colores");
+  // The text it selects all of when the focus comes in shows plain once the
+  // focus leaves, as a list's box does: left selected, it read grey on grey.
+  auto leaving = Gtk::EventControllerFocus::create();
+  leaving->signal_leave().connect([this] {
+    auto* entry = Combo1.get_entry();
+    entry->select_region(entry->get_position(), entry->get_position());
+  });
+  Combo1.get_entry()->add_controller(leaving);
+  // The text's line as high as its font, in the middle of the box: given the
+  // box's whole height, GTK 4.18 draws the text against its top border.
+  gtk_widget_set_valign(GTK_WIDGET(gtk_editable_get_delegate(GTK_EDITABLE(Combo1.get_entry()->gobj()))),
+                        GTK_ALIGN_CENTER);
 
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::on_Command1_click));
   Timer1 = Glib::signal_timeout().connect(

@@ -18,8 +18,14 @@ class Rendering {
     auto paintable = Gtk::WidgetPaintable::create(widget);
     GskRenderNode* node = nullptr;
     run_main_loop_until([&] {
+      // The paintable is the widget's border box, which its padding and
+      // border make larger than the widget's size: drawn at its own size and
+      // place, unscaled, so that a pixel here is the one on the screen.
+      graphene_rect_t box;
+      if (!gtk_widget_compute_bounds(widget.gobj(), widget.gobj(), &box)) return false;
       auto snapshot = Gtk::Snapshot::create();
-      paintable->snapshot(snapshot, width_, height_);
+      gtk_snapshot_translate(snapshot->gobj(), &box.origin);
+      paintable->snapshot(snapshot, box.size.width, box.size.height);
       node = gtk_snapshot_to_node(snapshot->gobj());
       return node != nullptr;
     });

@@ -3,6 +3,10 @@
 #include <gdkmm/seat.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/passwordentry.h>
+#include <gtkmm/togglebutton.h>
+#include <gtkmm/window.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 #include "app/form1.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
+#include "controls/accessible.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form5.h"
@@ -134,18 +139,39 @@ TEST_F(AllWindowsTest, NoObjectIsNamedAfterATypeAndEveryAnnouncedOneHasAName) {
   }
 }
 
+// The role a reader gets for what a node of the given name is, or "" for none.
+std::string role_of(const std::vector<Node>& nodes, const std::string& name) {
+  auto found = std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.name == name; });
+  return found == nodes.end() ? "" : found->role;
+}
+
 TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
+  // A named group and a toggle button of GTK's own, as the running GTK has a
+  // reader meet them: a frame is a group, a list's button a toggle button, and
+  // the roles a reader hears for both changed between releases.
+  Gtk::Window probes;
+  Gtk::Box group;
+  set_accessible_role(group, GTK_ACCESSIBLE_ROLE_GROUP);
+  set_accessible_name(group, "Grupo de prueba");
+  Gtk::ToggleButton toggle("Botón de prueba");
+  group.append(toggle);
+  probes.set_child(group);
+  probes.present();
+  run_main_loop_until([&] { return probes.get_mapped(); });
   auto nodes = accessible_tree();
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  const std::string a_group = role_of(nodes, "Grupo de prueba"), a_toggle = role_of(nodes, "Botón de prueba");
+  ASSERT_FALSE(a_group.empty()) << "a named group is not read";
+  ASSERT_FALSE(a_toggle.empty()) << "a toggle button is not read";
   struct Expected {
     std::string role;
     const char* name;
   };
   // clang-format off
   const Expected kNamed[] = {
-      {role("PANEL"), "Historial"},       {role("PANEL"), "Imagen"},           {role("PANEL"), "Color"},
-      {role("PANEL"), "Título"},          {role("COMBO_BOX"), "Color"},        {role("TEXT"), "Nombre del color"},
-      {role("PUSH_BUTTON"), "Mostrar los colores"},                      {role("IMAGE"), "Fondo: Imagen4"},
+      {a_group, "Historial"},             {a_group, "Imagen"},                 {a_group, "Color"},
+      {a_group, "Título"},                {role("COMBO_BOX"), "Color"},        {role("TEXT"), "Nombre del color"},
+      {a_toggle, "Mostrar los colores"},                                       {role("IMAGE"), "Fondo: Imagen4"},
       {role("IMAGE"), "Título: Titulo1"}, {role("MENU_BAR"), "Menú"},
   };
   // clang-format on
@@ -268,7 +294,7 @@ TEST_P(PanelReading, NothingInItIsNamedAfterATypeAndEveryAnnouncedPartHasAName) 
   ASSERT_FALSE(in_panel.empty());
   const std::set<std::string> kAnnounced = {role("PUSH_BUTTON"), role("TEXT"),       role("PASSWORD_TEXT"),
                                             role("CHECK_BOX"),   role("SCROLL_BAR"), role("PROGRESS_BAR"),
-                                            role("ENTRY"),       role("IMAGE")};
+                                            role("ENTRY"),       role("IMAGE"),      role("ALERT")};
   for (const auto& node : in_panel) {
     EXPECT_FALSE(is_type_name(node.name)) << node.role << " named " << node.name;
     if (kAnnounced.count(node.role)) {
@@ -279,6 +305,20 @@ TEST_P(PanelReading, NothingInItIsNamedAfterATypeAndEveryAnnouncedPartHasAName) 
 
 INSTANTIATE_TEST_SUITE_P(Panels, PanelReading, testing::ValuesIn(kPanels),
                          [](const testing::TestParamInfo<PanelCase>& info) { return std::string(info.param.what); });
+
+// How the password box's Caps Lock sign reads, as the running GTK makes it:
+// an image, or an alert, which a reader speaks as soon as it shows.
+std::string caps_lock_sign_role(Gtk::PasswordEntry& box) {
+  for (auto* part = box.get_first_child(); part; part = part->get_next_sibling()) {
+    if (!GTK_IS_IMAGE(part->gobj())) continue;
+    switch (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(part->gobj()))) {
+      case GTK_ACCESSIBLE_ROLE_IMG: return role("IMAGE");
+      case GTK_ACCESSIBLE_ROLE_ALERT: return role("ALERT");
+      default: return "a role a reader does not announce";
+    }
+  }
+  return "no sign at all";
+}
 
 int count_in(const std::vector<Node>& nodes, const std::string& role) {
   return std::count_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.role == role; });
@@ -295,7 +335,9 @@ TEST_P(PanelReading, OnlyTheLoginsPasswordBoxReadsAsAPasswordAndTellsOfCapsLock)
     EXPECT_EQ(count(in_panel, role("TEXT"), "Usuario"), 1);
   }
   if (GetParam().caps_lock) {
-    EXPECT_EQ(count(in_panel, role("IMAGE"), "Bloq Mayús activado"), 1) << "Caps Lock on is not told";
+    ASSERT_NE(shown_login_dialog(), nullptr);
+    auto sign = caps_lock_sign_role(shown_login_dialog()->Password);
+    EXPECT_EQ(count(in_panel, sign, "Bloq Mayús activado"), 1) << "Caps Lock on is not told as " << sign;
   }
 }
 

@@ -444,18 +444,25 @@ class ColourListDialogTest : public DialogTest, public testing::WithParamInterfa
   std::string text() const { return GetParam() < 0 ? "---Color---" : kColours[GetParam()].name; }
 };
 
-// The first and last columns from x to the end whose pixels in rows top to
-// bottom stand out from the ground; -1 for none. The canvas paints no ground
-// of its own, so what shows through the box's rounded corners is clear, not ink.
-std::pair<int, int> inked_columns(const Rendering& drawn, int x, int end, int top, int bottom, std::uint32_t ground) {
-  int first = -1, last = -1;
+// Where pixels stand out from the ground in columns x to end and rows top to
+// bottom: the first and last of those columns and rows, -1 for none. The
+// canvas paints no ground of its own, so what shows through the box's rounded
+// corners is clear, not ink.
+struct Ink {
+  int first = -1, last = -1;  // columns
+  int first_row = -1, last_row = -1;
+};
+Ink inked(const Rendering& drawn, int x, int end, int top, int bottom, std::uint32_t ground) {
+  Ink ink;
   for (; x < end; ++x)
     for (int y = top; y < bottom; ++y)
       if (drawn.argb_at(x, y) >> 24 == 0xFF && contrast(drawn.at(x, y), ground) > 96) {
-        if (first < 0) first = x;
-        last = x;
+        if (ink.first < 0) ink.first = x;
+        ink.last = x;
+        if (ink.first_row < 0 || y < ink.first_row) ink.first_row = y;
+        ink.last_row = std::max(ink.last_row, y);
       }
-  return {first, last};
+  return ink;
 }
 
 TEST_P(ColourListDialogTest, TextShowsWholeBetweenTheBoxBorderAndItsArrow) {
@@ -469,6 +476,9 @@ TEST_P(ColourListDialogTest, TextShowsWholeBetweenTheBoxBorderAndItsArrow) {
   run_main_loop_until([&] { return painted; });
   painting.disconnect();
   ASSERT_TRUE(painted);
+  // What the focus coming in selected shows plain once it has left.
+  int from = 0, to = 0;
+  EXPECT_FALSE(entry.get_selection_bounds(from, to)) << "selected " << from << " to " << to;
 
   // The box keeps the size its dialog gives it, 975 x 315 twips.
   auto box = dialog->Combo1.get_allocation();
@@ -484,7 +494,8 @@ TEST_P(ColourListDialogTest, TextShowsWholeBetweenTheBoxBorderAndItsArrow) {
   const int top = int(text_area.origin.y), bottom = top + int(text_area.size.height);
 
   Rendering drawn(dialog->client());
-  auto [first, last] = inked_columns(drawn, left, arrow_left, top, bottom, drawn.at(int(text_area.origin.x), top));
+  const std::uint32_t ground = drawn.at(int(text_area.origin.x), top);
+  auto [first, last, ignored_top, ignored_bottom] = inked(drawn, left, arrow_left, top, bottom, ground);
   ASSERT_GE(first, 0) << "no text drawn";
   // Past the border a column of the box's own ground, and one again before the arrow.
   EXPECT_GT(first, left + 1);
@@ -496,9 +507,14 @@ TEST_P(ColourListDialogTest, TextShowsWholeBetweenTheBoxBorderAndItsArrow) {
   EXPECT_LE(logical.get_width(), int(text_area.size.width));
   EXPECT_GE(last - first + 1, ink.get_width() - 2);
   EXPECT_LE(last - first + 1, ink.get_width());
+  // In the middle of the box's height, as its font's line is, not against a border.
+  auto [ignored_first, ignored_last, ink_top, ink_bottom] =
+      inked(drawn, first, last + 1, int(field.origin.y) + 1, int(field.origin.y + field.size.height) - 1, ground);
+  const double box_middle = field.origin.y + field.size.height / 2, line_middle = (ink_top + ink_bottom + 1) / 2.0;
+  EXPECT_NEAR(line_middle, box_middle, 2.0) << "ink from row " << ink_top << " to " << ink_bottom;
   // The arrow is drawn in its button, which still opens the list.
-  auto [arrow_first, arrow_last] =
-      inked_columns(drawn, arrow_left, arrow_right, top, bottom, drawn.at(arrow_left + 1, top));
+  auto [arrow_first, arrow_last, arrow_top, arrow_bottom] =
+      inked(drawn, arrow_left, arrow_right, top, bottom, drawn.at(arrow_left + 1, top));
   EXPECT_GT(arrow_first, arrow_left);
   EXPECT_LT(arrow_last, arrow_right - 1);
   click(*arrow);
@@ -651,8 +667,8 @@ TEST_F(DialogTest, EveryCaptionReadsWholeInItsTitleBar) {
           if (first < 0) first = x;
           last = x;
         }
-    // Less two pixels at each end, where the glyphs' boxes reach past their faint edges.
-    EXPECT_GE(last - first + 1, ink.get_width() - 4);
+    // Less a faint column at each end, where the ink's box rounds out to whole pixels.
+    EXPECT_GE(last - first + 1, ink.get_width() - 2);
   }
 }
 
