@@ -135,6 +135,8 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   pane2_ = std::make_unique<Pane>(*WebBrowser2, Text2, Command2, Command7, Command8, Command9, Command10);
   name_for_assistive_technologies(*pane1_, "1");
   name_for_assistive_technologies(*pane2_, "2");
+  WebBrowser1.widget().set_reader_name("Página del panel 1");
+  WebBrowser2.widget().set_reader_name("Página del panel 2");
   // A page's questions and download offers show over its own page, marked
   // on its pane's address box. They take the keyboard only from a user
   // already on that page or its questions, never from the box or the
@@ -175,7 +177,6 @@ void Form1::name_for_assistive_technologies(Pane& pane, const std::string& numbe
   set_accessible_name(pane.refresh, "Actualizar");
   set_accessible_name(pane.stop, "Detener");
   set_accessible_name(pane.address, "Dirección del panel " + number);
-  set_accessible_name(pane.browser.widget(), "Página del panel " + number);
 }
 
 // The toolkit would name the menus and their pages after its own types; a

@@ -5,11 +5,21 @@
 #include "controls/accessible.h"
 #include "controls/focus.h"
 
+namespace {
+// GTK 4.14 gives readers no name of a generic widget, which the engine's page
+// is: there the holder takes the page's name, read as a group with the page
+// and its questions inside it. Before, readers go straight to the named page.
+bool holder_takes_the_name() { return gtk_get_minor_version() >= 14; }
+}  // namespace
+
 PageLayer::PageLayer(Gtk::Widget& page) : page_(page) {
-  // Only a holder: screen readers go straight to the page and its questions.
-  set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_GENERIC);
+  set_accessible_role(*this, holder_takes_the_name() ? GTK_ACCESSIBLE_ROLE_GROUP : GTK_ACCESSIBLE_ROLE_GENERIC);
   set_child(page);
   signal_get_child_position().connect(sigc::mem_fun(*this, &PageLayer::place), false);
+}
+
+void PageLayer::set_reader_name(const std::string& name) {
+  set_accessible_name(holder_takes_the_name() ? static_cast<Gtk::Widget&>(*this) : page_, name);
 }
 
 PageLayer::~PageLayer() {

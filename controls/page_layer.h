@@ -3,6 +3,7 @@
 #include <gtkmm/overlay.h>
 #include <sigc++/signal.h>
 
+#include <string>
 #include <vector>
 
 // A pane's page with the questions asked on its behalf laid over it. While
@@ -14,6 +15,9 @@ class PageLayer : public Gtk::Overlay {
   ~PageLayer() override;
   PageLayer(const PageLayer&) = delete;
   PageLayer& operator=(const PageLayer&) = delete;
+
+  // The name a screen reader says for the page with its questions.
+  void set_reader_name(const std::string& name);
 
   // A question held alone is never covered: while it waits, those asked
   // after it wait out of sight behind it, and come up once it is answered.

@@ -154,28 +154,32 @@ std::vector<AccessibleNode> accessible_tree_of(int pid) {
 
 std::vector<AccessibleNode> accessible_tree() { return accessible_tree_of(getpid()); }
 
+std::map<std::string, std::string> roles_printed_by(const std::vector<std::string>& command, char** env) {
+  std::vector<const char*> argv;
+  for (const auto& arg : command) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  gchar* out = nullptr;
+  gchar* err = nullptr;
+  int status = 0;
+  GError* error = nullptr;
+  if (!g_spawn_sync(nullptr, const_cast<char**>(argv.data()), env, G_SPAWN_DEFAULT, nullptr, nullptr, &out, &err,
+                    &status, &error))
+    throw std::runtime_error(one_line("the roles cannot be read", error));
+  std::string output = out ? out : "", errors = err ? err : "";
+  g_free(out);
+  g_free(err);
+  if (!g_spawn_check_wait_status(status, nullptr))
+    throw std::runtime_error(last_line(errors).empty() ? "the roles cannot be read" : last_line(errors));
+  std::map<std::string, std::string> found;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (auto tab = line.find('\t'); tab != std::string::npos) found[line.substr(0, tab)] = line.substr(tab + 1);
+  return found;
+}
+
 std::string role(const std::string& atspi_constant) {
-  static const std::map<std::string, std::string> names = [] {
-    std::string script = std::string(NORVEX_TESTS_DIR) + "/accessible_tree.py";
-    const char* argv[] = {"/usr/bin/python3", script.c_str(), "--roles", nullptr};
-    gchar* out = nullptr;
-    gchar* err = nullptr;
-    int status = 0;
-    GError* error = nullptr;
-    if (!g_spawn_sync(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &out, &err,
-                      &status, &error))
-      throw std::runtime_error(one_line("AT-SPI's roles cannot be read", error));
-    std::string output = out ? out : "", errors = err ? err : "";
-    g_free(out);
-    g_free(err);
-    if (!g_spawn_check_wait_status(status, nullptr))
-      throw std::runtime_error(last_line(errors).empty() ? "AT-SPI's roles cannot be read" : last_line(errors));
-    std::map<std::string, std::string> found;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-      if (auto tab = line.find('\t'); tab != std::string::npos) found[line.substr(0, tab)] = line.substr(tab + 1);
-    return found;
-  }();
+  static const auto names =
+      roles_printed_by({"/usr/bin/python3", std::string(NORVEX_TESTS_DIR) + "/accessible_tree.py", "--roles"}, nullptr);
   auto found = names.find(atspi_constant);
   if (found == names.end()) throw std::runtime_error("AT-SPI has no role " + atspi_constant);
   return found->second;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,8 @@ std::vector<AccessibleNode> accessible_tree_of(int pid);
 // given ("PUSH_BUTTON", "PANEL", ...): the names differ between releases.
 // Throws std::runtime_error for a constant AT-SPI does not have.
 std::string role(const std::string& atspi_constant);
+
+// What a command prints of the roles, one a line: the role's constant, a tab,
+// and its name. `env` as g_spawn's, nullptr for this process's. Throws
+// std::runtime_error, its message the command's last words, when it fails.
+std::map<std::string, std::string> roles_printed_by(const std::vector<std::string>& command, char** env);

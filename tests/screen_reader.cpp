@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 
 #include "tests/accessible_reader.h"
 #include "tests/gtk_test_support.h"
@@ -15,6 +17,16 @@ constexpr const char* kSaid = "SPEECH OUTPUT: '";
 constexpr const char* kOrca = "/usr/bin/orca";
 // A bound for a reader that never starts, not for a slow one.
 constexpr int kStartSeconds = 60;
+
+// English role names, whatever the test's own language.
+char** reader_environment() {
+  char** env = g_get_environ();
+  env = g_environ_setenv(env, "LANG", "C.UTF-8", TRUE);
+  env = g_environ_unsetenv(env, "LANGUAGE");
+  return g_environ_unsetenv(env, "LC_ALL");
+}
+
+std::string launcher() { return std::string(NORVEX_TESTS_DIR) + "/screen_reader.py"; }
 }  // namespace
 
 ScreenReader::ScreenReader() {
@@ -29,18 +41,15 @@ ScreenReader::ScreenReader() {
   g_free(made);
   debug_file_ = folder_ + "/reader.out";
   output_file_ = folder_ + "/reader.log";
-  // English role names, the reader's own preferences in a folder of its own,
-  // a speech server address where none can start, and no echo of the keys
-  // pressed. Without a server the reader still writes what it would say.
-  char** env = g_get_environ();
-  env = g_environ_setenv(env, "LANG", "C.UTF-8", TRUE);
+  // The reader's own preferences in a folder of its own, a speech server
+  // address where none can start, and no echo of the keys pressed. Without a
+  // server the reader still writes what it would say.
+  char** env = reader_environment();
   env = g_environ_setenv(env, "SPEECHD_ADDRESS", ("unix_socket:" + folder_ + "/no-speech").c_str(), TRUE);
-  env = g_environ_unsetenv(env, "LANGUAGE");
-  env = g_environ_unsetenv(env, "LC_ALL");
   std::string prefs = folder_ + "/prefs";
-  std::string launcher = std::string(NORVEX_TESTS_DIR) + "/screen_reader.py";
+  std::string script = launcher();
   // clang-format off
-  const char* argv[] = {"/usr/bin/python3", launcher.c_str(),    "--user-prefs", prefs.c_str(),
+  const char* argv[] = {"/usr/bin/python3", script.c_str(),      "--user-prefs", prefs.c_str(),
                         "--debug-file",     debug_file_.c_str(), "--disable",    "key-echo", nullptr};
   // clang-format on
   GError* error = nullptr;
@@ -145,4 +154,14 @@ std::vector<std::string> ScreenReader::heard() {
 std::vector<std::string> ScreenReader::after_keys(const std::string& keys) {
   xdotool({"key", keys});
   return heard();
+}
+
+std::string ScreenReader::says(const std::string& atspi_constant) {
+  static const auto words = [] {
+    std::unique_ptr<char*, decltype(&g_strfreev)> env(reader_environment(), g_strfreev);
+    return roles_printed_by({"/usr/bin/python3", launcher(), "--role-words"}, env.get());
+  }();
+  auto found = words.find(atspi_constant);
+  if (found == words.end()) throw std::runtime_error("the reader has no word for the role " + atspi_constant);
+  return found->second;
 }

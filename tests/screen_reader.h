@@ -26,6 +26,12 @@ class ScreenReader {
   // What it said since it was last asked, once silent.
   std::vector<std::string> heard();
 
+  // The word it says after a name for the role whose AT-SPI constant is
+  // given ("PUSH_BUTTON", "TEXT"): the running reader's own, which changed
+  // between its releases ("push button" became "button"). Throws
+  // std::runtime_error when it cannot tell.
+  static std::string says(const std::string& atspi_constant);
+
  private:
   std::vector<std::string> read_new();
   // The last line it wrote on its output, which says why it ended.

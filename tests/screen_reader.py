@@ -6,8 +6,12 @@ Arguments go to it.
 It is the only reader of the test's session, and other readers of the same
 user (the user's own, another test run's) are none of its business: left to
 itself it would refuse to start beside them, or with --replace kill them
-all, and they would find it under its name."""
+all, and they would find it under its name.
+
+With --role-words instead, prints the word it says for each of AT-SPI's
+roles, one a line: the role's constant and the word."""
 import builtins
+import os
 import sys
 import types
 
@@ -19,6 +23,40 @@ def _line_buffered(file, mode="r", *args, **kwargs):
         kwargs["buffering"] = 1
     return _open(file, mode, *args, **kwargs)
 
+
+def role_words():
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    import orca
+
+    if os.path.exists(os.path.join(orca.__path__[0], "ax_utilities.py")):
+        # Its own naming (Orca 46 on); its main module loads the rest in the
+        # order they need.
+        from orca import orca  # noqa: F401
+        from orca.ax_utilities import AXUtilities
+
+        def word(role):
+            return AXUtilities.get_localized_role_name(None, role)
+
+    else:
+        # Before, it said ATK's name of the role (orca/generator.py).
+        gi.require_version("Atk", "1.0")
+        from gi.repository import Atk
+
+        def word(role):
+            return Atk.role_get_localized_name(Atk.role_for_name(Atspi.role_get_name(role)))
+
+    for constant, role in sorted(Atspi.Role.__dict__.items()):
+        if isinstance(role, Atspi.Role):
+            print(f"{constant}\t{word(role)}")
+    return 0
+
+
+if sys.argv[1:] == ["--role-words"]:
+    sys.exit(role_words())
 
 builtins.open = _line_buffered
 launcher = "/usr/bin/orca"

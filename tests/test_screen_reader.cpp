@@ -20,6 +20,7 @@
 #include "engine/webkit_engine.h"
 #include "history/form4.h"
 #include "history/module1.h"
+#include "tests/accessible_reader.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/screen_reader.h"
@@ -38,6 +39,10 @@ bool names_a_type(const std::string& said) {
   static const std::regex kType(R"(gtkmm__|CustomObject|\b(Gtk|Gdk|WebKit)[A-Z][A-Za-z]+)");
   return std::regex_search(said, kType);
 }
+
+// A control as the reader says it: its name, then the word the running reader
+// has for its role (the AT-SPI constant).
+std::string said_as(const std::string& name, const std::string& role) { return name + " " + ScreenReader::says(role); }
 
 class ScreenReaderTest : public testing::Test {
  protected:
@@ -115,9 +120,10 @@ TEST_F(ScreenReaderTest, TabThroughTheMainWindowNamesEveryControlInSpanish) {
   auto said = enter("Norvex Explorer");
   // Round from the first page to it again, past every control that is
   // enabled, and past pane 2's page, which pane 1 covers.
-  const std::vector<std::string> round = {"Dirección del panel 1 text", "Ir push button",
-                                          "Dirección del panel 2 text", "Actualizar push button",
-                                          "Detener push button",        "Página del panel 1"};
+  const std::vector<std::string> round = {
+      said_as("Dirección del panel 1", "TEXT"), said_as("Ir", "PUSH_BUTTON"),
+      said_as("Dirección del panel 2", "TEXT"), said_as("Actualizar", "PUSH_BUTTON"),
+      said_as("Detener", "PUSH_BUTTON"),        "Página del panel 1"};
   press_until_heard(std::vector<std::string>(14, "Tab"), round, said);
   expect_heard(said, round);
   expect_no_type_names(said);
@@ -134,12 +140,12 @@ struct MenuCase {
 TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
   // clang-format off
   const MenuCase kMenus[] = {
-      {{}, {}, {"Archivo menu", "Salir"}},
-      {{"Right"}, {"Down", "Down"}, {"Historial menu", "Ver historial", "Borrar historial"}},
+      {{}, {}, {said_as("Archivo", "MENU"), "Salir"}},
+      {{"Right"}, {"Down", "Down"}, {said_as("Historial", "MENU"), "Ver historial", "Borrar historial"}},
       // The last menus from the first one back, not past the submenu of "Fondo".
-      {{"Left"}, {"Down"}, {"Ayuda menu", "Acerca de Norvex Explorer", "Creado por"}},
-      {{"Left", "Left"}, {"Down"}, {"Pantalla menu", "Normal", "Dividir en dos"}},
-      {{"Right", "Right"}, {"Right", "Down", "Left", "Down"}, {"Personalizar menu", "Fondo", "Imagen", "Color"}},
+      {{"Left"}, {"Down"}, {said_as("Ayuda", "MENU"), "Acerca de Norvex Explorer", "Creado por"}},
+      {{"Left", "Left"}, {"Down"}, {said_as("Pantalla", "MENU"), "Normal", "Dividir en dos"}},
+      {{"Right", "Right"}, {"Right", "Down", "Left", "Down"}, {said_as("Personalizar", "MENU"), "Fondo", "Imagen", "Color"}},
   };
   // clang-format on
   enter("Norvex Explorer");
@@ -164,30 +170,47 @@ TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
 struct DialogCase {
   const char* menu;
   const char* caption;
-  int tabs;
+  int most_tabs;  // Tab until all is heard, at most this often
   std::vector<std::string> heard;
+  const char* option = nullptr;  // an option, heard by its role
 };
+
+// The reader's word for the role the running toolkit gives this control: a
+// group's options read as check boxes on GTK 4.8 and as radio buttons on 4.18.
+std::string word_for_role_of(const std::string& name) {
+  auto nodes = accessible_tree();
+  auto node = std::find_if(nodes.begin(), nodes.end(), [&](const AccessibleNode& n) { return n.name == name; });
+  if (node == nodes.end()) return "no control " + name;
+  for (const char* constant : {"CHECK_BOX", "RADIO_BUTTON", "TOGGLE_BUTTON"})
+    if (node->role == role(constant)) return ScreenReader::says(constant);
+  return "the role " + node->role;
+}
 
 TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
   Module1::TextoHistorial.append_entry("uno.example");
   // clang-format off
   const DialogCase kDialogs[] = {
-      {"MENU_VER", "Historial", 2, {"Historial dialog", "uno.example", "Aceptar push button", "Borrar historial push button"}},
-      {"MENU_IMAGEN", "Imagen", 2, {"Imagen dialog", "check box"}},
-      {"MENU_COLOR", "Color", 2, {"Color dialog", "Color combo box", "Mostrar los colores push button"}},
-      {"MENU_TITULO", "Titulo", 2, {"Titulo dialog", "check box"}},
+      {"MENU_VER", "Historial", 2, {said_as("Historial", "DIALOG"), "uno.example", said_as("Aceptar", "PUSH_BUTTON"),
+                                    said_as("Borrar historial", "PUSH_BUTTON")}},
+      {"MENU_IMAGEN", "Imagen", 3, {said_as("Imagen", "DIALOG")}, "Imagen1"},
+      {"MENU_COLOR", "Color", 4, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX"),
+                                  said_as("Mostrar los colores", "PUSH_BUTTON")}},
+      {"MENU_TITULO", "Titulo", 3, {said_as("Titulo", "DIALOG")}, "Titulo1"},
   };
   // clang-format on
   std::vector<std::string> said, expected;
   for (const auto& d : kDialogs) {
+    SCOPED_TRACE(d.caption);
     form->menu(d.menu)->activate();
     auto now = enter(d.caption);
-    said.insert(said.end(), now.begin(), now.end());
-    for (int i = 0; i < d.tabs; ++i) {
-      now = reader->after_keys("Tab");
-      said.insert(said.end(), now.begin(), now.end());
+    auto heard = d.heard;
+    if (d.option) heard.push_back(word_for_role_of(d.option));
+    for (int i = 0; i < d.most_tabs && !heard_all(now, heard); ++i) {
+      auto more = reader->after_keys("Tab");
+      now.insert(now.end(), more.begin(), more.end());
     }
-    expected.insert(expected.end(), d.heard.begin(), d.heard.end());
+    said.insert(said.end(), now.begin(), now.end());
+    expected.insert(expected.end(), heard.begin(), heard.end());
     for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->history_dialog(), form->picture_dialog(),
                                                                    form->colour_dialog(), form->title_dialog()})
       if (dialog) {
@@ -213,8 +236,10 @@ TEST_F(ScreenReaderTest, TheAboutAndCreditsTextsAreReadAsTheirDialogsCome) {
   const TextCase kTexts[] = {
       {"MENU_ACERCA",
        "Acerca de Norvex explorer",
-       {"Acerca de Norvex explorer dialog", "Norvex explorer es un navegador de internet"}},
-      {"MENU_CREADO", "Creado por:", {"Creado por: dialog", "Navegador web creado por:", "Irene Soler Castañeda"}},
+       {said_as("Acerca de Norvex explorer", "DIALOG"), "Norvex explorer es un navegador de internet"}},
+      {"MENU_CREADO",
+       "Creado por:",
+       {said_as("Creado por:", "DIALOG"), "Navegador web creado por:", "Irene Soler Castañeda"}},
   };
   for (const auto& t : kTexts) {
     SCOPED_TRACE(t.caption);
@@ -251,8 +276,8 @@ TEST_F(ScreenReaderTest, TheDownloadQuestionIsReadAndAnsweredByKeyboard) {
   run_main_loop_until([&] { return window->ended(); }, kWait);
   auto rest = reader->heard();
   said.insert(said.end(), rest.begin(), rest.end());
-  expect_heard(said, {"Descarga dialog", "¿Guardar «informe.pdf» (9 bytes) de 127.0.0.1?", "Guardar push button",
-                      "Cancelar push button"});
+  expect_heard(said, {said_as("Descarga", "DIALOG"), "¿Guardar «informe.pdf» (9 bytes) de 127.0.0.1?",
+                      said_as("Guardar", "PUSH_BUTTON"), said_as("Cancelar", "PUSH_BUTTON")});
   expect_no_type_names(said);
   EXPECT_EQ(window->Message.get_text().raw(), "«informe.pdf» guardado en downloads");
 }
@@ -310,7 +335,7 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
     xdotool({"type", "--delay", "5", q.typed});
     if (!q.answer) {
       // A box a reader knows for a password's: it speaks nothing typed there.
-      expect_heard(reader->after_keys("Tab"), {"Contraseña password text"});
+      expect_heard(reader->after_keys("Tab"), {said_as("Contraseña", "PASSWORD_TEXT")});
       xdotool({"type", "--delay", "5", "secreta"});
     }
     if (auto* message = shown_page_dialog()) {
@@ -323,6 +348,78 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
     const std::string answer = q.answer ? q.answer : "Privado";
     run_main_loop_until([&] { return title_of(*form->WebBrowser1) == answer; }, kWait);
     EXPECT_EQ(title_of(*form->WebBrowser1), answer);
+  }
+}
+
+// A pane's page as a blind user meets it: Shift+Tab from the pane's address
+// box into its page, the page read line by line with the reader's arrow
+// keys, and its link followed with Enter. A toolkit before GTK 4.10 cannot
+// bring the engine's page into the window (it has no socket for it): there
+// the reader hears the page by the pane's name only, and the window stays
+// readable around it.
+struct PageReading {
+  const char* layout;  // a menu entry, or nullptr for the layout at start
+  int pane;
+};
+
+TEST_F(ScreenReaderTest, APagesTextIsReadAndItsLinkFollowedByKeyboard) {
+  server.page("/articulo.html",
+              "<title>Artículo</title><h1>Noticias del día</h1><p>Hoy llueve en toda la costa.</p>"
+              "<p><a href='/destino.html'>Ver el destino</a></p>");
+  server.page("/destino.html", "<title>Destino</title><h1>Has llegado al destino</h1>");
+  const bool page_in_window = gtk_get_major_version() == 4 && gtk_get_minor_version() >= 10;
+  const PageReading kPanes[] = {{nullptr, 1}, {"MENU_DOS", 2}};
+  enter("Norvex Explorer");
+  for (const auto& p : kPanes) {
+    const std::string pane = std::to_string(p.pane);
+    SCOPED_TRACE("pane " + pane);
+    if (p.layout) form->menu(p.layout)->activate();
+    auto& browser = p.pane == 1 ? *form->WebBrowser1 : *form->WebBrowser2;
+    auto& address = p.pane == 1 ? form->Text1 : form->Text2;
+    browser.Navigate2(server.url("/articulo.html"));
+    run_main_loop_until([&] { return title_of(browser) == "Artículo" && !loading(browser); }, kWait);
+    ASSERT_EQ(title_of(browser), "Artículo");
+
+    // The page with its name, and the engine's document inside it where the
+    // toolkit brings it in.
+    auto nodes = accessible_tree();
+    auto named = std::find_if(nodes.begin(), nodes.end(),
+                              [&](const AccessibleNode& n) { return n.name == "Página del panel " + pane; });
+    ASSERT_NE(named, nodes.end()) << "no page named for pane " << pane;
+    bool document_inside = false;
+    for (auto n = named + 1; n != nodes.end() && n->depth > named->depth; ++n)
+      document_inside = document_inside || (n->role == role("DOCUMENT_WEB") && n->name == "Artículo");
+    EXPECT_EQ(document_inside, page_in_window) << "the document under \"Página del panel " << pane << "\"";
+
+    click_with_pointer(address);
+    reader->heard();
+    std::vector<std::string> said;
+    press_until_heard({"shift+Tab"}, {"Página del panel " + pane}, said);
+    if (page_in_window) {
+      // Tab to the link, then up the page a line at a time and down again.
+      const std::vector<std::string> page = {said_as("Ver el destino", "LINK"), "Hoy llueve en toda la costa.",
+                                             said_as("Noticias del día", "HEADING")};
+      for (const char* key : {"Tab", "Up", "Up", "Down", "Down"}) {
+        auto now = reader->after_keys(key);
+        said.insert(said.end(), now.begin(), now.end());
+      }
+      expect_heard(said, page);
+    } else {
+      xdotool({"key", "Tab"});
+    }
+    reader->heard();
+    xdotool({"key", "Return"});
+    run_main_loop_until([&] { return title_of(browser) == "Destino" && !loading(browser); }, kWait);
+    EXPECT_EQ(title_of(browser), "Destino") << "Enter on the link did not follow it";
+    EXPECT_TRUE(address.get_text().raw().ends_with("/destino.html")) << address.get_text();
+    // Back in the address box, which the reader reads with the page's address.
+    reader->heard();
+    click_with_pointer(address);
+    auto now = reader->heard();
+    said.insert(said.end(), now.begin(), now.end());
+    expect_heard(said, {"Página del panel " + pane, said_as("Dirección del panel " + pane, "TEXT"),
+                        server.url("/destino.html")});
+    expect_no_type_names(said);
   }
 }
 
