@@ -41,7 +41,7 @@ ToolkitFlag gl_off_flag(unsigned gtk_minor_version) {
 ToolkitFlag gl_off_flag() { return gl_off_flag(gtk_get_minor_version()); }
 
 EnvironmentChanges drawing_environment(const char* user_renderer, const char* user_compositing, const char* user_flags,
-                                       bool graphics_device, ToolkitFlag gl_off) {
+                                       const char* user_buffers, bool graphics_device, ToolkitFlag gl_off) {
   auto choice = early_drawing(user_renderer, user_compositing, graphics_device);
   EnvironmentChanges changes;
   if (choice.renderer) changes.push_back({"GSK_RENDERER", choice.renderer});
@@ -50,13 +50,18 @@ EnvironmentChanges drawing_environment(const char* user_renderer, const char* us
   // Told before its first page, the engine does not look for GTK's GL
   // either, nor warn that it found none.
   if (!user_compositing) changes.push_back({"WEBKIT_DISABLE_COMPOSITING_MODE", "1"});
+  // Nor does it take the pages' pictures as GPU buffers, which only GTK's GL
+  // could show: an engine that asks GTK for GL whatever its compositing
+  // (WebKitGTK 2.54) would find none and warn at the first page.
+  if (!user_buffers) changes.push_back({"WEBKIT_DISABLE_DMABUF_RENDERER", "1"});
   return changes;
 }
 
 EnvironmentChanges drawing_environment() {
   const auto gl_off = gl_off_flag();
   return drawing_environment(g_getenv("GSK_RENDERER"), g_getenv("WEBKIT_DISABLE_COMPOSITING_MODE"),
-                             g_getenv(gl_off.variable), has_graphics_device(), gl_off);
+                             g_getenv(gl_off.variable), g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER"),
+                             has_graphics_device(), gl_off);
 }
 
 std::string flags_with(const char* users, const char* flag) {

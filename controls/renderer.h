@@ -47,12 +47,13 @@ ToolkitFlag gl_off_flag();
 
 // The early choice as changes to this process's environment, which the
 // pages' processes inherit: where GL is unused, GTK's GL is turned off with
-// gl_off and the engine told to composite no pages with GL, as if the user
-// had asked. From the user's GSK_RENDERER, WEBKIT_DISABLE_COMPOSITING_MODE and
-// own value of gl_off's variable (null when unset); the second form reads
-// them, the machine's devices and the running GTK.
+// gl_off and the engine told to composite no pages with GL and to hand them
+// over in memory rather than as GPU buffers, as if the user had asked. From
+// the user's GSK_RENDERER, WEBKIT_DISABLE_COMPOSITING_MODE, own value of
+// gl_off's variable and WEBKIT_DISABLE_DMABUF_RENDERER (null when unset); the
+// second form reads them, the machine's devices and the running GTK.
 EnvironmentChanges drawing_environment(const char* user_renderer, const char* user_compositing, const char* user_flags,
-                                       bool graphics_device, ToolkitFlag gl_off);
+                                       const char* user_buffers, bool graphics_device, ToolkitFlag gl_off);
 EnvironmentChanges drawing_environment();
 
 // A list of GTK's flags, the user's own (null when unset), with one more:

@@ -95,52 +95,42 @@ TEST(RendererChoice, OnceTheDisplayIsOpenAUsersChoiceIsKeptAndTheDisplayAskedOnl
 
 TEST(RendererChoice, BeforeTheToolkitTheUsersOwnVariablesAreKept) {
   const ToolkitFlag old_gtk{"GDK_DEBUG", "gl-disable"}, new_gtk{"GDK_DISABLE", "gl"};
+  const EnvironmentVariable no_compositing{"WEBKIT_DISABLE_COMPOSITING_MODE", "1"},
+      no_buffers{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"}, cairo{"GSK_RENDERER", "cairo"};
   struct EnvironmentCase {
     const char* user_renderer;
     const char* user_compositing;
     const char* user_flags;
+    const char* user_buffers;
     bool graphics_device;
     ToolkitFlag gl_off;
     EnvironmentChanges changes;
   };
+  // clang-format off
   const EnvironmentCase cases[] = {
-      {nullptr,
-       nullptr,
-       nullptr,
-       false,
-       old_gtk,
-       {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "gl-disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
-      {nullptr,
-       nullptr,
-       nullptr,
-       false,
-       new_gtk,
-       {{"GSK_RENDERER", "cairo"}, {"GDK_DISABLE", "gl"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
-      {nullptr,
-       nullptr,
-       "misc",
-       false,
-       old_gtk,
-       {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "misc,gl-disable"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
-      {nullptr,
-       nullptr,
-       "vulkan",
-       false,
-       new_gtk,
-       {{"GSK_RENDERER", "cairo"}, {"GDK_DISABLE", "vulkan,gl"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
-      // The user's own compositing value stands.
-      {nullptr, "2", nullptr, false, old_gtk, {{"GSK_RENDERER", "cairo"}, {"GDK_DEBUG", "gl-disable"}}},
-      {"cairo", nullptr, nullptr, false, new_gtk, {{"GDK_DISABLE", "gl"}, {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}}},
-      {nullptr, "0", nullptr, false, new_gtk, {{"GSK_RENDERER", "cairo"}}},
-      {"gl", nullptr, nullptr, false, old_gtk, {}},
-      {nullptr, nullptr, nullptr, true, new_gtk, {}},
+      {nullptr, nullptr, nullptr, nullptr, false, old_gtk,
+       {cairo, {"GDK_DEBUG", "gl-disable"}, no_compositing, no_buffers}},
+      {nullptr, nullptr, nullptr, nullptr, false, new_gtk, {cairo, {"GDK_DISABLE", "gl"}, no_compositing, no_buffers}},
+      {nullptr, nullptr, "misc", nullptr, false, old_gtk,
+       {cairo, {"GDK_DEBUG", "misc,gl-disable"}, no_compositing, no_buffers}},
+      {nullptr, nullptr, "vulkan", nullptr, false, new_gtk,
+       {cairo, {"GDK_DISABLE", "vulkan,gl"}, no_compositing, no_buffers}},
+      // The user's own compositing and buffer values stand.
+      {nullptr, "2", nullptr, nullptr, false, old_gtk, {cairo, {"GDK_DEBUG", "gl-disable"}, no_buffers}},
+      {nullptr, nullptr, nullptr, "0", false, new_gtk, {cairo, {"GDK_DISABLE", "gl"}, no_compositing}},
+      {"cairo", nullptr, nullptr, nullptr, false, new_gtk, {{"GDK_DISABLE", "gl"}, no_compositing, no_buffers}},
+      {nullptr, "0", nullptr, nullptr, false, new_gtk, {cairo}},
+      {"gl", nullptr, nullptr, nullptr, false, old_gtk, {}},
+      {nullptr, nullptr, nullptr, nullptr, true, new_gtk, {}},
   };
+  // clang-format on
   for (const auto& c : cases)
-    EXPECT_EQ(drawing_environment(c.user_renderer, c.user_compositing, c.user_flags, c.graphics_device, c.gl_off),
+    EXPECT_EQ(drawing_environment(c.user_renderer, c.user_compositing, c.user_flags, c.user_buffers, c.graphics_device,
+                                  c.gl_off),
               c.changes)
         << (c.user_renderer ? c.user_renderer : "unset") << " / " << (c.user_compositing ? c.user_compositing : "unset")
-        << " / " << (c.user_flags ? c.user_flags : "unset") << (c.graphics_device ? " / device" : "") << " / "
-        << c.gl_off.variable;
+        << " / " << (c.user_flags ? c.user_flags : "unset") << " / " << (c.user_buffers ? c.user_buffers : "unset")
+        << (c.graphics_device ? " / device" : "") << " / " << c.gl_off.variable;
 }
 
 TEST(RendererChoice, GlIsTurnedOffTheWayTheRunningToolkitReads) {
