@@ -84,15 +84,20 @@ void drop(WebKitContextMenuItem* item) { sink(item); }
 
 // An entry made anew can or cannot be chosen, and is checked or not, as the
 // engine's own was: "Atrás" with nowhere to go back to stays greyed out.
-void take_state(WebKitContextMenuItem* from, WebKitContextMenuItem* to) {
+// False where that cannot be carried over and the engine's could not be
+// chosen: WebKitGTK 2.54 gives a stock entry an action of its own that takes
+// no state, where 2.50 gave a GSimpleAction.
+bool take_state(WebKitContextMenuItem* from, WebKitContextMenuItem* to) {
   GAction* was = webkit_context_menu_item_get_gaction(from);
   GAction* now = webkit_context_menu_item_get_gaction(to);
-  if (!was || !G_IS_SIMPLE_ACTION(now)) return;
+  if (!was) return true;
+  if (!G_IS_SIMPLE_ACTION(now)) return g_action_get_enabled(was);
   g_simple_action_set_enabled(G_SIMPLE_ACTION(now), g_action_get_enabled(was));
   GVariant* state = g_action_get_state(was);
   const GVariantType* type = g_action_get_state_type(now);
   if (state && type && g_variant_is_of_type(state, type)) g_simple_action_set_state(G_SIMPLE_ACTION(now), state);
   if (state) g_variant_unref(state);
+  return true;
 }
 
 // A separator between two entries, never first, last or twice.
@@ -100,6 +105,40 @@ void append_separated(std::vector<WebKitContextMenuItem*>& items, WebKitContextM
   bool separator = webkit_context_menu_item_is_separator(item);
   if (separator && (items.empty() || webkit_context_menu_item_is_separator(items.back()))) return drop(item);
   items.push_back(item);
+}
+
+// The text of the first label within an entry of a menu, or null.
+const char* label_within(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+    if (const char* text = label_within(child)) return text;
+  return nullptr;
+}
+
+// Each entry of the menus shown over the view, submenus too, named for a
+// screen reader by its label itself. GTK 4.18 names an entry after a label it
+// keeps out of the readers' tree, and so gives them no name; GTK 4.8 names it
+// the same by the label it shows them.
+void name_entries(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+    if (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM ||
+        gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM_CHECKBOX ||
+        gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM_RADIO) {
+      if (const char* text = label_within(child)) {
+        gtk_accessible_reset_relation(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+        gtk_accessible_update_property(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_PROPERTY_LABEL, text, -1);
+      }
+    }
+    name_entries(child);
+  }
+}
+
+// The engine makes its menu's widgets once the menu is dressed.
+gboolean name_shown_entries(gpointer view) {
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child;
+       child = gtk_widget_get_next_sibling(child))
+    if (GTK_IS_POPOVER_MENU(child)) name_entries(child);
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -117,7 +156,10 @@ PaneContextMenu::PaneContextMenu(WebKitWebView* view, Hooks hooks)
       download_(new_action("download", G_VARIANT_TYPE_STRING, G_CALLBACK(on_download), this)),
       larger_(new_action("zoom-in", nullptr, G_CALLBACK(on_zoom), this)),
       smaller_(new_action("zoom-out", nullptr, G_CALLBACK(on_zoom), this)),
-      normal_size_(new_action("zoom-normal", nullptr, G_CALLBACK(on_zoom), this)) {}
+      normal_size_(new_action("zoom-normal", nullptr, G_CALLBACK(on_zoom), this)),
+      unavailable_(adopt(g_simple_action_new("unavailable", nullptr))) {
+  g_simple_action_set_enabled(unavailable_.get(), false);
+}
 
 PaneContextMenu::~PaneContextMenu() {
   // An entry of a menu still on the screen may hold its action after the pane.
@@ -154,7 +196,11 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
       continue;
     }
     auto* spanish = webkit_context_menu_item_new_from_stock_action_with_label(action, label);
-    take_state(entry, spanish);
+    if (!take_state(entry, spanish)) {
+      drop(spanish);
+      items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(unavailable_.get()), label, nullptr));
+      continue;
+    }
     if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(entry)) {
       // The one submenu, of Unicode's control characters, is the engine's own
       // list, named in Spanish by its translation: it moves over as it is.
@@ -181,6 +227,7 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
   }
   webkit_context_menu_remove_all(menu);
   for (auto* item : items) webkit_context_menu_append(menu, item);
+  g_idle_add_full(G_PRIORITY_HIGH, name_shown_entries, g_object_ref(view_), g_object_unref);
 }
 
 void PaneContextMenu::page_shown(const std::string& uri) {
