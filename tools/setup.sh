@@ -12,10 +12,18 @@ packages=(
   fonts-adf-gillius fonts-noto-color-emoji
   libgtest-dev libsoup-3.0-dev xvfb xauth openssl xdotool
   dbus dbus-x11 at-spi2-core python3-pyatspi orca
-  desktop-file-utils appstream
+  desktop-file-utils appstream locales
 )
 
 "$root/tools/install-packages.sh" "${packages[@]}"
+# A Spanish locale, under which the toolkit's and the engine's own texts are
+# read in Spanish even where the user's locale is C (app/spanish.cpp).
+if ! locale -a | grep -qx 'es_ES.utf8'; then
+  sudo=""
+  [ "$(id -u)" = 0 ] || sudo="sudo"
+  $sudo sed -i 's/^# *\(es_ES.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  $sudo locale-gen
+fi
 [ "${1:-}" != --packages-only ] || exit 0
 
 build=${1:-$root/build}
