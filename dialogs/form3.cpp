@@ -75,7 +75,13 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
   // A screen reader names the list by its frame, and its parts by what they do.
   set_accessible_name(Combo1, "Color");
   set_accessible_name(*Combo1.get_entry(), "Nombre del color");
-  if (auto* button = list_button(Combo1)) set_accessible_name(*button, "Mostrar los colores");
+  if (auto* button = list_button(Combo1)) {
+    // Given as a plain button, as GTK 4.8 gives it: Orca speaks a toggle
+    // button inside a combo box as the combo box, so Tab onto it was heard as
+    // the list again, and its own name never.
+    set_accessible_role(*button, GTK_ACCESSIBLE_ROLE_BUTTON);
+    set_accessible_name(*button, "Mostrar los colores");
+  }
   // The text it selects all of when the focus comes in shows plain once the
   // focus leaves, as a list's box does: left selected, it read grey on grey.
   auto leaving = Gtk::EventControllerFocus::create();

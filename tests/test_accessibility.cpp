@@ -4,8 +4,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
+#include <gtkmm/label.h>
 #include <gtkmm/passwordentry.h>
-#include <gtkmm/togglebutton.h>
 #include <gtkmm/window.h>
 #include <unistd.h>
 
@@ -146,23 +146,22 @@ std::string role_of(const std::vector<Node>& nodes, const std::string& name) {
 }
 
 TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
-  // A named group and a toggle button of GTK's own, as the running GTK has a
-  // reader meet them: a frame is a group, a list's button a toggle button, and
-  // the roles a reader hears for both changed between releases.
+  // A named group of GTK's own, as the running GTK has a reader meet it: a
+  // frame is a group, and the role a reader hears for it changed between
+  // releases. The list's button is a plain button on every release.
   Gtk::Window probes;
   Gtk::Box group;
   set_accessible_role(group, GTK_ACCESSIBLE_ROLE_GROUP);
   set_accessible_name(group, "Grupo de prueba");
-  Gtk::ToggleButton toggle("Botón de prueba");
-  group.append(toggle);
+  Gtk::Label inside("Texto de prueba");
+  group.append(inside);
   probes.set_child(group);
   probes.present();
   run_main_loop_until([&] { return probes.get_mapped(); });
   auto nodes = accessible_tree();
   ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
-  const std::string a_group = role_of(nodes, "Grupo de prueba"), a_toggle = role_of(nodes, "Botón de prueba");
+  const std::string a_group = role_of(nodes, "Grupo de prueba");
   ASSERT_FALSE(a_group.empty()) << "a named group is not read";
-  ASSERT_FALSE(a_toggle.empty()) << "a toggle button is not read";
   struct Expected {
     std::string role;
     const char* name;
@@ -171,7 +170,7 @@ TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
   const Expected kNamed[] = {
       {a_group, "Historial"},             {a_group, "Imagen"},                 {a_group, "Color"},
       {a_group, "Título"},                {role("COMBO_BOX"), "Color"},        {role("TEXT"), "Nombre del color"},
-      {a_toggle, "Mostrar los colores"},                                       {role("IMAGE"), "Fondo: Imagen4"},
+      {role("PUSH_BUTTON"), "Mostrar los colores"},                            {role("IMAGE"), "Fondo: Imagen4"},
       {role("IMAGE"), "Título: Titulo1"}, {role("MENU_BAR"), "Menú"},
   };
   // clang-format on
