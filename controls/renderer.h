@@ -40,7 +40,9 @@ EarlyDrawing early_drawing(const char* user_renderer, const char* user_compositi
 struct ToolkitFlag {
   const char* variable;
   const char* flag;
-  bool operator==(const ToolkitFlag&) const = default;
+  bool operator==(const ToolkitFlag& other) const {
+    return std::string_view(variable) == other.variable && std::string_view(flag) == other.flag;
+  }
 };
 ToolkitFlag gl_off_flag(unsigned gtk_minor_version);
 ToolkitFlag gl_off_flag();

@@ -18,6 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # library shows it, so it is named here.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-adf-gillius)
 # Without a colour emoji font the engine draws emoji as empty boxes; pages
-# still work without it, so it is recommended rather than required.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-color-emoji)
+# still work without it, so it is recommended rather than required. Without
+# the certificate authorities no secure site can be trusted, and the engine
+# warns at every one; a system may bring its own, so it too is recommended.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-color-emoji, ca-certificates")
 include(CPack)

@@ -12,7 +12,7 @@ packages=(
   fonts-adf-gillius fonts-noto-color-emoji
   libgtest-dev libsoup-3.0-dev xvfb xauth openssl xdotool
   dbus dbus-x11 at-spi2-core python3-pyatspi orca
-  desktop-file-utils appstream locales
+  desktop-file-utils appstream locales ca-certificates
 )
 
 "$root/tools/install-packages.sh" "${packages[@]}"
