@@ -19,12 +19,18 @@ bool moving_for_tab_key(GtkWidget* view) {
   return hint && hint->signal_id == g_signal_lookup("move-focus", GTK_TYPE_WIDGET);
 }
 
+// Whether the engine, having asked the window to move the focus out of the
+// page, hands the same Tab key on to the window too: WebKitGTK 2.50 does,
+// 2.54 keeps the key.
+bool engine_hands_the_tab_key_on() { return webkit_get_major_version() == 2 && webkit_get_minor_version() < 52; }
+
 gboolean pane_view_focus(GtkWidget* view, GtkDirectionType direction) {
   if (gtk_widget_is_focus(view)) {
-    // At the end of its page the engine asks the window to move the focus on
-    // and then hands the same Tab key to the window, which moves it again:
-    // only the key's move counts, so the focus moves one control.
-    return !moving_for_tab_key(view);
+    // At the end of its page the engine asks the window to move the focus on.
+    // Where the key comes after, which would move it again, only the key's
+    // move counts: the focus moves one control either way.
+    if (moving_for_tab_key(view)) return false;
+    return engine_hands_the_tab_key_on();
   }
   auto* root = gtk_widget_get_root(view);
   auto* focus = root ? gtk_root_get_focus(root) : nullptr;
