@@ -84,15 +84,20 @@ void drop(WebKitContextMenuItem* item) { sink(item); }
 
 // An entry made anew can or cannot be chosen, and is checked or not, as the
 // engine's own was: "Atrás" with nowhere to go back to stays greyed out.
-void take_state(WebKitContextMenuItem* from, WebKitContextMenuItem* to) {
+// False where that cannot be carried over and the engine's could not be
+// chosen: WebKitGTK 2.54 gives a stock entry an action of its own that takes
+// no state, where 2.50 gave a GSimpleAction.
+bool take_state(WebKitContextMenuItem* from, WebKitContextMenuItem* to) {
   GAction* was = webkit_context_menu_item_get_gaction(from);
   GAction* now = webkit_context_menu_item_get_gaction(to);
-  if (!was || !G_IS_SIMPLE_ACTION(now)) return;
+  if (!was) return true;
+  if (!G_IS_SIMPLE_ACTION(now)) return g_action_get_enabled(was);
   g_simple_action_set_enabled(G_SIMPLE_ACTION(now), g_action_get_enabled(was));
   GVariant* state = g_action_get_state(was);
   const GVariantType* type = g_action_get_state_type(now);
   if (state && type && g_variant_is_of_type(state, type)) g_simple_action_set_state(G_SIMPLE_ACTION(now), state);
   if (state) g_variant_unref(state);
+  return true;
 }
 
 // A separator between two entries, never first, last or twice.
@@ -117,7 +122,10 @@ PaneContextMenu::PaneContextMenu(WebKitWebView* view, Hooks hooks)
       download_(new_action("download", G_VARIANT_TYPE_STRING, G_CALLBACK(on_download), this)),
       larger_(new_action("zoom-in", nullptr, G_CALLBACK(on_zoom), this)),
       smaller_(new_action("zoom-out", nullptr, G_CALLBACK(on_zoom), this)),
-      normal_size_(new_action("zoom-normal", nullptr, G_CALLBACK(on_zoom), this)) {}
+      normal_size_(new_action("zoom-normal", nullptr, G_CALLBACK(on_zoom), this)),
+      unavailable_(adopt(g_simple_action_new("unavailable", nullptr))) {
+  g_simple_action_set_enabled(unavailable_.get(), false);
+}
 
 PaneContextMenu::~PaneContextMenu() {
   // An entry of a menu still on the screen may hold its action after the pane.
@@ -154,7 +162,11 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
       continue;
     }
     auto* spanish = webkit_context_menu_item_new_from_stock_action_with_label(action, label);
-    take_state(entry, spanish);
+    if (!take_state(entry, spanish)) {
+      drop(spanish);
+      items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(unavailable_.get()), label, nullptr));
+      continue;
+    }
     if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(entry)) {
       // The one submenu, of Unicode's control characters, is the engine's own
       // list, named in Spanish by its translation: it moves over as it is.

@@ -50,6 +50,9 @@ class PaneContextMenu final : public PagePart {
   GObjectPtr<GSimpleAction> larger_;
   GObjectPtr<GSimpleAction> smaller_;
   GObjectPtr<GSimpleAction> normal_size_;
+  // Stands for an engine's entry that cannot be chosen where its state cannot
+  // be carried over.
+  GObjectPtr<GSimpleAction> unavailable_;
   std::string zoomed_site_;  // the site the pane's zoom belongs to
 };
 
