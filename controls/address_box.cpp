@@ -1,5 +1,6 @@
 #include "controls/address_box.h"
 
+#include <glibmm/main.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -123,9 +124,18 @@ void on_cut_clipboard(GtkText* text, gpointer box) {
 
 AddressBox::AddressBox() {
   set_buffer(Glib::wrap(GTK_ENTRY_BUFFER(g_object_new(norvex_address_buffer_get_type(), nullptr))));
-  // Undoing the deletion of the unseen rest could bring back only what showed.
+  // Undoing the deletion of the unseen rest could bring back only what showed:
+  // no undo while there is a rest. It comes back once the edit that took the
+  // rest away is over: turned on within the user's edit, the toolkit's history
+  // loses count of the edit (GTK 4.18 warns).
   get_buffer()->property_length().signal_changed().connect([this] {
-    if (get_enable_undo() == hides_text()) set_enable_undo(!hides_text());
+    if (hides_text() && get_enable_undo()) set_enable_undo(false);
+    if (!hides_text() && !get_enable_undo())
+      Glib::signal_idle().connect_once(sigc::track_obj(
+          [this] {
+            if (!hides_text()) set_enable_undo(true);
+          },
+          *this));
   });
   auto* text = gtk_editable_get_delegate(GTK_EDITABLE(gobj()));
   g_signal_connect(text, "copy-clipboard", G_CALLBACK(on_copy_clipboard), this);

@@ -81,7 +81,10 @@ TEST_P(AddressBoxEdit, KeepsTheWholeAddressAndShowsItsStart) {
   EXPECT_EQ(box.hides_text(), shown != whole);
   EXPECT_LE(g_utf8_strlen(shown.c_str(), -1), long(kShown) + 1);
   EXPECT_EQ(box.get_buffer()->get_length(), g_utf8_strlen(shown.c_str(), -1));
-  // The toolkit's undo cannot bring back a rest it never saw.
+  // The toolkit's undo cannot bring back a rest it never saw; once the edit
+  // is over it undoes what shows.
+  EXPECT_FALSE(box.hides_text() && box.get_enable_undo());
+  run_main_loop_until([&] { return box.get_enable_undo() == !box.hides_text(); });
   EXPECT_EQ(box.get_enable_undo(), !box.hides_text());
 }
 
