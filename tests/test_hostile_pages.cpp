@@ -284,9 +284,10 @@ TEST_P(HostileRedirect, EndsOnAPageOfOurs) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, HostileRedirect,
     testing::Values(RedirectCase{"BucleDeRedirecciones", "/vuelta.html", {"No se puede cargar la página"}},
-                    // The engine ends the page's process rather than follow it.
+                    // WebKitGTK 2.50 ends the page's process rather than follow
+                    // it; 2.54 asks where to go, and the pane refuses the file.
                     RedirectCase{"RedireccionAUnArchivoLocal", "file:///etc/hostname",
-                                 {kCrashed, "No se puede cargar la página"}}),
+                                 {kCrashed, "No se puede cargar la página", "Dirección no permitida"}}),
     [](const testing::TestParamInfo<RedirectCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
