@@ -107,6 +107,40 @@ void append_separated(std::vector<WebKitContextMenuItem*>& items, WebKitContextM
   items.push_back(item);
 }
 
+// The text of the first label within an entry of a menu, or null.
+const char* label_within(GtkWidget* widget) {
+  if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child))
+    if (const char* text = label_within(child)) return text;
+  return nullptr;
+}
+
+// Each entry of the menus shown over the view, submenus too, named for a
+// screen reader by its label itself. GTK 4.18 names an entry after a label it
+// keeps out of the readers' tree, and so gives them no name; GTK 4.8 names it
+// the same by the label it shows them.
+void name_entries(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
+    if (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM ||
+        gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM_CHECKBOX ||
+        gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM_RADIO) {
+      if (const char* text = label_within(child)) {
+        gtk_accessible_reset_relation(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
+        gtk_accessible_update_property(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_PROPERTY_LABEL, text, -1);
+      }
+    }
+    name_entries(child);
+  }
+}
+
+// The engine makes its menu's widgets once the menu is dressed.
+gboolean name_shown_entries(gpointer view) {
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child;
+       child = gtk_widget_get_next_sibling(child))
+    if (GTK_IS_POPOVER_MENU(child)) name_entries(child);
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
 
 const char* spanish_entry(WebKitContextMenuAction action) {
@@ -193,6 +227,7 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
   }
   webkit_context_menu_remove_all(menu);
   for (auto* item : items) webkit_context_menu_append(menu, item);
+  g_idle_add_full(G_PRIORITY_HIGH, name_shown_entries, g_object_ref(view_), g_object_unref);
 }
 
 void PaneContextMenu::page_shown(const std::string& uri) {
