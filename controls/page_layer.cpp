@@ -118,6 +118,9 @@ void PageLayer::give_keyboard_to_question() {
 void PageLayer::hold_page_while_asked() {
   bool asking = std::any_of(questions_.begin(), questions_.end(), [](auto& held) { return held.waits; });
   page_.set_sensitive(!asking);
+  // Nor is it there for a reader: behind a prompt() its process answers no
+  // one, and a reader looking in waits on it for seconds at every look.
+  gtk_accessible_update_state(GTK_ACCESSIBLE(page_.gobj()), GTK_ACCESSIBLE_STATE_HIDDEN, asking, -1);
   if (asking == asking_) return;
   asking_ = asking;
   asking_changed_.emit(asking);

@@ -6,10 +6,14 @@
 
 struct AccessibleNode {
   int depth;
-  std::string role;  // as the running AT-SPI names it: compare with role()
+  // As the running AT-SPI names it: compare with role(). kUnanswered where
+  // the node did not answer the reader, the error then its name.
+  std::string role;
   std::string name;
   bool sensitive = true;  // takes input: a reader says it is unavailable otherwise
 };
+
+inline constexpr const char* kUnanswered = "error";  // as tests/accessible_tree.py writes it
 
 // Why a reader cannot reach this session's accessibility bus, in one line
 // that names what is missing; empty when it can. Asked wherever a reader

@@ -39,7 +39,7 @@ ScreenReader::ScreenReader() {
   char* made = g_dir_make_tmp("norvex-reader-XXXXXX", nullptr);
   folder_ = made;
   g_free(made);
-  debug_file_ = folder_ + "/reader.out";
+  speech_file_ = folder_ + "/reader.out";
   output_file_ = folder_ + "/reader.log";
   // The reader's own preferences in a folder of its own, a speech server
   // address where none can start, and no echo of the keys pressed. Without a
@@ -49,8 +49,8 @@ ScreenReader::ScreenReader() {
   std::string prefs = folder_ + "/prefs";
   std::string script = launcher();
   // clang-format off
-  const char* argv[] = {"/usr/bin/python3", script.c_str(),      "--user-prefs", prefs.c_str(),
-                        "--debug-file",     debug_file_.c_str(), "--disable",    "key-echo", nullptr};
+  const char* argv[] = {"/usr/bin/python3", script.c_str(), "--speech-file", speech_file_.c_str(),
+                        "--user-prefs",     prefs.c_str(),  "--disable",     "key-echo", nullptr};
   // clang-format on
   GError* error = nullptr;
   int output = g_open(output_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -90,7 +90,7 @@ ScreenReader::~ScreenReader() {
     g_spawn_close_pid(pid_);
   }
   if (folder_.empty()) return;
-  g_remove(debug_file_.c_str());
+  g_remove(speech_file_.c_str());
   g_remove(output_file_.c_str());
   std::string command = "rm -rf '" + folder_ + "'";
   g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr);
@@ -100,7 +100,7 @@ std::vector<std::string> ScreenReader::read_new() {
   gchar* contents = nullptr;
   gsize length = 0;
   std::vector<std::string> said;
-  if (!g_file_get_contents(debug_file_.c_str(), &contents, &length, nullptr)) return said;
+  if (!g_file_get_contents(speech_file_.c_str(), &contents, &length, nullptr)) return said;
   std::string text(contents, length);
   g_free(contents);
   // Only whole lines: the reader may be writing the last one.

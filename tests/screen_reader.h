@@ -6,7 +6,7 @@
 #include <vector>
 
 // Debian's screen reader, run on the test's display and session bus against
-// this process's windows. What it says is taken from its debug file, where it
+// this process's windows. What it says is taken from the file where it
 // writes every utterance.
 class ScreenReader {
  public:
@@ -38,7 +38,7 @@ class ScreenReader {
   std::string last_words() const;
 
   std::string folder_;
-  std::string debug_file_;
+  std::string speech_file_;
   std::string output_file_;
   std::string problem_;
   GPid pid_ = 0;

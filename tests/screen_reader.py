@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Runs Debian's screen reader for a test, with every file it writes
-line-buffered, so that a test can follow its debug file as it speaks.
-Arguments go to it.
+line-buffered. With --speech-file FILE first, it writes there what it says,
+one utterance a line as its debug file would, and nothing else: a debug file
+makes it ask every application more, to name the objects in it, and each
+question to a page whose process is held (in the page's prompt()) waits the
+bus's timeout. Other arguments go to it.
 
 It is the only reader of the test's session, and other readers of the same
 user (the user's own, another test run's) are none of its business: left to
@@ -55,10 +58,31 @@ def role_words():
     return 0
 
 
+def write_speech_to(path):
+    from datetime import datetime
+
+    from orca import debug
+
+    said = _open(path, "w", buffering=1)
+    # Its own name for the output changed in Orca 46.
+    name = "print_message" if hasattr(debug, "print_message") else "println"
+    original = getattr(debug, name)
+
+    def heard(level, text="", *args, **kwargs):
+        if isinstance(text, str) and text.startswith("SPEECH OUTPUT: "):
+            said.write(f"{datetime.now():%H:%M:%S.%f} - {text}\n")
+        return original(level, text, *args, **kwargs)
+
+    setattr(debug, name, heard)
+
+
 if sys.argv[1:] == ["--role-words"]:
     sys.exit(role_words())
 
 builtins.open = _line_buffered
+if sys.argv[1:2] == ["--speech-file"]:
+    write_speech_to(sys.argv[2])
+    del sys.argv[1:3]
 launcher = "/usr/bin/orca"
 sys.argv[0] = launcher
 with _open(launcher) as source:

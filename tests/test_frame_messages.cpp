@@ -262,4 +262,45 @@ TEST_F(FrameMessageTest, AMessageShowsOnlyWhatThePageWroteUnderWhoSpeaks) {
   }
 }
 
+// A page held by its prompt() answers no screen reader until the user
+// answers: a reader finds the question over it and nothing of the page to
+// wait on, and finds the page again once it is answered.
+TEST_F(FrameMessageTest, AReaderFindsNothingOfAPageHeldByItsQuestion) {
+  server.page("/pregunta.html",
+              "<title>Pregunta</title><script>addEventListener('load', () => setTimeout(() => "
+              "document.title = 'Respuesta ' + prompt('¿Cómo se llama?'), 0));</script>");
+  pane.browser->Navigate2(server.url("/pregunta.html"));
+  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+  auto* dialog = shown_page_dialog();
+  ASSERT_NE(dialog, nullptr) << "the page asked nothing";
+  // Each node answers the reader, none waits out the bus's timeout.
+  auto unanswered = [](const std::vector<AccessibleNode>& nodes) {
+    std::vector<std::string> names;
+    for (const auto& node : nodes)
+      if (node.role == kUnanswered) names.push_back(node.name);
+    return names;
+  };
+  auto nodes = accessible_tree();
+  EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [](const AccessibleNode& n) {
+    return n.role == role("DIALOG") && n.name == "Mensaje de la página";
+  })) << "a reader finds no question";
+  EXPECT_EQ(unanswered(nodes), std::vector<std::string>{});
+
+  dialog->Text.set_text("Ana");
+  ASSERT_TRUE(wait_until_ready(*dialog));
+  click(dialog->Accept);
+  ASSERT_TRUE(pane.shows("Respuesta Ana"));
+  // Where the toolkit brings the engine's page into the window (GTK 4.10 on).
+  const bool page_in_window = gtk_get_major_version() == 4 && gtk_get_minor_version() >= 10;
+  auto document_found = [] {
+    auto nodes = accessible_tree();
+    return std::any_of(nodes.begin(), nodes.end(), [](const AccessibleNode& n) {
+      return n.role == role("DOCUMENT_WEB") && n.name == "Respuesta Ana";
+    });
+  };
+  bool found = false;
+  run_main_loop_until([&] { return (found = document_found()) == page_in_window; }, kWait);
+  EXPECT_EQ(found, page_in_window) << "the answered page, as a reader finds it";
+}
+
 }  // namespace

@@ -269,6 +269,10 @@ TEST_F(ScreenReaderTest, TheDownloadQuestionIsReadAndAnsweredByKeyboard) {
   run_main_loop_until([] { return shown_download_panel() && shown_download_panel()->get_mapped(); }, kWait);
   auto* window = shown_download_panel();
   ASSERT_NE(window, nullptr) << "a click on the link asked nothing";
+  // Heard as it comes, before the user presses a key: a key pressed at once
+  // overtakes what the reader was about to say of the question.
+  auto coming = reader->heard();
+  said.insert(said.end(), coming.begin(), coming.end());
   for (const char* key : {"Tab", "shift+Tab", "Tab", "space"}) {
     auto now = reader->after_keys(key);
     said.insert(said.end(), now.begin(), now.end());
