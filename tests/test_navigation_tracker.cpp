@@ -814,12 +814,17 @@ TEST(TrackerTraces, EveryRequestOfARealRunEndsWhereTheUserAskedOrOnAProblemPage)
     NavigationTracker tracker;
     std::ifstream in(trace);
     int line_number = 0;
+    // The engine took up the request: its policy turn for the target came.
+    bool taken_up = false;
     for (std::string line; std::getline(in, line) && !testing::Test::HasFailure();) {
       ++line_number;
       SCOPED_TRACE("line " + std::to_string(line_number) + ": " + line);
       auto event = fields_of(line);
       bool waiting = tracker.outstanding();
       auto target = tracker.target();
+      if (!waiting || event[0] == "load" || event[0] == "back" || event[0] == "forward" || event[0] == "reload")
+        taken_up = false;
+      if (waiting && event[0] == "allow" && event[1] == target) taken_up = true;
       auto steps = tell(tracker, event);
       int answers = 0;
       bool problem = false;
@@ -831,7 +836,9 @@ TEST(TrackerTraces, EveryRequestOfARealRunEndsWhereTheUserAskedOrOnAProblemPage)
         EXPECT_EQ(answers, 1) << "a commit answered with " << describe(steps);
       }
       if (waiting && !tracker.outstanding()) {
-        bool reached = (event[0] == "committed" || event[0] == "moved") && event[1] == target;
+        // The engine names the target before it takes the request up: only
+        // a move after that reaches it.
+        bool reached = (event[0] == "committed" || (event[0] == "moved" && taken_up)) && event[1] == target;
         bool download = event[0] == "failed" && static_cast<End>(std::stoi(event[2])) == End::BecameDownload;
         bool nothing_to_load = event[0] == "made" && event[2] == "0";
         EXPECT_TRUE(reached || problem || download || nothing_to_load || event[0] == "stop")
