@@ -212,10 +212,15 @@ Steps NavigationTracker::moved_within_page(const std::string& location, bool loa
   note({"moved", location, flag(loading)});
   // The engine empties the location for a moment between two loads.
   if (loading || location.empty() || location == reported_) return {};
+  // The engine names the target as soon as it is asked, and says it is not
+  // loading for a moment when the request cancels a load of the page's own,
+  // before it takes the try up: no move, and no answer (the page, let go,
+  // took the pane while the request was still to come).
+  if (state_ == State::Asked && location == target_) return {};
   Steps steps;
   // Not while the request waits to be made again: the try that reaches the
   // target is still to come.
-  if ((state_ == State::Asked || state_ == State::Started) && location == target_) steps = answered();
+  if (state_ == State::Started && location == target_) steps = answered();
   reported_ = location;
   steps.push_back({Kind::Report});
   return steps;

@@ -27,6 +27,8 @@ namespace engine {
 //                | to do (a back or forward with nowhere  |
 //                | to go, or a reload of nothing, is none)|
 //   Asked        | the engine is not loading after it     | Idle: nothing will come of it
+//   Asked        | the engine names the target, not       | nothing: no move, no answer (the
+//                | loading, before it decides to go there | request cancelled a load of the page's)
 //   Asked,       | the engine decides to go to the target | Started (a timer stopped: the engine
 //   AskingAgain  |                                        | goes on with the try it asks about)
 //   Asked,       | the page wants to go elsewhere itself  | refused; AskingAgain (timer at once)

@@ -367,9 +367,31 @@ INSTANTIATE_TEST_SUITE_P(
               {Within("http://a/#f"), "Report"}}},
         Case{"AMoveWithinThePageAnswersARequestForIt",
              {{Load("http://a/#f"), "Load http://a/#f"},
+              {Policy("http://a/#f"), "allow"},
               {Within("http://a/#f"), "Report"},
               {Within("http://a/#f"), ""},
               {Policy("http://moved/"), "allow"}}},
+        // The request cancels the page's own load under way: the engine,
+        // naming the target, is not loading for a moment before it decides
+        // to go there. The page's next move is still refused.
+        Case{"TheTargetNamedBeforeTheEngineTakesItUpIsNoArrival",
+             {{Load("http://a/?1"), "Load http://a/?1"},
+              {Policy("http://a/?1"), "allow"},
+              {Started(), ""},
+              {Commit("http://a/?1"), "Report"},
+              {Policy("http://a/?2"), "allow"},
+              {Started(), ""},
+              {Load("http://b/"), "Load http://b/"},
+              {Within("http://b/"), ""},
+              {Fail("http://a/?2", End::Cancelled), ""},
+              {Policy("http://b/"), "allow"},
+              {Started(), ""},
+              {Policy("http://a/?3"), "refuse · Timer 0"},
+              {Fail("http://b/", End::Cancelled), ""},
+              {Timer(), "Load http://b/"},
+              {Policy("http://b/"), "allow"},
+              {Started(), ""},
+              {Commit("http://b/"), "Report"}}},
         Case{"ADownloadLeavesThePageAsItWas",
              {{Load("http://a/f.zip"), "Load http://a/f.zip"},
               {Policy("http://a/f.zip"), "allow"},
@@ -792,12 +814,17 @@ TEST(TrackerTraces, EveryRequestOfARealRunEndsWhereTheUserAskedOrOnAProblemPage)
     NavigationTracker tracker;
     std::ifstream in(trace);
     int line_number = 0;
+    // The engine took up the request: its policy turn for the target came.
+    bool taken_up = false;
     for (std::string line; std::getline(in, line) && !testing::Test::HasFailure();) {
       ++line_number;
       SCOPED_TRACE("line " + std::to_string(line_number) + ": " + line);
       auto event = fields_of(line);
       bool waiting = tracker.outstanding();
       auto target = tracker.target();
+      if (!waiting || event[0] == "load" || event[0] == "back" || event[0] == "forward" || event[0] == "reload")
+        taken_up = false;
+      if (waiting && event[0] == "allow" && event[1] == target) taken_up = true;
       auto steps = tell(tracker, event);
       int answers = 0;
       bool problem = false;
@@ -809,7 +836,9 @@ TEST(TrackerTraces, EveryRequestOfARealRunEndsWhereTheUserAskedOrOnAProblemPage)
         EXPECT_EQ(answers, 1) << "a commit answered with " << describe(steps);
       }
       if (waiting && !tracker.outstanding()) {
-        bool reached = (event[0] == "committed" || event[0] == "moved") && event[1] == target;
+        // The engine names the target before it takes the request up: only
+        // a move after that reaches it.
+        bool reached = (event[0] == "committed" || (event[0] == "moved" && taken_up)) && event[1] == target;
         bool download = event[0] == "failed" && static_cast<End>(std::stoi(event[2])) == End::BecameDownload;
         bool nothing_to_load = event[0] == "made" && event[2] == "0";
         EXPECT_TRUE(reached || problem || download || nothing_to_load || event[0] == "stop")
