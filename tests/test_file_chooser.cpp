@@ -90,8 +90,8 @@ class OtherWindows {
     run_main_loop_until([&] { return shown() && gtk_widget_get_mapped(GTK_WIDGET(shown())); }, kWait);
     return shown();
   }
-  bool wait_gone() {
-    run_main_loop_until([&] { return !shown(); }, kWait);
+  bool wait_gone(int bound_ms = kWait) {
+    run_main_loop_until([&] { return !shown(); }, bound_ms);
     return !shown();
   }
 
@@ -315,9 +315,13 @@ TEST_F(FileChooserTest, TheFileTheUserChoosesReachesThePage) {
   ASSERT_NE(chooser, nullptr) << "the user's click opened no chooser";
   xdotool({"windowfocus", "--sync", window_named("Seleccionar archivo")});
   run_main_loop_until([&] { return gtk_window_is_active(chooser); }, kWait);
-  // A path typed into the chooser goes to its location box.
+  // A path typed into the chooser's location box. GTK 4.18's box takes the
+  // first Enter for the name it completed meanwhile: the user presses Enter
+  // again when the chooser is still there.
+  xdotool({"key", "ctrl+l"});
   xdotool({"type", "--delay", "5", path});
   xdotool({"key", "Return"});
+  if (!windows->wait_gone(kWait / 10)) xdotool({"key", "Return"});
   EXPECT_TRUE(windows->wait_gone()) << "the chooser stayed open";
   EXPECT_TRUE(shows(pane(1).browser, "Elegido carta-de-prueba.txt")) << title_of(pane(1).browser);
   EXPECT_EQ(server.hits("/eligio"), 1);
