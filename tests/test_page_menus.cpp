@@ -58,7 +58,21 @@ struct MenuCase {
   const char* ready;           // a script that says when the page is ready for the click, or nullptr
   std::vector<Heard> entries;  // submenus' entries too, as a screen reader finds them
   const char* keys = nullptr;  // what the user types in the page first, after a click in it
+  // The entry that opens a submenu, and what the submenu says once open: its
+  // title, then its entries.
+  const char* submenu = nullptr;
+  std::vector<std::string> within = {};
 };
+
+// What a reader hears of a menu is what it shows, or that with its closed
+// submenus' entries after it: GTK 4.8 keeps those in the readers' tree, 4.18
+// leaves them out until the submenu opens.
+bool heard_as_shown(const std::vector<std::string>& heard, const std::vector<std::string>& shown,
+                    const std::vector<std::string>& kept) {
+  auto both = shown;
+  both.insert(both.end(), kept.begin(), kept.end());
+  return heard == shown || heard == both;
+}
 
 class ContextMenuOf : public PageMenusTest, public testing::WithParamInterface<MenuCase> {};
 
@@ -86,7 +100,26 @@ TEST_P(ContextMenuOf, SaysEveryEntryInSpanish) {
   for (const auto& entry : GetParam().entries)
     if (entry.where == WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION || engines.brought(entry.where))
       expected.push_back(entry.label);
-  EXPECT_EQ(menu_entries_heard(), expected);
+  const auto& within = GetParam().within;
+  auto heard = menu_entries_heard();
+  EXPECT_TRUE(heard_as_shown(heard, expected, within)) << testing::PrintToString(heard);
+
+  if (GetParam().submenu) {
+    // The user opens the submenu, as with a click on its entry.
+    auto* menu = shown_context_menu(*pane);
+    ASSERT_TRUE(menu);
+    auto* opener = menu_entry_labelled(GTK_WIDGET(menu), GetParam().submenu);
+    ASSERT_TRUE(opener) << "no entry " << GetParam().submenu;
+    click_with_pointer(*opener);
+    auto* inside = menu_entry_labelled(GTK_WIDGET(menu), within.back());
+    run_main_loop_until([&] { return inside && inside->get_mapped() && !opener->get_mapped(); }, kWait);
+    ASSERT_TRUE(inside && inside->get_mapped()) << "the submenu did not open";
+    // Its title is heard first, then its entries; the menu it came from may stay behind it.
+    heard = menu_entries_heard();
+    auto behind = expected;
+    behind.insert(behind.end(), within.begin(), within.end());
+    EXPECT_TRUE(heard == within || heard == behind) << testing::PrintToString(heard);
+  }
   close_menu(*pane);
 }
 
@@ -107,9 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, ContextMenuOf, testing::Values(
              "getSelection().toString().length > 0", {"Copiar"}, "ctrl+a"},
     MenuCase{"field", "<input style='position:fixed;left:0;top:0;width:100%;height:100%'>", nullptr,
              {"Cortar", "Copiar", "Pegar", "Eliminar", "Seleccionar todo", "Insertar emoji",
-              "Insertar carácter de control Unicode",
-              // its submenu: its title, then the characters
-              "Insertar carácter de control Unicode", "Marca de izquierda a derecha [LRM]",
+              "Insertar carácter de control Unicode"},
+             nullptr, "Insertar carácter de control Unicode",
+             {"Insertar carácter de control Unicode", "Marca de izquierda a derecha [LRM]",
               "Marca de derecha a izquierda [RLM]", "Incrustamiento de izquierda a derecha [LRE]",
               "Incrustamiento de derecha a izquierda [RLE]", "Sobreescritura de izquierda a derecha [LRO]",
               "Sobreescritura de derecha-a-izquierda [RLO]", "Formateado direccional emergente [PDF]",
