@@ -6,6 +6,7 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,36 @@ class EnginePane {
 
  private:
   std::string title_;
+};
+
+// The engine's own entries for the menu it is about to show, as it brought
+// them: the hook runs ahead of every handler of the view's, the pane's too.
+class EnginesOwnMenu {
+ public:
+  EnginesOwnMenu()
+      : signal_(g_signal_lookup("context-menu", WEBKIT_TYPE_WEB_VIEW)),
+        hook_(g_signal_add_emission_hook(signal_, 0, &EnginesOwnMenu::on_menu, this, nullptr)) {}
+  ~EnginesOwnMenu() { g_signal_remove_emission_hook(signal_, hook_); }
+  EnginesOwnMenu(const EnginesOwnMenu&) = delete;
+  EnginesOwnMenu& operator=(const EnginesOwnMenu&) = delete;
+
+  bool seen() const { return seen_; }
+  bool brought(WebKitContextMenuAction action) const { return actions_.contains(action); }
+
+ private:
+  static gboolean on_menu(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    auto* self = static_cast<EnginesOwnMenu*>(data);
+    self->seen_ = true;
+    auto* menu = WEBKIT_CONTEXT_MENU(g_value_get_object(&values[1]));
+    for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next)
+      self->actions_.insert(webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(item->data)));
+    return TRUE;
+  }
+
+  guint signal_;
+  gulong hook_;
+  bool seen_ = false;
+  std::set<WebKitContextMenuAction> actions_;
 };
 
 // A real click of the mouse button, through the X server, at a point of the pane's window.

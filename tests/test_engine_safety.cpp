@@ -849,6 +849,50 @@ TEST_F(EngineSafetyTest, AnImageIsSavedFromItsMenu) {
   click(window->Close);
 }
 
+// A second of silence as WAV, which a video element plays as it plays a film.
+std::string silent_wav() {
+  std::string wav;
+  auto put = [&](uint32_t n, int bytes) {
+    for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<char>(n >> (8 * i) & 0xff));
+  };
+  const uint32_t samples = 8000;  // a second, at 8 kHz in 8 bits, mono
+  wav += "RIFF";
+  put(36 + samples, 4);
+  wav += "WAVEfmt ";
+  put(16, 4), put(1, 2), put(1, 2), put(samples, 4), put(samples, 4), put(1, 2), put(8, 2);
+  wav += "data";
+  put(samples, 4);
+  return wav + std::string(samples, '\x80');
+}
+
+// The video menu's "Descargar el vídeo" asks like a clicked link, and saves the video whole.
+TEST_F(EngineSafetyTest, AVideoIsSavedFromItsMenu) {
+  auto folder = empty_download_folder();
+  const std::string video = silent_wav();
+  server.page("/pelicula.wav", video, "audio/wav");
+  server.page("/pelicula.html",
+              "<title>Película</title><video src='/pelicula.wav' controls "
+              "style='position:fixed;left:0;top:0;width:100%;height:100%'></video>");
+  DownloadPanels windows;
+  pane->browser->set_downloads(windows.over(pane->layer, [] { return true; }));
+  pane->browser->Navigate2(server.url("/pelicula.html"));
+  ASSERT_TRUE(pane->shows("Película"));
+  // Until the engine knows the video, which it offers to save only then.
+  const char* known = "document.querySelector('video').readyState >= HTMLMediaElement.HAVE_METADATA";
+  run_main_loop_until([&] { return pane->script(known) == "true"; }, kWait);
+  ASSERT_EQ(pane->script(known), "true") << "the video did not load";
+
+  auto* window = save_from_menu(*pane, "Descargar el vídeo");
+  ASSERT_NE(window, nullptr) << "nothing asked";
+  EXPECT_EQ(window->get_parent(), &pane->layer) << "not asked over the pane's page";
+  EXPECT_EQ(window->Message.get_text().raw(), "¿Guardar «pelicula.wav» (8,0 KB) de 127.0.0.1?");
+  save_and_wait(*window);
+  EXPECT_TRUE(contents_of(folder + "/pelicula.wav") == video) << "not saved whole";
+  EXPECT_EQ(files_in(folder), std::set<std::string>{"pelicula.wav"});
+  EXPECT_EQ(pane->location(), server.url("/pelicula.html"));
+  click(window->Close);
+}
+
 TEST_F(EngineSafetyTest, CancelarWritesNothing) {
   auto folder = empty_download_folder();
   server.page("/informe.pdf", std::string(300000, 'x'), "application/pdf", attachment("informe.pdf"));

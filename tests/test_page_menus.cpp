@@ -42,13 +42,37 @@ void close_menu(EnginePane& pane) {
   run_main_loop_until([&] { return !shown_context_menu(pane); }, kWait);
 }
 
+// An entry the user hears, always or only where the engine's own menu has
+// the entry it stands for: WebKitGTK 2.54 offers to copy and save a video
+// whose address it could not fetch, 2.50 does not.
+struct Heard {
+  Heard(const char* label) : label(label) {}  // NOLINT: most entries are heard always
+  Heard(const char* label, WebKitContextMenuAction where) : label(label), where(where) {}
+  std::string label;
+  WebKitContextMenuAction where = WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION;
+};
+
 struct MenuCase {
   const char* what;
-  const char* page;                  // covers the pane, so that a right click anywhere is on it
-  const char* ready;                 // a script that says when the page is ready for the click, or nullptr
-  std::vector<std::string> entries;  // submenus' entries too, as a screen reader finds them
-  const char* keys = nullptr;        // what the user types in the page first, after a click in it
+  const char* page;            // covers the pane, so that a right click anywhere is on it
+  const char* ready;           // a script that says when the page is ready for the click, or nullptr
+  std::vector<Heard> entries;  // submenus' entries too, as a screen reader finds them
+  const char* keys = nullptr;  // what the user types in the page first, after a click in it
+  // The entry that opens a submenu, and what the submenu says once open: its
+  // title, then its entries.
+  const char* submenu = nullptr;
+  std::vector<std::string> within = {};
 };
+
+// What a reader hears of a menu is what it shows, or that with its closed
+// submenus' entries after it: GTK 4.8 keeps those in the readers' tree, 4.18
+// leaves them out until the submenu opens.
+bool heard_as_shown(const std::vector<std::string>& heard, const std::vector<std::string>& shown,
+                    const std::vector<std::string>& kept) {
+  auto both = shown;
+  both.insert(both.end(), kept.begin(), kept.end());
+  return heard == shown || heard == both;
+}
 
 class ContextMenuOf : public PageMenusTest, public testing::WithParamInterface<MenuCase> {};
 
@@ -69,8 +93,33 @@ TEST_P(ContextMenuOf, SaysEveryEntryInSpanish) {
     ASSERT_EQ(pane->script(GetParam().ready), "true") << GetParam().ready;
   }
 
+  EnginesOwnMenu engines;
   ASSERT_TRUE(right_click(*pane, 200, 150)) << "no menu opened";
-  EXPECT_EQ(menu_entries_heard(), GetParam().entries);
+  ASSERT_TRUE(engines.seen());
+  std::vector<std::string> expected;
+  for (const auto& entry : GetParam().entries)
+    if (entry.where == WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION || engines.brought(entry.where))
+      expected.push_back(entry.label);
+  const auto& within = GetParam().within;
+  auto heard = menu_entries_heard();
+  EXPECT_TRUE(heard_as_shown(heard, expected, within)) << testing::PrintToString(heard);
+
+  if (GetParam().submenu) {
+    // The user opens the submenu, as with a click on its entry.
+    auto* menu = shown_context_menu(*pane);
+    ASSERT_TRUE(menu);
+    auto* opener = menu_entry_labelled(GTK_WIDGET(menu), GetParam().submenu);
+    ASSERT_TRUE(opener) << "no entry " << GetParam().submenu;
+    click_with_pointer(*opener);
+    auto* inside = menu_entry_labelled(GTK_WIDGET(menu), within.back());
+    run_main_loop_until([&] { return inside && inside->get_mapped() && !opener->get_mapped(); }, kWait);
+    ASSERT_TRUE(inside && inside->get_mapped()) << "the submenu did not open";
+    // Its title is heard first, then its entries; the menu it came from may stay behind it.
+    heard = menu_entries_heard();
+    auto behind = expected;
+    behind.insert(behind.end(), within.begin(), within.end());
+    EXPECT_TRUE(heard == within || heard == behind) << testing::PrintToString(heard);
+  }
   close_menu(*pane);
 }
 
@@ -84,14 +133,16 @@ INSTANTIATE_TEST_SUITE_P(Pages, ContextMenuOf, testing::Values(
              "document.images[0].complete && document.images[0].naturalWidth > 0",
              {"Guardar la imagen", "Copiar la imagen", "Copiar la dirección de la imagen"}},
     MenuCase{"video", "<video src='/video.webm' controls style='position:fixed;left:0;top:0;width:100%;height:100%'></video>", nullptr,
-             {"Reproducir", "Silenciar", "Mostrar los controles", "Repetir"}},
+             {"Reproducir", "Silenciar", "Mostrar los controles", "Repetir",
+              {"Copiar la dirección del vídeo", WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD},
+              {"Descargar el vídeo", WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK}}},
     MenuCase{"selection", "<p style='font-size:80px;margin:0'>Texto elegido por el usuario en la página</p>",
              "getSelection().toString().length > 0", {"Copiar"}, "ctrl+a"},
     MenuCase{"field", "<input style='position:fixed;left:0;top:0;width:100%;height:100%'>", nullptr,
              {"Cortar", "Copiar", "Pegar", "Eliminar", "Seleccionar todo", "Insertar emoji",
-              "Insertar carácter de control Unicode",
-              // its submenu: its title, then the characters
-              "Insertar carácter de control Unicode", "Marca de izquierda a derecha [LRM]",
+              "Insertar carácter de control Unicode"},
+             nullptr, "Insertar carácter de control Unicode",
+             {"Insertar carácter de control Unicode", "Marca de izquierda a derecha [LRM]",
               "Marca de derecha a izquierda [RLM]", "Incrustamiento de izquierda a derecha [LRE]",
               "Incrustamiento de derecha a izquierda [RLE]", "Sobreescritura de izquierda a derecha [LRO]",
               "Sobreescritura de derecha-a-izquierda [RLO]", "Formateado direccional emergente [PDF]",
