@@ -38,8 +38,6 @@ TEST(SpanishEnvironment, TheToolkitsTextsAreReadInSpanishUnderEveryLocale) {
 
 // The tests' main set the program's environment: the toolkit's own texts
 // come out in Spanish here, whatever locale the tests were started under.
-TEST(SpanishEnvironment, TheToolkitSpeaksSpanish) {
-  EXPECT_STREQ(g_dgettext("gtk40", "_Cancel"), "_Cancelar");
-}
+TEST(SpanishEnvironment, TheToolkitSpeaksSpanish) { EXPECT_STREQ(g_dgettext("gtk40", "_Cancel"), "_Cancelar"); }
 
 }  // namespace

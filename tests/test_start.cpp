@@ -153,6 +153,11 @@ constexpr std::string_view kCutOffAtTheEnd[] = {
     // (AddMatch, GetNameOwner, ...).
     "Error while sending ",
     "Error writing credentials to socket",
+    // WebKitGTK 2.54's pages read to screen readers themselves: the
+    // accessibility bus they were reaching for has gone with the program,
+    // and the object their reader was to hold with it.
+    "Failed to connect to atspi registry",
+    "g_object_ref: assertion 'G_IS_OBJECT (object)' failed",
 };
 
 // The lines of what was printed that are criticals or warnings, but those.
@@ -180,6 +185,12 @@ TEST(Start, OnlyThePagesProcessesCutOffAtTheEndGoUnreported) {
       {"(process:2): GLib-GIO-CRITICAL **: 13:35:47.542: Error while sending AddMatch() message: cerrada\n", false},
       {"(process:2): GLib-GIO-CRITICAL **: 15:04:36.057: Error while sending GetNameOwner() message: cerrada\n", false},
       {"** (process:2): WARNING **: 14:13:17.618: Error writing credentials to socket: Tubería rota\n", false},
+      {"** (process:2): WARNING **: 19:42:38.116: Failed to connect to atspi registry: Error calling "
+       "StartServiceByName for org.a11y.atspi.Registry: La conexión está cerrada\n", false},
+      {"(process:2): GLib-GObject-CRITICAL **: 19:42:39.316: g_object_ref: assertion 'G_IS_OBJECT (object)' failed\n",
+       false},
+      {"(org.norvex.Explorer:77): GLib-GObject-CRITICAL **: g_object_ref: assertion 'G_IS_OBJECT (object)' failed\n",
+       true},
       {"(org.norvex.Explorer:77): GLib-GIO-CRITICAL **: Error while sending AddMatch() message: cerrada\n", true},
       {"(process:2): Gtk-CRITICAL **: gtk_widget_get_parent: assertion 'GTK_IS_WIDGET (widget)' failed\n", true},
       {"(org.norvex.Explorer:77): Gtk-WARNING **: 10:00:00.000: Theme parser error\n", true},
