@@ -23,7 +23,11 @@ char** reader_environment() {
   char** env = g_get_environ();
   env = g_environ_setenv(env, "LANG", "C.UTF-8", TRUE);
   env = g_environ_unsetenv(env, "LANGUAGE");
-  return g_environ_unsetenv(env, "LC_ALL");
+  // Every category, the messages among them, which the program may have
+  // moved to a translated locale.
+  for (const char* category : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE"})
+    env = g_environ_unsetenv(env, category);
+  return env;
 }
 
 std::string launcher() { return std::string(NORVEX_TESTS_DIR) + "/screen_reader.py"; }
