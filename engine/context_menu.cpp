@@ -121,9 +121,9 @@ const char* label_within(GtkWidget* widget) {
 // the same by the label it shows them.
 void name_entries(GtkWidget* widget) {
   for (GtkWidget* child = gtk_widget_get_first_child(widget); child; child = gtk_widget_get_next_sibling(child)) {
-    if (gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM ||
-        gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM_CHECKBOX ||
-        gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child)) == GTK_ACCESSIBLE_ROLE_MENU_ITEM_RADIO) {
+    const auto role = gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child));
+    if (role == GTK_ACCESSIBLE_ROLE_MENU_ITEM || role == GTK_ACCESSIBLE_ROLE_MENU_ITEM_CHECKBOX ||
+        role == GTK_ACCESSIBLE_ROLE_MENU_ITEM_RADIO) {
       if (const char* text = label_within(child)) {
         gtk_accessible_reset_relation(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_RELATION_LABELLED_BY);
         gtk_accessible_update_property(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_PROPERTY_LABEL, text, -1);
