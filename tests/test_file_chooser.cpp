@@ -320,6 +320,10 @@ TEST_F(FileChooserTest, TheFileTheUserChoosesReachesThePage) {
   // again when the chooser is still there.
   xdotool({"key", "ctrl+l"});
   xdotool({"type", "--delay", "5", path});
+  // Typed over once more, as a user mends what the box's completing of the
+  // folder, loaded only as the first path came, ran into.
+  xdotool({"key", "ctrl+a"});
+  xdotool({"type", "--delay", "5", path});
   xdotool({"key", "Return"});
   if (!windows->wait_gone(kWait / 10)) xdotool({"key", "Return"});
   EXPECT_TRUE(windows->wait_gone()) << "the chooser stayed open";
