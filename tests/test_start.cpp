@@ -5,11 +5,16 @@
 // while another changes it) shows here.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libintl.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/spanish.h"
 #include "engine/address.h"
 #include "engine/gobject_ptr.h"
 #include "tests/gtk_test_support.h"
@@ -144,21 +150,41 @@ bool window_shown() {
 
 // What the engine's pages' processes (which have no program name, so GLib
 // calls them "process") may say when the program ends while they are still
-// starting: the bus they were about to use has gone with the program. About
-// one end in six hundred, so soon after the start; the program's own
+// starting: the bus they were using, reached through the program, has gone
+// with it, whatever call they were making on it then (AddMatch, GetNameOwner,
+// releasing their name, asking the accessibility bus for its listeners, ...).
+// About one end in a hundred, so soon after the start; the program's own
 // messages are named after it.
 constexpr std::string_view kPagesProcess = "(process:";
-constexpr std::string_view kCutOffAtTheEnd[] = {
-    // GDBus's word for any call it makes on its connection once closed
-    // (AddMatch, GetNameOwner, ...).
-    "Error while sending ",
-    "Error writing credentials to socket",
-    // WebKitGTK 2.54's pages read to screen readers themselves: the
-    // accessibility bus they were reaching for has gone with the program,
-    // and the object their reader was to hold with it.
-    "Failed to connect to atspi registry",
-    "g_object_ref: assertion 'G_IS_OBJECT (object)' failed",
-};
+
+// The words such a message ends with, in English and in the language the
+// program gives its processes: GLib's for a bus connection closed under its
+// caller, the C library's for a pipe broken.
+std::vector<std::string> cut_off_words() {
+  std::vector<std::string> words{"The connection is closed", "Broken pipe"};
+  const std::string spoken = installed_translated_locale();
+  if (locale_t locale = spoken.empty() ? nullptr : newlocale(LC_ALL_MASK, spoken.c_str(), nullptr)) {
+    locale_t before = uselocale(locale);
+    words.emplace_back(dgettext("glib20", "The connection is closed"));
+    words.emplace_back(strerror_l(EPIPE, locale));
+    uselocale(before);
+    freelocale(locale);
+  }
+  return words;
+}
+
+// Whether a critical or warning is one of those.
+bool cut_off_at_the_end(std::string_view line) {
+  static const std::vector<std::string> words = cut_off_words();
+  // GLib writes "(name:pid): Domain-LEVEL" or, without a domain, "** (name:pid): LEVEL".
+  if (!line.starts_with(kPagesProcess) && !line.starts_with("** " + std::string(kPagesProcess))) return false;
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+  for (const auto& said : words)
+    if (line.ends_with(": " + said)) return true;
+  // WebKitGTK 2.54's pages read to screen readers themselves: once their
+  // accessibility bus has gone, the object their reader was to hold goes too.
+  return line.find("g_object_ref: assertion 'G_IS_OBJECT (object)' failed") != std::string_view::npos;
+}
 
 // The lines of what was printed that are criticals or warnings, but those.
 std::string unexpected_warnings(const std::string& printed) {
@@ -166,36 +192,48 @@ std::string unexpected_warnings(const std::string& printed) {
   std::istringstream lines(printed);
   for (std::string line; std::getline(lines, line);) {
     if (line.find("CRITICAL") == std::string::npos && line.find("WARNING") == std::string::npos) continue;
-    bool expected = false;
-    // GLib writes "(name:pid): Domain-LEVEL" or, without a domain, "** (name:pid): LEVEL".
-    if (line.starts_with(kPagesProcess) || line.starts_with("** " + std::string(kPagesProcess)))
-      for (auto cut_off : kCutOffAtTheEnd) expected |= line.find(cut_off) != std::string::npos;
-    if (!expected) unexpected += line + "\n";
+    if (!cut_off_at_the_end(line)) unexpected += line + "\n";
   }
   return unexpected;
 }
 
 TEST(Start, OnlyThePagesProcessesCutOffAtTheEndGoUnreported) {
   struct Case {
-    const char* printed;
+    std::string printed;
     bool reported;
   };
+  // Each case in every language the pages' processes may speak.
+  const std::vector<std::string> words = cut_off_words();
+  ASSERT_GE(words.size(), 4u) << "no translated locale installed to read the pages' processes' words in";
+  std::vector<Case> cases;
+  for (std::size_t language = 0; language < words.size(); language += 2) {
+    const std::string& closed = words[language];
+    const std::string& broken = words[language + 1];
+    const std::vector<Case> in_it = {
+        {"(process:2): GLib-GIO-CRITICAL **: 13:35:47.542: Error while sending AddMatch() message: " + closed, false},
+        {"(process:2): GLib-GIO-WARNING **: 21:26:06.577: Error releasing name "
+         "org.norvex.Explorer.Sandboxed.WebProcess-f19b6041: " + closed + "\n\n", false},
+        {"** (process:2): WARNING **: 21:26:16.771: Failed to get atspi registered event listeners: " + closed, false},
+        {"** (process:2): WARNING **: 19:42:38.116: Failed to connect to atspi registry: Error calling "
+         "StartServiceByName for org.a11y.atspi.Registry: " + closed, false},
+        {"** (process:2): WARNING **: 14:13:17.618: Error writing credentials to socket: " + broken, false},
+        // The program's own, and the pages' processes' for any other cause.
+        {"(org.norvex.Explorer:77): GLib-GIO-CRITICAL **: Error while sending AddMatch() message: " + closed, true},
+        {"(process:2): GLib-GIO-WARNING **: Error releasing name: " + closed + " (at last)", true},
+        {"(process:2): GLib-GIO-WARNING **: Error releasing name: Tiempo de espera agotado", true},
+    };
+    cases.insert(cases.end(), in_it.begin(), in_it.end());
+  }
   // clang-format off
-  const Case cases[] = {
-      {"(process:2): GLib-GIO-CRITICAL **: 13:35:47.542: Error while sending AddMatch() message: cerrada\n", false},
-      {"(process:2): GLib-GIO-CRITICAL **: 15:04:36.057: Error while sending GetNameOwner() message: cerrada\n", false},
-      {"** (process:2): WARNING **: 14:13:17.618: Error writing credentials to socket: Tubería rota\n", false},
-      {"** (process:2): WARNING **: 19:42:38.116: Failed to connect to atspi registry: Error calling "
-       "StartServiceByName for org.a11y.atspi.Registry: La conexión está cerrada\n", false},
-      {"(process:2): GLib-GObject-CRITICAL **: 19:42:39.316: g_object_ref: assertion 'G_IS_OBJECT (object)' failed\n",
+  cases.insert(cases.end(), {
+      {"(process:2): GLib-GObject-CRITICAL **: 19:42:39.316: g_object_ref: assertion 'G_IS_OBJECT (object)' failed",
        false},
-      {"(org.norvex.Explorer:77): GLib-GObject-CRITICAL **: g_object_ref: assertion 'G_IS_OBJECT (object)' failed\n",
+      {"(org.norvex.Explorer:77): GLib-GObject-CRITICAL **: g_object_ref: assertion 'G_IS_OBJECT (object)' failed",
        true},
-      {"(org.norvex.Explorer:77): GLib-GIO-CRITICAL **: Error while sending AddMatch() message: cerrada\n", true},
-      {"(process:2): Gtk-CRITICAL **: gtk_widget_get_parent: assertion 'GTK_IS_WIDGET (widget)' failed\n", true},
-      {"(org.norvex.Explorer:77): Gtk-WARNING **: 10:00:00.000: Theme parser error\n", true},
-      {"SpiRegistry daemon is running with well-known name\n", false},
-  };
+      {"(process:2): Gtk-CRITICAL **: gtk_widget_get_parent: assertion 'GTK_IS_WIDGET (widget)' failed", true},
+      {"(org.norvex.Explorer:77): Gtk-WARNING **: 10:00:00.000: Theme parser error", true},
+      {"SpiRegistry daemon is running with well-known name", false},
+  });
   // clang-format on
   for (const auto& c : cases) EXPECT_EQ(!unexpected_warnings(c.printed).empty(), c.reported) << c.printed;
 }
