@@ -40,6 +40,16 @@ void PageLayer::hold(Gtk::Widget& question, bool alone) {
   hold_page_while_asked();
 }
 
+void PageLayer::show_bar(Gtk::Widget& bar) {
+  bar.set_halign(Gtk::Align::CENTER);
+  bar.set_valign(Gtk::Align::END);
+  bar.set_can_focus(in_sight_);
+  bar.set_visible(false);
+  add_overlay(bar);
+  questions_.push_back({&bar, false, false, true});
+  bring_up();
+}
+
 void PageLayer::answered(Gtk::Widget& question) {
   bool had_keyboard = has_focus_within(question);
   for (auto& held : questions_)
@@ -70,7 +80,7 @@ bool PageLayer::place(Gtk::Widget* question, Gdk::Rectangle& where) {
 
 Gtk::Widget* PageLayer::question() const {
   for (auto held = questions_.rbegin(); held != questions_.rend(); ++held)
-    if (held->widget->get_visible()) return held->widget;
+    if (held->widget->get_visible() && !held->bar) return held->widget;
   return nullptr;
 }
 

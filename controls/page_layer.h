@@ -25,7 +25,11 @@ class PageLayer : public Gtk::Overlay {
   // The question stays, to tell what follows from its answer, at the foot
   // of the page, which it no longer holds up.
   void answered(Gtk::Widget& question);
-  // The question comes off; the keyboard it had goes back to the page.
+  // A panel of the pane's own that asks nothing (the find in the page):
+  // at the foot of the page with the answered questions, holding nothing up.
+  void show_bar(Gtk::Widget& bar);
+  // The question or bar comes off; the keyboard it had goes back to the
+  // page, or to the question still up.
   void release(Gtk::Widget& question);
 
   // Raised as the first question begins to wait for its answer (true) and
@@ -34,7 +38,7 @@ class PageLayer : public Gtk::Overlay {
   sigc::signal<void(bool)>& signal_asking() { return asking_changed_; }
   bool asking() const { return asking_; }
 
-  // The question on top of those in sight, or nullptr.
+  // The question on top of those in sight, or nullptr; a bar is none.
   Gtk::Widget* question() const;
 
   // Whether the pane is in sight. Out of sight, neither its page nor its
@@ -57,6 +61,7 @@ class PageLayer : public Gtk::Overlay {
     Gtk::Widget* widget;
     bool waits;  // for its answer
     bool alone;
+    bool bar = false;
   };
   Gtk::Widget& page_;
   std::vector<Question> questions_;

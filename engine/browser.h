@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/download_offer.h"
+#include "engine/find_matches.h"
 
 namespace engine {
 
@@ -88,6 +89,30 @@ class DownloadQuestion {
   virtual void page_left() = 0;
 };
 
+// A find in the pane's page while the window side shows its bar, which the
+// user opened from the page's menu. The engine highlights the matches as
+// the text changes and keeps the bar until the user closes it or the pane
+// shows another page, and then takes it off the screen and discards it.
+class FindBar {
+ public:
+  // What the user asks of the find, for as long as the bar is shown.
+  struct Asks {
+    std::function<void(const std::string&)> find;  // the text as it is now
+    std::function<void()> next;
+    std::function<void()> previous;
+    std::function<void()> close;  // the engine discards the bar once this call has returned
+  };
+  using Show = std::function<std::unique_ptr<FindBar>(Asks asks)>;
+
+  virtual ~FindBar() = default;
+  // Where the find stands, each time that changes.
+  virtual void matches(const FindMatches& matches) = 0;
+  // The user asked for it again while it is shown.
+  virtual void again() = 0;
+  // Off the screen at once, the keyboard it had going back to the page.
+  virtual void withdraw() = 0;
+};
+
 // The browser control of one pane: what the program asks of the web engine.
 // The engine fetches, renders and keeps its own back-and-forward list; the
 // program drives it through these members and listens to NavigateComplete2.
@@ -141,6 +166,9 @@ class Browser {
   // is saved, and refuses every download while nobody asks.
   void set_downloads(DownloadQuestion::Show show) { show_download_ = std::move(show); }
 
+  // Who shows the find in the page. Without anyone the page's menu offers none.
+  void set_find_bar(FindBar::Show show) { show_find_bar_ = std::move(show); }
+
  protected:
   // For the engine behind the seam: its reports to the window side, and
   // what the window side set.
@@ -153,6 +181,7 @@ class Browser {
   const PageMessage::Show& page_messages() const { return show_page_message_; }
   const LoginRequest::Show& logins() const { return show_login_; }
   const DownloadQuestion::Show& downloads() const { return show_download_; }
+  const FindBar::Show& find_bar() const { return show_find_bar_; }
 
  private:
   NavigateComplete2Signal navigate_complete2_;
@@ -162,6 +191,7 @@ class Browser {
   PageMessage::Show show_page_message_;
   LoginRequest::Show show_login_;
   DownloadQuestion::Show show_download_;
+  FindBar::Show show_find_bar_;
 };
 
 }  // namespace engine

@@ -157,13 +157,14 @@ PaneContextMenu::PaneContextMenu(WebKitWebView* view, Hooks hooks)
       larger_(new_action("zoom-in", nullptr, G_CALLBACK(on_zoom), this)),
       smaller_(new_action("zoom-out", nullptr, G_CALLBACK(on_zoom), this)),
       normal_size_(new_action("zoom-normal", nullptr, G_CALLBACK(on_zoom), this)),
+      find_(new_action("find", nullptr, G_CALLBACK(on_find), this)),
       unavailable_(adopt(g_simple_action_new("unavailable", nullptr))) {
   g_simple_action_set_enabled(unavailable_.get(), false);
 }
 
 PaneContextMenu::~PaneContextMenu() {
   // An entry of a menu still on the screen may hold its action after the pane.
-  for (auto* action : {&other_pane_, &download_, &larger_, &smaller_, &normal_size_})
+  for (auto* action : {&other_pane_, &download_, &larger_, &smaller_, &normal_size_, &find_})
     g_signal_handlers_disconnect_by_data(action->get(), this);
 }
 
@@ -220,6 +221,8 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
     items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(larger_.get()), "Ampliar", nullptr));
     items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(smaller_.get()), "Reducir", nullptr));
     items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_.get()), "Tamaño normal", nullptr));
+    if (hooks_.find_offered && hooks_.find_offered())
+      items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(find_.get()), "Buscar en la página…", nullptr));
   }
   if (!items.empty() && webkit_context_menu_item_is_separator(items.back())) {
     drop(items.back());
@@ -256,6 +259,10 @@ void PaneContextMenu::on_zoom(GSimpleAction* action, GVariant*, gpointer data) {
     self->set_zoom(smaller_zoom(level));
   else
     self->set_zoom(1.0);
+}
+
+void PaneContextMenu::on_find(GSimpleAction*, GVariant*, gpointer data) {
+  static_cast<PaneContextMenu*>(data)->hooks_.find();
 }
 
 // The size holds for the site's pages the pane goes on to.

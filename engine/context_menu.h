@@ -26,6 +26,9 @@ class PaneContextMenu final : public PagePart {
     std::function<void(const std::string&)> open_in_other_pane;
     // The user asked to save what is at the address.
     std::function<void(const std::string&)> download;
+    // The find in the page, offered while find_offered() says so.
+    std::function<bool()> find_offered;
+    std::function<void()> find;
   };
   PaneContextMenu(WebKitWebView* view, Hooks hooks);
   ~PaneContextMenu() override;
@@ -41,6 +44,7 @@ class PaneContextMenu final : public PagePart {
   static void on_other_pane(GSimpleAction*, GVariant* link, gpointer data);
   static void on_download(GSimpleAction*, GVariant* uri, gpointer data);
   static void on_zoom(GSimpleAction* action, GVariant*, gpointer data);
+  static void on_find(GSimpleAction*, GVariant*, gpointer data);
   void set_zoom(double level);
 
   WebKitWebView* view_;
@@ -50,6 +54,7 @@ class PaneContextMenu final : public PagePart {
   GObjectPtr<GSimpleAction> larger_;
   GObjectPtr<GSimpleAction> smaller_;
   GObjectPtr<GSimpleAction> normal_size_;
+  GObjectPtr<GSimpleAction> find_;
   // Stands for an engine's entry that cannot be chosen where its state cannot
   // be carried over.
   GObjectPtr<GSimpleAction> unavailable_;

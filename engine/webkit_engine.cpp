@@ -20,6 +20,7 @@
 #include "engine/page_messages.h"
 #include "engine/pane_downloads.h"
 #include "engine/pane_file_chooser.h"
+#include "engine/pane_find.h"
 #include "engine/pane_logins.h"
 #include "engine/pane_new_windows.h"
 #include "engine/pane_printing.h"
@@ -142,12 +143,14 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         messages_(view(), page_messages(), [this] { carry_out(tracker_.script_holds_process()); }),
         context_menu_(view(), {[this] { return other_pane_offered(); },
                                [this](const std::string& uri) { emit_open_in_other_pane(uri); },
-                               [this](const std::string& uri) { downloads_.save_from_menu(uri); }}),
+                               [this](const std::string& uri) { downloads_.save_from_menu(uri); },
+                               [this] { return find_.offered(); }, [this] { find_.open(); }}),
         clicks_(view(), [this] { return in_sight(); }),
         printing_(view(), messages_, clicks_),
         file_chooser_(view(), clicks_),
         new_windows_(view(), downloads_),
-        selection_(view(), clicks_, [this] { return in_sight(); }) {
+        selection_(view(), clicks_, [this] { return in_sight(); }),
+        find_(view(), find_bar()) {
     g_signal_connect(view(), "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view(), "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
     g_signal_connect(view(), "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
@@ -460,8 +463,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   PaneFileChooser file_chooser_;
   PaneNewWindows new_windows_;
   PaneSelection selection_;
-  const std::array<PagePart*, 8> page_parts_{&messages_, &logins_,   &downloads_,    &context_menu_,
-                                             &clicks_,   &printing_, &file_chooser_, &selection_};
+  PaneFind find_;
+  const std::array<PagePart*, 9> page_parts_{&messages_, &logins_,       &downloads_, &context_menu_, &clicks_,
+                                             &printing_, &file_chooser_, &selection_, &find_};
 };
 
 }  // namespace

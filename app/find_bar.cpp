@@ -1,0 +1,88 @@
+#include "app/find_bar.h"
+
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+
+#include "controls/accessible.h"
+
+std::string matches_text(const engine::FindMatches& matches) {
+  using State = engine::FindMatches::State;
+  switch (matches.state()) {
+    case State::Unknown: return "";
+    case State::None: return "Sin coincidencias";
+    case State::At:
+      return std::to_string(matches.current()) + " de " + (matches.more() ? "más de " : "") +
+             std::to_string(matches.count());
+  }
+  return "";
+}
+
+namespace {
+
+// GTK 4.14 and later tell a screen reader what to say of a change, which
+// it says wherever the user is; before, a reader hears the count as the
+// status it is, when it looks. Looked up in the running toolkit.
+using Announce = void (*)(GtkAccessible*, const char*, int);
+Announce announcer() {
+  static const auto announce = reinterpret_cast<Announce>(dlsym(RTLD_DEFAULT, "gtk_accessible_announce"));
+  return announce;
+}
+constexpr int kPoliteAnnouncement = 1;  // GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM
+
+}  // namespace
+
+FindBar::FindBar(const std::string& name, Asks asks)
+    : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6), asks_(std::move(asks)) {
+  set_accessible_role(*this, GTK_ACCESSIBLE_ROLE_GROUP);
+  set_accessible_name(*this, name);
+  add_css_class("background");
+  add_css_class("frame");
+  add_css_class("pane-find");
+  set_margin(6);
+  Text.set_width_chars(24);
+  set_accessible_name(Text, "Buscar");
+  set_accessible_role(Count, GTK_ACCESSIBLE_ROLE_STATUS);
+  Count.set_width_chars(12);
+  Count.set_margin_start(6);
+  Count.set_margin_end(6);
+  for (auto* part : std::initializer_list<Gtk::Widget*>{&Text, &Previous, &Next, &Count, &Close}) {
+    part->set_valign(Gtk::Align::CENTER);
+    append(*part);
+  }
+
+  Text.signal_changed().connect([this] { asks_.find(Text.get_text().raw()); });
+  Text.signal_activate().connect([this] { asks_.next(); });
+  Next.signal_clicked().connect([this] { asks_.next(); });
+  Previous.signal_clicked().connect([this] { asks_.previous(); });
+  Close.signal_clicked().connect([this] { asks_.close(); });
+}
+
+engine::FindBar::Show FindBar::over(PageLayer& layer, const std::string& name, std::function<bool()> user_is_here) {
+  return [&layer, name, user_is_here = std::move(user_is_here)](Asks asks) -> std::unique_ptr<engine::FindBar> {
+    auto bar = std::make_unique<FindBar>(name, std::move(asks));
+    bool here = user_is_here();
+    layer.show_bar(*bar);
+    if (here) bar->Text.grab_focus();
+    return bar;
+  };
+}
+
+void FindBar::matches(const engine::FindMatches& matches) {
+  auto text = matches_text(matches);
+  if (Count.get_text().raw() == text) return;
+  Count.set_text(text);
+  say(text);
+}
+
+void FindBar::again() {
+  if (auto* layer = dynamic_cast<PageLayer*>(get_parent()); layer && layer->in_sight()) Text.grab_focus();
+}
+
+void FindBar::withdraw() {
+  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
+}
+
+void FindBar::say(const std::string& text) {
+  if (text.empty()) return;
+  if (auto announce = announcer()) announce(GTK_ACCESSIBLE(Count.gobj()), text.c_str(), kPoliteAnnouncement);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "controls/page_layer.h"
+#include "engine/browser.h"
+#include "engine/find_matches.h"
+
+// What the bar says of where the find stands: "3 de 12", "Sin
+// coincidencias", or nothing while there is nothing to say.
+std::string matches_text(const engine::FindMatches& matches);
+
+// The find in a pane's page, at the foot of that page: the text looked
+// for, the way to the previous and the next match, how many there are, and
+// "Cerrar". It holds nothing up, the page under it stays the user's, and it
+// takes the keyboard only as the user opens it in its pane. Enter in the
+// text goes to the next match.
+class FindBar : public Gtk::Box, public engine::FindBar {
+ public:
+  // Shows each find over the page of the layer, named for a screen reader
+  // as given; it takes the keyboard when user_is_here() says the user is in
+  // that pane.
+  static Show over(PageLayer& layer, const std::string& name, std::function<bool()> user_is_here);
+
+  FindBar(const std::string& name, Asks asks);
+  ~FindBar() override { withdraw(); }
+
+  void matches(const engine::FindMatches& matches) override;
+  void again() override;
+  void withdraw() override;
+
+  Gtk::Entry Text;
+  Gtk::Button Previous{"Anterior"};
+  Gtk::Button Next{"Siguiente"};
+  Gtk::Label Count;
+  Gtk::Button Close{"Cerrar"};
+
+ private:
+  // A screen reader says the count as it changes.
+  void say(const std::string& text);
+
+  Asks asks_;
+};

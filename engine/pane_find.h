@@ -1,0 +1,59 @@
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/browser.h"
+#include "engine/find_matches.h"
+#include "engine/page_part.h"
+
+namespace engine {
+
+// The find in a pane's page, in the bar whoever the window side set shows:
+// the matches highlighted as the text changes, the current one moved to
+// with the bar's buttons. It belongs to the page: the bar goes when the
+// pane shows another page, and with it the highlighting.
+class PaneFind final : public PagePart {
+ public:
+  PaneFind(WebKitWebView* view, const FindBar::Show& show);
+  ~PaneFind() override;
+  PaneFind(const PaneFind&) = delete;
+  PaneFind& operator=(const PaneFind&) = delete;
+
+  // Whether the page's menu offers the find.
+  bool offered() const { return bool(show_); }
+  // From the page's menu: the bar shows, or is asked for again.
+  void open();
+
+  void leave(bool now) override;
+  void page_shown(const std::string&) override { close(false); }
+  void process_ended() override { close(false); }
+
+ private:
+  void find(const std::string& text);
+  void move(bool forward);
+  void close(bool now);
+  void tell();
+  // The answer to the last of the engine's finds and counts asked for:
+  // those before it are of a text the user has since changed.
+  static bool last(int& asked) {
+    if (asked > 0) --asked;
+    return asked == 0;
+  }
+  static void on_found(WebKitFindController*, guint, gpointer data);
+  static void on_not_found(WebKitFindController*, gpointer data);
+  static void on_counted(WebKitFindController*, guint count, gpointer data);
+
+  WebKitFindController* controller_;  // the view's
+  const FindBar::Show& show_;
+  std::unique_ptr<FindBar> bar_;
+  std::string text_;
+  FindMatches matches_;
+  // Asked of the engine and not answered yet: they outlast a bar.
+  int finds_ = 0;
+  int counts_ = 0;
+};
+
+}  // namespace engine
