@@ -222,7 +222,8 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
     items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(smaller_.get()), "Reducir", nullptr));
     items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_.get()), "Tamaño normal", nullptr));
     if (hooks_.find_offered && hooks_.find_offered())
-      items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(find_.get()), "Buscar en la página…", nullptr));
+      items.push_back(
+          webkit_context_menu_item_new_from_gaction(G_ACTION(find_.get()), "Buscar en la página…", nullptr));
   }
   if (!items.empty() && webkit_context_menu_item_is_separator(items.back())) {
     drop(items.back());

@@ -16,9 +16,9 @@ class FindMatches {
   static constexpr unsigned kMost = 1000;
 
   enum class State {
-    Unknown,   // nothing looked for, or the engine has not answered yet
-    None,      // the text is not in the page
-    At,        // current() of count() matches
+    Unknown,  // nothing looked for, or the engine has not answered yet
+    None,     // the text is not in the page
+    At,       // current() of count() matches
   };
 
   // A new text is looked for.

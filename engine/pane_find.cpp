@@ -41,8 +41,9 @@ void PaneFind::find(const std::string& text) {
   } else {
     ++finds_;
     ++counts_;
-    webkit_find_controller_search(controller_, text.c_str(), kOptions, FindMatches::kMost);
+    // Counting first: the engine takes the highlighting off as it counts.
     webkit_find_controller_count_matches(controller_, text.c_str(), kOptions, FindMatches::kMost);
+    webkit_find_controller_search(controller_, text.c_str(), kOptions, FindMatches::kMost);
   }
   tell();
 }

@@ -43,8 +43,10 @@ void click_in(EnginePane& pane, int button, int x, int y) {
   click_window_at(pane.window_title(), button, x, y);
 }
 
-GtkPopoverMenu* shown_context_menu(EnginePane& pane) {
-  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(pane.view())); child;
+GtkPopoverMenu* shown_context_menu(EnginePane& pane) { return shown_context_menu(pane.view()); }
+
+GtkPopoverMenu* shown_context_menu(WebKitWebView* view) {
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(view)); child;
        child = gtk_widget_get_next_sibling(child))
     if (GTK_IS_POPOVER_MENU(child) && gtk_widget_get_visible(child)) return GTK_POPOVER_MENU(child);
   return nullptr;

@@ -77,8 +77,9 @@ class EnginesOwnMenu {
 // A real click of the mouse button, through the X server, at a point of the pane's window.
 void click_in(EnginePane& pane, int button, int x = 200, int y = 150);
 
-// The pane's context menu on the screen, if any.
+// The pane's context menu on the screen, if any; of a page's view anywhere.
 GtkPopoverMenu* shown_context_menu(EnginePane& pane);
+GtkPopoverMenu* shown_context_menu(WebKitWebView* view);
 // Right-clicks the pane at the point, as a user does, and waits for its
 // context menu on the screen; nullptr when none opens.
 GtkPopoverMenu* right_click(EnginePane& pane, int x = 200, int y = 150);

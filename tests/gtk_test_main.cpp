@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/download_panel.h"
+#include "app/find_bar.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
 #include "app/start_environment.h"
@@ -269,6 +270,7 @@ DownloadPanel* shown_download_panel() { return shown_on_screen<DownloadPanel>();
 LoginDialog* shown_login_dialog() { return shown_on_screen<LoginDialog>(); }
 
 PageDialog* shown_page_dialog() { return shown_on_screen<PageDialog>(); }
+FindBar* find_bar_over(Gtk::Widget& page) { return shown_in<FindBar>(page); }
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

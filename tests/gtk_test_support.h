@@ -103,6 +103,10 @@ class PageDialog;
 // A page's message over a page on screen, if any.
 PageDialog* shown_page_dialog();
 
+class FindBar;
+// The find bar over a pane's page (its layer), if any.
+FindBar* find_bar_over(Gtk::Widget& page);
+
 // Waits, bounded, until the question's acting button answers: it does not
 // for a moment after the question comes before the user.
 template <class Question>
