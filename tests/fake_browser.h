@@ -66,6 +66,16 @@ class FakeBrowser : public engine::Browser {
     if (auto found = offered_.find(id); found != offered_.end()) found->second->ended(end, saved_as);
   }
 
+  // The user chose the find in the page's menu, shown by whoever the
+  // window side set; nothing without anyone. What the bar asks goes to the log.
+  std::unique_ptr<engine::FindBar> user_finds() {
+    if (!find_bar()) return nullptr;
+    return find_bar()({[this](const std::string& text) { log_.push_back(name_ + ".find(" + text + ")"); },
+                       [this] { log_.push_back(name_ + ".find_next"); },
+                       [this] { log_.push_back(name_ + ".find_previous"); },
+                       [this] { log_.push_back(name_ + ".find_close"); }});
+  }
+
   std::string location;
   std::vector<std::string> navigated;
 

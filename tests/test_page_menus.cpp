@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/find_bar.h"
 #include "engine/webkit_engine.h"
 #include "tests/accessible_reader.h"
 #include "tests/engine_pane.h"
@@ -21,6 +22,8 @@ class PageMenusTest : public testing::Test {
   void SetUp() override {
     if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
     pane = std::make_unique<EnginePane>(engine);
+    // As the window offers the find in its pages.
+    pane->browser->set_find_bar(FindBar::over(pane->layer, "Buscar en la página", [] { return true; }));
   }
   void TearDown() override { pane.reset(); }
 
@@ -126,7 +129,7 @@ TEST_P(ContextMenuOf, SaysEveryEntryInSpanish) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pages, ContextMenuOf, testing::Values(
     MenuCase{"page", "<p>Texto de la página</p>", nullptr,
-             {"Atrás", "Adelante", "Detener", "Recargar", "Ampliar", "Reducir", "Tamaño normal"}},
+             {"Atrás", "Adelante", "Detener", "Recargar", "Ampliar", "Reducir", "Tamaño normal", "Buscar en la página…"}},
     MenuCase{"link", "<a href='/otra.html' style='position:fixed;left:0;top:0;width:100%;height:100%'>Enlace</a>", nullptr,
              {"Abrir enlace", "Descargar el archivo enlazado", "Copiar dirección del enlace"}},
     MenuCase{"image", "<img src='/imagen.svg' style='position:fixed;left:0;top:0;width:100%;height:100%'>",
