@@ -41,11 +41,12 @@ FindBar::FindBar(const std::string& name, Asks asks)
   set_margin(6);
   Text.set_width_chars(24);
   set_accessible_name(Text, "Buscar");
-  set_accessible_role(Count, GTK_ACCESSIBLE_ROLE_STATUS);
+  set_accessible_role(status_, GTK_ACCESSIBLE_ROLE_STATUS);
   Count.set_width_chars(12);
-  Count.set_margin_start(6);
-  Count.set_margin_end(6);
-  for (auto* part : std::initializer_list<Gtk::Widget*>{&Text, &Previous, &Next, &Count, &Close}) {
+  status_.set_margin_start(6);
+  status_.set_margin_end(6);
+  status_.append(Count);
+  for (auto* part : std::initializer_list<Gtk::Widget*>{&Text, &Previous, &Next, &status_, &Close}) {
     part->set_valign(Gtk::Align::CENTER);
     append(*part);
   }
@@ -71,6 +72,7 @@ void FindBar::matches(const engine::FindMatches& matches) {
   auto text = matches_text(matches);
   if (Count.get_text().raw() == text) return;
   Count.set_text(text);
+  set_accessible_name(status_, text);
   say(text);
 }
 
@@ -84,5 +86,5 @@ void FindBar::withdraw() {
 
 void FindBar::say(const std::string& text) {
   if (text.empty()) return;
-  if (auto announce = announcer()) announce(GTK_ACCESSIBLE(Count.gobj()), text.c_str(), kPoliteAnnouncement);
+  if (auto announce = announcer()) announce(GTK_ACCESSIBLE(status_.gobj()), text.c_str(), kPoliteAnnouncement);
 }

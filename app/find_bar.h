@@ -47,4 +47,5 @@ class FindBar : public Gtk::Box, public engine::FindBar {
   void say(const std::string& text);
 
   Asks asks_;
+  Gtk::Box status_;  // holds the count
 };

@@ -11,7 +11,6 @@ PaneFind::PaneFind(WebKitWebView* view, const FindBar::Show& show)
     : controller_(webkit_web_view_get_find_controller(view)), show_(show) {
   g_signal_connect(controller_, "found-text", G_CALLBACK(&PaneFind::on_found), this);
   g_signal_connect(controller_, "failed-to-find-text", G_CALLBACK(&PaneFind::on_not_found), this);
-  g_signal_connect(controller_, "counted-matches", G_CALLBACK(&PaneFind::on_counted), this);
 }
 
 PaneFind::~PaneFind() {
@@ -39,10 +38,10 @@ void PaneFind::find(const std::string& text) {
   if (text.empty()) {
     webkit_find_controller_search_finish(controller_);
   } else {
-    ++finds_;
-    ++counts_;
-    // Counting first: the engine takes the highlighting off as it counts.
-    webkit_find_controller_count_matches(controller_, text.c_str(), kOptions, FindMatches::kMost);
+    // The engine's answer counts the matches it highlights. Counting them
+    // apart would take the highlighting off again: on WebKitGTK 2.54 even
+    // when asked before the find.
+    finds_.push_back(true);
     webkit_find_controller_search(controller_, text.c_str(), kOptions, FindMatches::kMost);
   }
   tell();
@@ -50,7 +49,7 @@ void PaneFind::find(const std::string& text) {
 
 void PaneFind::move(bool forward) {
   if (!bar_ || matches_.state() != FindMatches::State::At) return;
-  ++finds_;
+  finds_.push_back(false);
   if (forward) {
     matches_.next();
     webkit_find_controller_search_next(controller_);
@@ -73,24 +72,26 @@ void PaneFind::tell() {
   if (bar_) bar_->matches(matches_);
 }
 
-void PaneFind::on_found(WebKitFindController*, guint, gpointer data) {
+PaneFind::Answer PaneFind::answer() {
+  if (finds_.empty()) return {false, false};
+  bool new_text = finds_.front();
+  finds_.pop_front();
+  return {new_text, finds_.empty() && bar_ && !text_.empty()};
+}
+
+void PaneFind::on_found(WebKitFindController*, guint count, gpointer data) {
   auto* self = static_cast<PaneFind*>(data);
-  if (!last(self->finds_) || !self->bar_ || self->text_.empty()) return;
+  auto answer = self->answer();
+  if (!answer.last) return;
+  if (answer.new_text) self->matches_.counted(count);
   self->matches_.found();
   self->tell();
 }
 
 void PaneFind::on_not_found(WebKitFindController*, gpointer data) {
   auto* self = static_cast<PaneFind*>(data);
-  if (!last(self->finds_) || !self->bar_ || self->text_.empty()) return;
+  if (!self->answer().last) return;
   self->matches_.not_found();
-  self->tell();
-}
-
-void PaneFind::on_counted(WebKitFindController*, guint count, gpointer data) {
-  auto* self = static_cast<PaneFind*>(data);
-  if (!last(self->counts_) || !self->bar_ || self->text_.empty()) return;
-  self->matches_.counted(count);
   self->tell();
 }
 

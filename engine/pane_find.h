@@ -2,6 +2,7 @@
 
 #include <webkit/webkit.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -38,22 +39,25 @@ class PaneFind final : public PagePart {
   void tell();
   // The answer to the last of the engine's finds and counts asked for:
   // those before it are of a text the user has since changed.
-  static bool last(int& asked) {
-    if (asked > 0) --asked;
-    return asked == 0;
-  }
+  // The engine's answer to the oldest find asked: whether that was a new
+  // text, whose answer counts the matches, and whether it is the last one
+  // asked, the others being of a text the user has since changed.
+  struct Answer {
+    bool new_text;
+    bool last;
+  };
+  Answer answer();
   static void on_found(WebKitFindController*, guint, gpointer data);
   static void on_not_found(WebKitFindController*, gpointer data);
-  static void on_counted(WebKitFindController*, guint count, gpointer data);
 
   WebKitFindController* controller_;  // the view's
   const FindBar::Show& show_;
   std::unique_ptr<FindBar> bar_;
   std::string text_;
   FindMatches matches_;
-  // Asked of the engine and not answered yet: they outlast a bar.
-  int finds_ = 0;
-  int counts_ = 0;
+  // The finds asked of the engine and not answered yet, a new text's as
+  // true: they outlast a bar.
+  std::deque<bool> finds_;
 };
 
 }  // namespace engine

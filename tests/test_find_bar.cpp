@@ -129,9 +129,9 @@ TEST_F(FindBarTest, WhatTheUserDoesInTheBarIsAskedOfItsOwnPane) {
   click(bar.Next);
   click(bar.Previous);
   click(bar.Close);
-  EXPECT_EQ(asked(), (std::vector<std::string>{"WebBrowser2.find(pal)", "WebBrowser2.find_next",
-                                               "WebBrowser2.find_next", "WebBrowser2.find_previous",
-                                               "WebBrowser2.find_close"}));
+  EXPECT_EQ(asked(),
+            (std::vector<std::string>{"WebBrowser2.find(pal)", "WebBrowser2.find_next", "WebBrowser2.find_next",
+                                      "WebBrowser2.find_previous", "WebBrowser2.find_close"}));
   engine::FindMatches matches;
   matches.searching();
   matches.found();

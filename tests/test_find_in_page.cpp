@@ -17,6 +17,7 @@
 
 #include "app/find_bar.h"
 #include "app/form1.h"
+#include "controls/accessible.h"
 #include "controls/focus.h"
 #include "tests/accessible_reader.h"
 #include "tests/engine_pane.h"
@@ -117,11 +118,12 @@ class FindInPageTest : public EngineWindowTest {
 
   // Where the page draws the element of that id, in the view's pixels.
   Box box_of(int pane, const std::string& id) {
-    auto text = script(*control(pane),
-                       "(() => { const r = document.getElementById('" + id +
-                           "').getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map(Math.round).join(' '); "
-                           "})()",
-                       kWait);
+    auto text =
+        script(*control(pane),
+               "(() => { const r = document.getElementById('" + id +
+                   "').getBoundingClientRect(); return [r.x, r.y, r.width, r.height].map(Math.round).join(' '); "
+                   "})()",
+               kWait);
     Box box{};
     std::istringstream(text) >> box.x >> box.y >> box.width >> box.height;
     return box;
@@ -129,6 +131,34 @@ class FindInPageTest : public EngineWindowTest {
 
   std::string window_;
 };
+
+// The role a reader hears for a named group of GTK's own, which changed
+// between its releases.
+std::string group_role() {
+  Gtk::Window probes;
+  Gtk::Box group;
+  set_accessible_role(group, GTK_ACCESSIBLE_ROLE_GROUP);
+  set_accessible_name(group, "Grupo de prueba");
+  probes.set_child(group);
+  probes.present();
+  run_main_loop_until([&] { return probes.get_mapped(); });
+  for (const auto& node : accessible_tree())
+    if (node.name == "Grupo de prueba") return node.role;
+  ADD_FAILURE() << "a named group is not read";
+  return "";
+}
+
+// A status that says the text: by its name (GTK 4.8) or by the text inside
+// it (GTK 4.18 names a status by nothing).
+bool status_says(const std::vector<AccessibleNode>& tree, const std::string& text) {
+  for (size_t i = 0; i < tree.size(); ++i) {
+    if (tree[i].role != role("STATUS_BAR")) continue;
+    if (tree[i].name == text) return true;
+    for (size_t j = i + 1; j < tree.size() && tree[j].depth > tree[i].depth; ++j)
+      if (tree[j].name == text) return true;
+  }
+  return false;
+}
 
 std::string count_of(FindBar& bar) { return bar.Count.get_text().raw(); }
 
@@ -148,9 +178,9 @@ TEST_F(FindInPageTest, ThePagesMenuOpensTheFindWhichCountsAsTheUserTypesAndGoesR
       if (node.role == role_name && node.name == name) return true;
     return false;
   };
-  EXPECT_TRUE(heard(role("PANEL"), "Buscar en la página del panel 1"));
+  EXPECT_TRUE(heard(group_role(), "Buscar en la página del panel 1"));
   EXPECT_TRUE(heard(role("TEXT"), "Buscar"));
-  EXPECT_TRUE(heard(role("STATUS_BAR"), "1 de 3"));
+  EXPECT_TRUE(status_says(tree, "1 de 3"));
   for (const char* button : {"Anterior", "Siguiente", "Cerrar"}) EXPECT_TRUE(heard(role("PUSH_BUTTON"), button));
 
   // Forward round the three and back to the first, then back to the last.
@@ -174,7 +204,7 @@ TEST_F(FindInPageTest, ThePagesMenuOpensTheFindWhichCountsAsTheUserTypesAndGoesR
   press("ctrl+a " + letters("ausente"));
   EXPECT_TRUE(counts(*find, "Sin coincidencias")) << count_of(*find);
   tree = accessible_tree();
-  EXPECT_TRUE(heard(role("STATUS_BAR"), "Sin coincidencias"));
+  EXPECT_TRUE(status_says(tree, "Sin coincidencias"));
 
   // Tab goes through every button; the count takes no keys.
   for (auto* next : std::initializer_list<Gtk::Widget*>{&find->Previous, &find->Next, &find->Close}) {
@@ -228,8 +258,8 @@ Rendering drawn_once(Gtk::Widget& page, const std::function<bool(const Rendering
   return *drawn;
 }
 
-// Every match on a colour, the current one on another colour than the
-// rest, and the highlighting gone with the bar. The match the find stood at
+// Every match but the current one on a colour, the current one apart, and
+// the highlighting gone with the bar. The match the find stood at
 // stays selected, as in any browser, for the user to copy.
 TEST_F(FindInPageTest, TheMatchesAreHighlightedInThePageTheCurrentOneApartUntilTheBarCloses) {
   std::vector<Box> words;
@@ -237,15 +267,15 @@ TEST_F(FindInPageTest, TheMatchesAreHighlightedInThePageTheCurrentOneApartUntilT
   const Box other = box_of(1, "c1");
   for (const auto& box : words) ASSERT_GT(box.width * box.height, 100);
   auto& page = form->WebBrowser1->widget();
-  // The matches as drawn: each on a colour, the one at `current` (0-based)
-  // on its own, the rest on one other.
+  // The matches as drawn: all but the one at `current` (0-based) on one
+  // colour, that one otherwise: selected (WebKitGTK 2.50) or as it was (2.54).
   auto at = [&](size_t current) {
     return [&words, current](const Rendering& drawn) {
       std::vector<Cover> covers;
       for (const auto& box : words) covers.push_back(cover(drawn, box));
       std::uint32_t rest = covers[(current + 1) % words.size()].colour;
       for (size_t i = 0; i < covers.size(); ++i)
-        if (!marked(covers[i]) || (i == current) != (covers[i].colour != rest)) return false;
+        if (i == current ? covers[i].colour == rest : !marked(covers[i]) || covers[i].colour != rest) return false;
       return true;
     };
   };
@@ -263,7 +293,7 @@ TEST_F(FindInPageTest, TheMatchesAreHighlightedInThePageTheCurrentOneApartUntilT
   press(letters("palabra"));
   ASSERT_TRUE(counts(*find, "1 de 3")) << count_of(*find);
   auto during = drawn_once(page, at(0));
-  for (size_t i = 0; i < words.size(); ++i)
+  for (size_t i : {1, 2})
     EXPECT_TRUE(marked(cover(during, words[i]))) << "word " << i + 1 << ": " << said(cover(during, words[i]));
   EXPECT_TRUE(at(0)(during)) << "the first is not apart: " << said(cover(during, words[0])) << ", "
                              << said(cover(during, words[1]));
@@ -282,7 +312,8 @@ TEST_F(FindInPageTest, TheMatchesAreHighlightedInThePageTheCurrentOneApartUntilT
     return plain(cover(drawn, words[0])) && plain(cover(drawn, words[2]));
   };
   auto after = drawn_once(page, unmarked);
-  for (size_t i : {0, 2}) EXPECT_TRUE(plain(cover(after, words[i]))) << "word " << i + 1 << ": " << said(cover(after, words[i]));
+  for (size_t i : {0, 2})
+    EXPECT_TRUE(plain(cover(after, words[i]))) << "word " << i + 1 << ": " << said(cover(after, words[i]));
   EXPECT_EQ(script(*form->WebBrowser1, "getSelection().toString()", kWait), "Palabra");
   EXPECT_TRUE(focus_reaches(page)) << "the keyboard did not go back to the page";
 }
