@@ -1,7 +1,31 @@
 #include "tests/engine_window.h"
 
 #include "controls/focus.h"
+#include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
+
+bool choose_in_page_menu(BrowserControl<engine::Browser>& control, const std::string& label) {
+  auto& page = control->widget();
+  if (!wait_for_frame(page)) return false;
+  auto point = middle_on_screen(page);
+  int x = point.x - page.get_width() / 2 + 40, y = point.y + page.get_height() / 2 - 40;
+  auto* view = view_of(*control);
+  xdotool({"mousemove", "--window", point.window, std::to_string(x), std::to_string(y), "click", "3"});
+  auto shown = [&] {
+    auto* menu = shown_context_menu(view);
+    return menu && gtk_widget_get_mapped(GTK_WIDGET(menu)) ? menu : nullptr;
+  };
+  run_main_loop_until([&] { return shown() != nullptr; }, kWait);
+  auto* menu = shown();
+  EXPECT_TRUE(menu) << "no menu opened";
+  auto* entry = menu ? menu_entry_labelled(GTK_WIDGET(menu), label) : nullptr;
+  EXPECT_TRUE(!menu || entry) << "no entry " << label;
+  if (!entry) return false;
+  click_with_pointer(*entry);
+  run_main_loop_until([&] { return !shown_context_menu(view); }, kWait);
+  EXPECT_FALSE(shown_context_menu(view)) << "the menu stayed open";
+  return !shown_context_menu(view);
+}
 
 void EngineWindowTest::TearDown() {
   form.reset();

@@ -21,6 +21,11 @@ struct PaneControls {
   engine::Browser& browser;
 };
 
+// A right click on a pane's page near its bottom left corner, where it shows
+// nothing but the page itself, and the entry with this label chosen in its
+// menu with a click; false, the failure added, where either is missing.
+bool choose_in_page_menu(BrowserControl<engine::Browser>& control, const std::string& entry);
+
 class EngineWindowTest : public testing::Test {
  protected:
   explicit EngineWindowTest(unsigned page_memory_limit_mib = 0) : engine(page_memory_limit_mib) {}

@@ -79,28 +79,10 @@ class FindInPageTest : public EngineWindowTest {
     return keys;
   }
 
-  // A right click on the pane's page, near its bottom left corner where it
-  // shows nothing but itself, and "Buscar en la página…" chosen in its menu.
+  // "Buscar en la página…" chosen in the menu of the pane's page.
   FindBar* choose_find(int pane) {
-    auto& page = control(pane)->widget();
-    if (!wait_for_frame(page)) return nullptr;
-    auto point = middle_on_screen(page);
-    int x = point.x - page.get_width() / 2 + 40, y = point.y + page.get_height() / 2 - 40;
-    auto* view = view_of(*control(pane));
-    xdotool({"mousemove", "--window", point.window, std::to_string(x), std::to_string(y), "click", "3"});
-    auto shown = [&] {
-      auto* menu = shown_context_menu(view);
-      return menu && gtk_widget_get_mapped(GTK_WIDGET(menu)) ? menu : nullptr;
-    };
-    run_main_loop_until([&] { return shown() != nullptr; }, kWait);
-    auto* menu = shown();
-    EXPECT_TRUE(menu) << "no menu opened";
-    if (!menu) return nullptr;
-    auto* entry = menu_entry_labelled(GTK_WIDGET(menu), kEntry);
-    EXPECT_TRUE(entry) << "no entry " << kEntry;
-    if (!entry) return nullptr;
-    click_with_pointer(*entry);
-    run_main_loop_until([&] { return bar(pane) && !shown_context_menu(view); }, kWait);
+    if (!choose_in_page_menu(control(pane), kEntry)) return nullptr;
+    run_main_loop_until([&] { return bar(pane) != nullptr; }, kWait);
     EXPECT_TRUE(bar(pane)) << "no find bar over pane " << pane;
     return bar(pane);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/download_panel.h"
+#include "app/find_bar.h"
 #include "app/form1.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
@@ -21,6 +22,7 @@
 #include "history/form4.h"
 #include "history/module1.h"
 #include "tests/accessible_reader.h"
+#include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/screen_reader.h"
@@ -115,6 +117,43 @@ class ScreenReaderTest : public testing::Test {
 };
 
 std::unique_ptr<ScreenReader> ScreenReaderTest::reader;
+
+// The find in a page, chosen from the page's menu: its box and buttons are
+// heard by their names, and the count as it changes where the running
+// toolkit announces it (GTK 4.14 on); before, it is the window's status,
+// read when the user asks for it.
+TEST_F(ScreenReaderTest, TheFindInAPageIsHeardWithTheCountAsItChanges) {
+  server.page("/buscar.html", "<title>Buscar</title><p>palabra uno</p><p>dos palabra</p><p>palabra tres</p>");
+  form->WebBrowser1->Navigate2(server.url("/buscar.html"));
+  run_main_loop_until([&] { return title_of(*form->WebBrowser1) == "Buscar" && !loading(*form->WebBrowser1); }, kWait);
+  auto said = enter("Norvex Explorer");
+  ASSERT_TRUE(choose_in_page_menu(form->WebBrowser1, "Buscar en la página…"));
+  auto* bar = find_bar_over(form->WebBrowser1.widget());
+  ASSERT_TRUE(bar);
+  run_main_loop_until([&] { return bar->Text.has_focus(); }, kWait);
+  xdotool({"type", "--delay", "60", "palabra"});
+  run_main_loop_until([&] { return bar->Count.get_text() == "1 de 3"; }, kWait);
+  ASSERT_EQ(bar->Count.get_text(), "1 de 3");
+  auto heard = reader->heard();
+  said.insert(said.end(), heard.begin(), heard.end());
+  std::vector<std::string> expected = {said_as("Buscar", "TEXT")};
+  press_until_heard({"Tab", "Tab"}, {said_as("Anterior", "PUSH_BUTTON"), said_as("Siguiente", "PUSH_BUTTON")}, said);
+  ASSERT_TRUE(bar->Next.has_focus());
+  heard = reader->after_keys("Return");
+  run_main_loop_until([&] { return bar->Count.get_text() == "2 de 3"; }, kWait);
+  auto more = reader->heard();
+  heard.insert(heard.end(), more.begin(), more.end());
+  said.insert(said.end(), heard.begin(), heard.end());
+  const bool announced = gtk_get_major_version() == 4 && gtk_get_minor_version() >= 14;
+  if (announced) {
+    expected.push_back("1 de 3");
+    expected.push_back("2 de 3");
+  }
+  expected.push_back(said_as("Anterior", "PUSH_BUTTON"));
+  expected.push_back(said_as("Siguiente", "PUSH_BUTTON"));
+  expect_heard(said, expected);
+  expect_no_type_names(said);
+}
 
 TEST_F(ScreenReaderTest, TabThroughTheMainWindowNamesEveryControlInSpanish) {
   auto said = enter("Norvex Explorer");
