@@ -39,10 +39,16 @@ FindBar::FindBar(const std::string& name, Asks asks)
   add_css_class("frame");
   add_css_class("pane-find");
   set_margin(6);
-  Text.set_width_chars(24);
+  // Narrow enough for a pane side by side with the other, at 481 pixels:
+  // there the box gives up width first, and the count wraps.
+  Text.set_width_chars(8);
+  Text.set_hexpand(true);
   set_accessible_name(Text, "Buscar");
   set_accessible_role(status_, GTK_ACCESSIBLE_ROLE_STATUS);
-  Count.set_width_chars(12);
+  Count.set_width_chars(6);
+  Count.set_max_width_chars(16);
+  Count.set_wrap(true);
+  Count.set_justify(Gtk::Justification::CENTER);
   status_.set_margin_start(6);
   status_.set_margin_end(6);
   status_.append(Count);

@@ -140,6 +140,31 @@ TEST_F(FindBarTest, WhatTheUserDoesInTheBarIsAskedOfItsOwnPane) {
   EXPECT_EQ(bar.Count.get_text(), "1 de 3");
 }
 
+// Side by side, where a pane is narrowest, each bar lies whole inside its
+// own pane, at its foot: it covers nothing of the other pane or the menu bar.
+TEST_F(FindBarTest, EachBarLiesWithinItsOwnPaneAtItsFoot) {
+  form->menu("MENU_DOS")->activate();
+  for (int pane : {1, 2}) {
+    SCOPED_TRACE(pane);
+    auto& bar = finds(pane);
+    engine::FindMatches matches;
+    matches.searching();
+    matches.found();
+    matches.counted(5000);  // the longest count it says
+    bar.matches(matches);
+    ASSERT_TRUE(wait_for_frame(bar));
+    auto& layer = control(pane).widget();
+    graphene_rect_t within, page;
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(bar.gobj()), GTK_WIDGET(form->gobj()), &within));
+    ASSERT_TRUE(gtk_widget_compute_bounds(GTK_WIDGET(layer.gobj()), GTK_WIDGET(form->gobj()), &page));
+    EXPECT_TRUE(graphene_rect_contains_rect(&page, &within))
+        << "bar " << within.origin.x << "," << within.origin.y << " " << within.size.width << "x" << within.size.height
+        << " page " << page.origin.x << "," << page.origin.y << " " << page.size.width << "x" << page.size.height;
+    EXPECT_NEAR(within.origin.y + within.size.height, page.origin.y + page.size.height, 12) << "not at the foot";
+    shown.reset();
+  }
+}
+
 // Tab within the bar stops on its box and its buttons, never on the count.
 TEST_F(FindBarTest, TabGoesThroughTheBoxAndTheButtons) {
   form->WebBrowser1->widget().grab_focus();
