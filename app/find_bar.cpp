@@ -64,12 +64,11 @@ FindBar::FindBar(const std::string& name, Asks asks)
   Close.signal_clicked().connect([this] { asks_.close(); });
 }
 
-engine::FindBar::Show FindBar::over(PageLayer& layer, const std::string& name, std::function<bool()> user_is_here) {
-  return [&layer, name, user_is_here = std::move(user_is_here)](Asks asks) -> std::unique_ptr<engine::FindBar> {
+engine::FindBar::Show FindBar::over(PageLayer& layer, const std::string& name) {
+  return [&layer, name](Asks asks) -> std::unique_ptr<engine::FindBar> {
     auto bar = std::make_unique<FindBar>(name, std::move(asks));
-    bool here = user_is_here();
     layer.show_bar(*bar);
-    if (here) bar->Text.grab_focus();
+    bar->again();
     return bar;
   };
 }

@@ -5,7 +5,6 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,14 +19,14 @@ std::string matches_text(const engine::FindMatches& matches);
 // The find in a pane's page, at the foot of that page: the text looked
 // for, the way to the previous and the next match, how many there are, and
 // "Cerrar". It holds nothing up, the page under it stays the user's, and it
-// takes the keyboard only as the user opens it in its pane. Enter in the
-// text goes to the next match.
+// takes the keyboard only as the user opens it there. Enter in the text goes
+// to the next match.
 class FindBar : public Gtk::Box, public engine::FindBar {
  public:
   // Shows each find over the page of the layer, named for a screen reader
-  // as given; it takes the keyboard when user_is_here() says the user is in
-  // that pane.
-  static Show over(PageLayer& layer, const std::string& name, std::function<bool()> user_is_here);
+  // as given. Only the user opens it, from the menu of that pane's page: it
+  // takes the keyboard, unless the pane is out of sight.
+  static Show over(PageLayer& layer, const std::string& name);
 
   FindBar(const std::string& name, Asks asks);
   ~FindBar() override { withdraw(); }

@@ -140,9 +140,10 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   WebBrowser1.widget().set_reader_name("Página del panel 1");
   WebBrowser2.widget().set_reader_name("Página del panel 2");
   // A page's questions and download offers show over its own page, marked
-  // on its pane's address box, and the find in it at its foot. They take
-  // the keyboard only from a user already on that page or its questions,
-  // never from the box or the buttons, and pane 2's only while it is in sight.
+  // on its pane's address box, and the find the user opens in it at its
+  // foot. A question takes the keyboard only from a user already on that
+  // page or its questions, never from the box or the buttons, and pane 2's
+  // only while it is in sight.
   for (auto [control, pane, number] :
        {std::tuple{&WebBrowser1, pane1_.get(), "1"}, std::tuple{&WebBrowser2, pane2_.get(), "2"}}) {
     client_.set_opaque(control->widget());
@@ -151,8 +152,7 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
     (*control)->set_page_messages(PageDialog::over(control->widget(), user_is_here));
     (*control)->set_logins(LoginDialog::over(control->widget(), user_is_here));
     (*control)->set_downloads(downloads_.over(control->widget(), user_is_here));
-    (*control)->set_find_bar(
-        FindBar::over(control->widget(), std::string("Buscar en la página del panel ") + number, user_is_here));
+    (*control)->set_find_bar(FindBar::over(control->widget(), std::string("Buscar en la página del panel ") + number));
     (*control)->set_in_sight([control] { return control->widget().in_sight(); });
   }
   show_questions_in_sight();

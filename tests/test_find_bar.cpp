@@ -85,17 +85,18 @@ struct FocusCase {
   bool takes_keyboard;
 };
 
+// The user opens the find from the menu of the pane's page: from there,
+// or by a reader's action, wherever the keyboard is.
 // clang-format off
 const FocusCase kFocusCases[] = {
-    {"pane 1's page",                "MENU_NORMAL", [](Form1& f) -> Gtk::Widget& { return f.WebBrowser1->widget(); }, 1, true},
-    {"pane 2's page",                "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.WebBrowser2->widget(); }, 2, true},
-    {"pane 1's box, pane 2 finding", "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Text1; },                 2, false},
-    {"pane 1's page, pane 2 finding", "MENU_DOS",   [](Form1& f) -> Gtk::Widget& { return f.WebBrowser1->widget(); }, 2, false},
-    {"pane 2's box, pane 2 unseen",  "MENU_NORMAL", [](Form1& f) -> Gtk::Widget& { return f.Text2; },                 2, false},
+    {"pane 1's page",               "MENU_NORMAL", [](Form1& f) -> Gtk::Widget& { return f.WebBrowser1->widget(); }, 1, true},
+    {"pane 2's page",               "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.WebBrowser2->widget(); }, 2, true},
+    {"pane 1's box",                "MENU_DOS",    [](Form1& f) -> Gtk::Widget& { return f.Text1; },                 1, true},
+    {"pane 2's box, pane 2 unseen", "MENU_NORMAL", [](Form1& f) -> Gtk::Widget& { return f.Text2; },                 2, false},
 };
 // clang-format on
 
-TEST_F(FindBarTest, TheBarLiesOverItsOwnPageHoldsNothingUpAndTakesOnlyItsPanesKeyboard) {
+TEST_F(FindBarTest, TheBarLiesOverItsOwnPageHoldsNothingUpAndTakesTheKeyboardWhereItIsSeen) {
   for (const auto& c : kFocusCases) {
     SCOPED_TRACE(c.where);
     form->menu(c.layout)->activate();

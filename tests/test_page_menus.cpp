@@ -23,7 +23,7 @@ class PageMenusTest : public testing::Test {
     if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
     pane = std::make_unique<EnginePane>(engine);
     // As the window offers the find in its pages.
-    pane->browser->set_find_bar(FindBar::over(pane->layer, "Buscar en la página", [] { return true; }));
+    pane->browser->set_find_bar(FindBar::over(pane->layer, "Buscar en la página"));
   }
   void TearDown() override { pane.reset(); }
 

@@ -13,6 +13,7 @@
 #include "app/form1.h"
 #include "app/login_dialog.h"
 #include "app/page_dialog.h"
+#include "controls/focus.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form5.h"
@@ -130,7 +131,8 @@ TEST_F(ScreenReaderTest, TheFindInAPageIsHeardWithTheCountAsItChanges) {
   ASSERT_TRUE(choose_in_page_menu(form->WebBrowser1, "Buscar en la página…"));
   auto* bar = find_bar_over(form->WebBrowser1.widget());
   ASSERT_TRUE(bar);
-  run_main_loop_until([&] { return bar->Text.has_focus(); }, kWait);
+  run_main_loop_until([&] { return has_focus_within(bar->Text); }, kWait);
+  ASSERT_TRUE(has_focus_within(bar->Text)) << "the find's box did not take the keyboard";
   xdotool({"type", "--delay", "60", "palabra"});
   run_main_loop_until([&] { return bar->Count.get_text() == "1 de 3"; }, kWait);
   ASSERT_EQ(bar->Count.get_text(), "1 de 3");
