@@ -22,11 +22,10 @@ bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\f\v") =
 }  // namespace
 
 std::string plain(std::string_view text) {
-  char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  g_autofree char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
   std::string kept;
   for (const char* c = valid; *c; c = g_utf8_next_char(c))
     if (!engine::turns_direction(g_utf8_get_char(c))) kept.append(c, static_cast<std::size_t>(g_utf8_next_char(c) - c));
-  g_free(valid);
   std::string folded;
   bool first = true;
   bool after_blank = false;

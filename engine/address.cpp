@@ -72,10 +72,8 @@ bool is_local_host(std::string_view host) {
 }
 
 std::string search_for(std::string_view typed) {
-  char* escaped = g_uri_escape_string(std::string(typed).c_str(), nullptr, FALSE);
-  std::string uri = std::string(kSearchPrefix) + escaped;
-  g_free(escaped);
-  return uri;
+  g_autofree char* escaped = g_uri_escape_string(std::string(typed).c_str(), nullptr, FALSE);
+  return std::string(kSearchPrefix) + escaped;
 }
 
 }  // namespace
@@ -131,25 +129,20 @@ std::size_t host_end(std::string_view uri) {
 }
 
 std::string host_of_address(const char* uri) {
-  std::string host;
-  if (GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
-    if (const char* name = g_uri_get_host(parsed)) host = name;
-    g_uri_unref(parsed);
-  }
-  return host;
+  g_autoptr(GUri) parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+  return host ? host : "";
 }
 
 std::string site_of_address(const char* uri) {
-  std::string site;
-  if (GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
-    const char* host = g_uri_get_host(parsed);
-    const char* scheme = g_uri_get_scheme(parsed);
-    int port = g_uri_get_port(parsed);
-    int usual = g_ascii_strcasecmp(scheme, "https") == 0 ? 443 : g_ascii_strcasecmp(scheme, "http") == 0 ? 80 : -1;
-    if (host) site = host;
-    if (host && port > 0 && port != usual) site += ":" + std::to_string(port);
-    g_uri_unref(parsed);
-  }
+  g_autoptr(GUri) parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+  if (!host) return "";
+  const char* scheme = g_uri_get_scheme(parsed);
+  int port = g_uri_get_port(parsed);
+  int usual = g_ascii_strcasecmp(scheme, "https") == 0 ? 443 : g_ascii_strcasecmp(scheme, "http") == 0 ? 80 : -1;
+  std::string site = host;
+  if (port > 0 && port != usual) site += ":" + std::to_string(port);
   return site;
 }
 

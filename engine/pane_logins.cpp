@@ -111,11 +111,10 @@ void PaneLogins::answer(const std::optional<LoginRequest::Login>& given) {
   auto shown = std::move(shown_);
   if (!given) refused_.insert(site_);
   if (auto request = release()) {
-    WebKitCredential* credential = given ? webkit_credential_new(given->user.c_str(), given->password.c_str(),
-                                                                 WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION)
-                                         : nullptr;
+    g_autoptr(WebKitCredential) credential = given ? webkit_credential_new(given->user.c_str(), given->password.c_str(),
+                                                                           WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION)
+                                                   : nullptr;
     webkit_authentication_request_authenticate(request.get(), credential);
-    if (credential) webkit_credential_free(credential);
   }
   discard(std::move(shown), false);
 }

@@ -16,7 +16,7 @@ bool turns_direction(char32_t c) {
 }
 
 std::string plain_line(std::string_view text) {
-  char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+  g_autofree char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
   std::string line;
   bool space = false;
   for (const char* c = valid; *c; c = g_utf8_next_char(c)) {
@@ -30,7 +30,6 @@ std::string plain_line(std::string_view text) {
     space = false;
     line.append(c, static_cast<std::size_t>(g_utf8_next_char(c) - c));
   }
-  g_free(valid);
   return line;
 }
 

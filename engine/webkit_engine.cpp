@@ -72,28 +72,24 @@ Problem problem_of(const GError* error) {
 // engine finds it safe, in punycode where it could pass for another. The rest
 // stays as the engine has it, so that the box's text loads the same page again.
 std::string for_display(const std::string& uri) {
-  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  g_autoptr(GUri) parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
   if (!parsed) return uri;
   std::string shown = uri;
   const char* host = g_uri_get_host(parsed);
   std::string readable_host = host ? host : "";
   if (g_str_has_prefix(readable_host.c_str(), "xn--") || readable_host.find(".xn--") != std::string::npos) {
-    if (char* readable = webkit_uri_for_display(("http://" + readable_host + "/").c_str())) {
+    if (g_autofree char* readable = webkit_uri_for_display(("http://" + readable_host + "/").c_str())) {
       std::string text = readable;
-      g_free(readable);
       if (text.starts_with("http://") && text.ends_with("/")) readable_host = text.substr(7, text.size() - 8);
     }
   }
   if (host && (g_uri_get_userinfo(parsed) || readable_host != host)) {
-    GUri* bare = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(parsed), nullptr, readable_host.c_str(),
-                             g_uri_get_port(parsed), g_uri_get_path(parsed), g_uri_get_query(parsed),
-                             g_uri_get_fragment(parsed));
-    char* text = g_uri_to_string(bare);
+    g_autoptr(GUri) bare = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(parsed), nullptr, readable_host.c_str(),
+                                       g_uri_get_port(parsed), g_uri_get_path(parsed), g_uri_get_query(parsed),
+                                       g_uri_get_fragment(parsed));
+    g_autofree char* text = g_uri_to_string(bare);
     shown = text;
-    g_free(text);
-    g_uri_unref(bare);
   }
-  g_uri_unref(parsed);
   return shown;
 }
 
@@ -103,12 +99,10 @@ std::string for_display(const std::string& uri) {
 // the build tree; or the prefix it was built for. Empty when none has it.
 std::string web_process_extensions() {
   std::vector<std::string> folders;
-  if (char* program = g_file_read_link("/proc/self/exe", nullptr)) {
-    char* folder = g_path_get_dirname(program);
+  if (g_autofree char* program = g_file_read_link("/proc/self/exe", nullptr)) {
+    g_autofree char* folder = g_path_get_dirname(program);
     folders.push_back(std::string(folder) + "/../" NORVEX_EXTENSIONS_SUBDIR);
     folders.push_back(std::string(folder) + "/" NORVEX_EXTENSIONS_SUBDIR);
-    g_free(folder);
-    g_free(program);
   }
   folders.push_back(NORVEX_EXTENSIONS_INSTALLED_DIR);
   for (const auto& folder : folders)
@@ -482,13 +476,12 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
   // (two idle pages looking every second took 1.6 % of a core, every 10 s
   // 0.3 %), and a page taking memory as fast as it can was ended at 2.6 GB
   // for a 1 GB limit.
-  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
   if (page_memory_limit_mib) webkit_memory_pressure_settings_set_memory_limit(memory, page_memory_limit_mib);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
   webkit_memory_pressure_settings_set_poll_interval(memory, 10.0);
   session_->context =
       adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr)));
-  webkit_memory_pressure_settings_free(memory);
   // Names the origin of a frame's messages, for every web process from the first.
   static const std::string extensions = web_process_extensions();
   if (!extensions.empty())
