@@ -162,7 +162,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   void Navigate2(const Glib::ustring& address) override {
     InCall call(*this);
-    logins_.user_loads();
+    user_loads();
     auto completed = complete_address(address.raw());
     if (completed.uri.empty())
       carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
@@ -179,17 +179,17 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   void GoBack() override {
     InCall call(*this);
-    logins_.user_loads();
+    user_loads();
     carry_out(tracker_.go_back(webkit_web_view_can_go_back(view())));
   }
   void GoForward() override {
     InCall call(*this);
-    logins_.user_loads();
+    user_loads();
     carry_out(tracker_.go_forward(webkit_web_view_can_go_forward(view())));
   }
   void Refresh() override {
     InCall call(*this);
-    logins_.user_loads();
+    user_loads();
     carry_out(tracker_.reload(uri()));
   }
   void Stop() override {
@@ -317,6 +317,10 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     ended_at_.clear();
     auto shown = uri();
     for (auto* part : page_parts_) part->page_shown(shown);
+  }
+
+  void user_loads() {
+    for (auto* part : page_parts_) part->user_loads();
   }
 
   void page_process_ended() {
