@@ -6,6 +6,7 @@
 
 #include "engine/address.h"
 #include "engine/downloads.h"
+#include "engine/engine_errors.h"
 
 namespace engine {
 namespace {

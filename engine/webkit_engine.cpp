@@ -15,6 +15,7 @@
 #include "controls/renderer.h"
 #include "engine/address.h"
 #include "engine/context_menu.h"
+#include "engine/engine_errors.h"
 #include "engine/gobject_ptr.h"
 #include "engine/navigation_tracker.h"
 #include "engine/page_messages.h"
@@ -32,38 +33,11 @@
 namespace engine {
 namespace {
 
-// How a load ended, when the pane made the address a download (`saved`)
-// or not. The engine reports the same interruption when a move of the page's
-// that the pane refused cancels the load under way: that is a cancel.
-NavigationTracker::End end_of(const GError* error, bool saved) {
-  using End = NavigationTracker::End;
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return End::Cancelled;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return End::Dropped;
-  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
-    return saved ? End::BecameDownload : End::Cancelled;
-  return End::Failed;
-}
-
 // A response the server marks to be saved rather than shown.
 bool is_attachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
   const char* disposition = headers ? soup_message_headers_get_one(headers, "Content-Disposition") : nullptr;
   return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
-}
-
-Problem problem_of(const GError* error) {
-  if (error->domain == G_RESOLVER_ERROR) return Problem::NoSuchHost;
-  if (error->domain == G_TLS_ERROR) return Problem::HandshakeFailed;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) return Problem::Refused;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return Problem::TimedOut;
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
-      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
-    return Problem::UnsupportedScheme;
-  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
-    return Problem::NotAllowed;
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
-    return Problem::NoSuchFile;
-  return Problem::OtherNetwork;
 }
 
 // The location as a user can trust it: without a name or password before the
@@ -355,7 +329,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     auto* self = static_cast<WebKitBrowser*>(data);
     bool saved = self->saving_ == uri;
     if (saved) self->saving_.clear();
-    self->carry_out(self->tracker_.failed(uri, end_of(error, saved), problem_of(error)));
+    self->carry_out(self->tracker_.failed(uri, load_end(error, saved), load_problem(error)));
     return TRUE;
   }
 
