@@ -134,16 +134,19 @@ std::string host_of_address(const char* uri) {
   return host ? host : "";
 }
 
+std::string site_name(std::string_view scheme, std::string_view host, int port) {
+  int usual = iequals(scheme, "https") ? 443 : iequals(scheme, "http") ? 80 : -1;
+  // An IPv6 host keeps its brackets, or its port would read as part of it.
+  std::string site = host.find(':') != std::string_view::npos && !host.starts_with('[') ? "[" + std::string(host) + "]"
+                                                                                        : std::string(host);
+  if (port > 0 && port != usual) site += ":" + std::to_string(port);
+  return site;
+}
+
 std::string site_of_address(const char* uri) {
   g_autoptr(GUri) parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
   const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
-  if (!host) return "";
-  const char* scheme = g_uri_get_scheme(parsed);
-  int port = g_uri_get_port(parsed);
-  int usual = g_ascii_strcasecmp(scheme, "https") == 0 ? 443 : g_ascii_strcasecmp(scheme, "http") == 0 ? 80 : -1;
-  std::string site = host;
-  if (port > 0 && port != usual) site += ":" + std::to_string(port);
-  return site;
+  return host ? site_name(g_uri_get_scheme(parsed), host, g_uri_get_port(parsed)) : "";
 }
 
 }  // namespace engine

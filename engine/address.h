@@ -52,8 +52,12 @@ std::size_t host_end(std::string_view uri);
 // no address.
 std::string host_of_address(const char* uri);
 
-// The host of an address with its port when that is not the usual one of
-// http or https, as a user names a site; empty when it has no host.
+// A site as a user names it: its host (an IPv6 one in brackets), with the
+// port unless that is the scheme's usual one (80 for http, 443 for https; none for the others, and
+// 0 or less is none given).
+std::string site_name(std::string_view scheme, std::string_view host, int port);
+
+// The site of an address, as site_name names it; empty when it has no host.
 std::string site_of_address(const char* uri);
 
 }  // namespace engine

@@ -137,4 +137,38 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddressHost, testing::Values(
     HostEnd{"",                                                        ""}));
 // clang-format on
 
+struct Site {
+  const char* uri;
+  const char* site;  // as a user names it
+};
+
+class AddressSite : public testing::TestWithParam<Site> {};
+
+TEST_P(AddressSite, NamesTheSiteAsAUserDoes) { EXPECT_EQ(engine::site_of_address(GetParam().uri), GetParam().site); }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressSite, testing::Values(
+    Site{"https://ejemplo.es/entrar",           "ejemplo.es"},
+    Site{"https://ejemplo.es:443/",             "ejemplo.es"},
+    Site{"https://ejemplo.es:80/",              "ejemplo.es:80"},
+    Site{"http://ejemplo.es:80/",               "ejemplo.es"},
+    Site{"HTTP://ejemplo.es:8080/",             "ejemplo.es:8080"},
+    Site{"http://usuario:clave@127.0.0.1:8001", "127.0.0.1:8001"},
+    Site{"http://[::1]:8080/",                  "[::1]:8080"},
+    Site{"ftp://ejemplo.es:21/",                "ejemplo.es:21"},
+    Site{"file:///etc/hostname",                ""},
+    Site{"about:blank",                         ""},
+    Site{"no es una dirección",                 ""}));
+// clang-format on
+
+// A login's site is named from the engine's parts of it, as an address's is.
+TEST(SiteName, IsTheHostWithAPortOtherThanTheSchemesUsualOne) {
+  EXPECT_EQ(engine::site_name("https", "ejemplo.es", 443), "ejemplo.es");
+  EXPECT_EQ(engine::site_name("http", "ejemplo.es", 0), "ejemplo.es");
+  EXPECT_EQ(engine::site_name("http", "ejemplo.es", 443), "ejemplo.es:443");
+  EXPECT_EQ(engine::site_name("https", "127.0.0.1", 8443), "127.0.0.1:8443");
+  EXPECT_EQ(engine::site_name("http", "::1", 8080), "[::1]:8080");
+  EXPECT_EQ(engine::site_name("http", "[::1]", 8080), "[::1]:8080");
+}
+
 }  // namespace
