@@ -116,6 +116,14 @@ std::optional<Problem> refusal(std::string_view uri, Asker asker) {
   return Problem::UnsupportedScheme;
 }
 
+std::optional<TypedRefusal> typed_refusal(std::string_view typed, const CompletedAddress& completed) {
+  if (completed.uri.empty()) return TypedRefusal{Problem::EmptyAddress, "about:blank", ""};
+  if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
+    return TypedRefusal{Problem::InvalidAddress, "about:blank", std::string(typed)};
+  if (auto problem = refusal(completed.uri, Asker::User)) return TypedRefusal{*problem, completed.uri, completed.uri};
+  return std::nullopt;
+}
+
 std::size_t host_end(std::string_view uri) {
   auto scheme = scheme_of(uri);
   if (scheme.empty() || uri.substr(scheme.size(), 3) != "://") return 0;

@@ -44,6 +44,19 @@ enum class Asker {
 // only to the web.
 std::optional<Problem> refusal(std::string_view uri, Asker asker);
 
+// Why a text the user typed is not loaded, once completed: the problem, the
+// address the pane then stands at, and the one its problem page names.
+struct TypedRefusal {
+  Problem problem;
+  std::string at;
+  std::string named;
+  friend bool operator==(const TypedRefusal&, const TypedRefusal&) = default;
+};
+// Nothing typed stands at a blank page; an address that is none (as the
+// engine reads one) names what was typed; one the user may not load names
+// itself.
+std::optional<TypedRefusal> typed_refusal(std::string_view typed, const CompletedAddress& completed);
+
 // Where the host of an address ends, in bytes (before its port, path, query
 // or fragment); 0 when it has none.
 std::size_t host_end(std::string_view uri);

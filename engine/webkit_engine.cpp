@@ -138,12 +138,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     InCall call(*this);
     user_loads();
     auto completed = complete_address(address.raw());
-    if (completed.uri.empty())
-      carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
-    else if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
-      carry_out(tracker_.refuse(Problem::InvalidAddress, "about:blank", address.raw()));
-    else if (auto problem = refusal(completed.uri, Asker::User))
-      carry_out(tracker_.refuse(*problem, completed.uri, completed.uri));
+    if (auto refused = typed_refusal(address.raw(), completed))
+      carry_out(tracker_.refuse(refused->problem, refused->at, refused->named));
     else {
       // What the user typed may be a file to save.
       downloads_.clicked(completed.uri);

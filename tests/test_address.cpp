@@ -171,4 +171,31 @@ TEST(SiteName, IsTheHostWithAPortOtherThanTheSchemesUsualOne) {
   EXPECT_EQ(engine::site_name("http", "[::1]", 8080), "[::1]:8080");
 }
 
+// What a typed text refuses, as the pane stands at and names it after.
+TEST(TypedRefusal, NamesWhatWasTypedOrTheAddress) {
+  struct Case {
+    const char* typed;
+    std::optional<engine::TypedRefusal> refused;
+  };
+  using engine::TypedRefusal;
+  // clang-format off
+  const Case cases[] = {
+      {"",                        TypedRefusal{Problem::EmptyAddress, "about:blank", ""}},
+      {"http://[::1",             TypedRefusal{Problem::InvalidAddress, "about:blank", "http://[::1"}},
+      {"http://ejemplo.es:99999", TypedRefusal{Problem::InvalidAddress, "about:blank", "http://ejemplo.es:99999"}},
+      {"javascript:alert(1)",     TypedRefusal{Problem::ScriptAddress, "javascript:alert(1)", "javascript:alert(1)"}},
+      {"ejemplo.es",              std::nullopt},
+      {"file:///etc/hostname",    std::nullopt},
+      {"data:text/plain,hola",    std::nullopt},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    auto refused = engine::typed_refusal(c.typed, engine::complete_address(c.typed));
+    EXPECT_EQ(refused.has_value(), c.refused.has_value()) << c.typed;
+    if (refused && c.refused) {
+      EXPECT_TRUE(*refused == *c.refused) << c.typed << " names " << refused->named;
+    }
+  }
+}
+
 }  // namespace
