@@ -136,6 +136,21 @@ std::size_t host_end(std::string_view uri) {
   return std::min(uri.find(':', host), end);
 }
 
+std::string address_for_display(const std::string& uri,
+                                const std::function<std::string(const std::string& host)>& readable) {
+  g_autoptr(GUri) parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+  if (!host) return uri;
+  std::string shown_host = host;
+  if (shown_host.starts_with("xn--") || shown_host.find(".xn--") != std::string::npos) shown_host = readable(host);
+  if (!g_uri_get_userinfo(parsed) && shown_host == host) return uri;
+  g_autoptr(GUri) bare =
+      g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(parsed), nullptr, shown_host.c_str(), g_uri_get_port(parsed),
+                  g_uri_get_path(parsed), g_uri_get_query(parsed), g_uri_get_fragment(parsed));
+  g_autofree char* text = g_uri_to_string(bare);
+  return text;
+}
+
 std::string host_of_address(const char* uri) {
   g_autoptr(GUri) parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
   const char* host = parsed ? g_uri_get_host(parsed) : nullptr;

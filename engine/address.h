@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,15 @@ std::optional<TypedRefusal> typed_refusal(std::string_view typed, const Complete
 // Where the host of an address ends, in bytes (before its port, path, query
 // or fragment); 0 when it has none.
 std::size_t host_end(std::string_view uri);
+
+// The location as a user can trust it: without a name or password before the
+// host, which would show a password or make "http://www.banco.es@127.0.0.1/"
+// read as the bank's, and with an international host name as `readable` gives
+// it (readable where the engine finds that safe, in punycode where it could
+// pass for another). The rest stays as the engine has it, so that the box's
+// text loads the same page again.
+std::string address_for_display(const std::string& uri,
+                                const std::function<std::string(const std::string& host)>& readable);
 
 // The host of an address, as the engine has it; empty when it has none or is
 // no address.

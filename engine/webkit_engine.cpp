@@ -40,31 +40,11 @@ bool is_attachment(WebKitURIResponse* response) {
   return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
-// The location as a user can trust it: without a name or password before the
-// host, which would show a password or make "http://www.banco.es@127.0.0.1/"
-// read as the bank's, and with an international host name readable where the
-// engine finds it safe, in punycode where it could pass for another. The rest
-// stays as the engine has it, so that the box's text loads the same page again.
-std::string for_display(const std::string& uri) {
-  g_autoptr(GUri) parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-  if (!parsed) return uri;
-  std::string shown = uri;
-  const char* host = g_uri_get_host(parsed);
-  std::string readable_host = host ? host : "";
-  if (g_str_has_prefix(readable_host.c_str(), "xn--") || readable_host.find(".xn--") != std::string::npos) {
-    if (g_autofree char* readable = webkit_uri_for_display(("http://" + readable_host + "/").c_str())) {
-      std::string text = readable;
-      if (text.starts_with("http://") && text.ends_with("/")) readable_host = text.substr(7, text.size() - 8);
-    }
-  }
-  if (host && (g_uri_get_userinfo(parsed) || readable_host != host)) {
-    g_autoptr(GUri) bare = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(parsed), nullptr, readable_host.c_str(),
-                                       g_uri_get_port(parsed), g_uri_get_path(parsed), g_uri_get_query(parsed),
-                                       g_uri_get_fragment(parsed));
-    g_autofree char* text = g_uri_to_string(bare);
-    shown = text;
-  }
-  return shown;
+// An international host name readable, where the engine finds that safe.
+std::string readable_host(const std::string& host) {
+  g_autofree char* readable = webkit_uri_for_display(("http://" + host + "/").c_str());
+  std::string text = readable ? readable : "";
+  return text.starts_with("http://") && text.ends_with("/") ? text.substr(7, text.size() - 8) : host;
 }
 
 // The folder of the program's web process extension, laid out under a prefix
@@ -166,7 +146,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     InCall call(*this);
     carry_out(tracker_.stop());
   }
-  Glib::ustring LocationURL() const override { return for_display(uri()); }
+  Glib::ustring LocationURL() const override { return address_for_display(uri(), readable_host); }
   Gtk::Widget& widget() override { return *widget_; }
 
  private:
@@ -260,8 +240,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     // was comes back once our page is there.
     bool ended = step.problem == Problem::Crashed || step.problem == Problem::OutOfMemory;
     if (in_place && ended) places_before_ = {step.uri, SessionState(webkit_web_view_get_session_state(view()))};
-    webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
-                                        step.uri.c_str(), in_place ? step.uri.c_str() : nullptr);
+    webkit_web_view_load_alternate_html(
+        view(), problem_page(step.problem, address_for_display(step.shown, readable_host)).c_str(), step.uri.c_str(),
+        in_place ? step.uri.c_str() : nullptr);
   }
 
   bool on_timer() {

@@ -198,4 +198,24 @@ TEST(TypedRefusal, NamesWhatWasTypedOrTheAddress) {
   }
 }
 
+// The location shown, with an engine that finds one international name safe.
+TEST(AddressForDisplay, DropsTheNameAndPasswordAndShowsANameTheEngineFindsSafe) {
+  auto readable = [](const std::string& host) { return host == "xn--bcher-kva.es" ? std::string("bücher.es") : host; };
+  // clang-format off
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://ejemplo.es/a?b=1#c",                      "https://ejemplo.es/a?b=1#c"},
+      {"http://www.banco.es@127.0.0.1:8001/entrar",       "http://127.0.0.1:8001/entrar"},
+      {"https://usuario:clave@ejemplo.es/",               "https://ejemplo.es/"},
+      {"https://xn--bcher-kva.es/libros?q=%C3%B1",        "https://bücher.es/libros?q=%C3%B1"},
+      {"https://tienda.xn--bcher-kva.es/",                "https://tienda.xn--bcher-kva.es/"},
+      {"https://xn--pple-43d.com/",                       "https://xn--pple-43d.com/"},
+      {"http://[::1]:8080/",                              "http://[::1]:8080/"},
+      {"about:blank",                                     "about:blank"},
+      {"file:///tmp/a%20b.txt",                           "file:///tmp/a%20b.txt"},
+      {"no es una dirección",                             "no es una dirección"},
+  };
+  // clang-format on
+  for (const auto& [uri, shown] : cases) EXPECT_EQ(engine::address_for_display(uri, readable), shown) << uri;
+}
+
 }  // namespace
