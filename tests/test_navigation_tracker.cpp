@@ -26,6 +26,7 @@ std::string describe(const Steps& steps) {
   for (const auto& step : steps) {
     if (!text.empty()) text += " · ";
     switch (step.kind) {
+      case Kind::Refuse: text += "refuse"; break;
       case Kind::Load: text += "Load " + step.uri; break;
       case Kind::GoBack: text += "Back"; break;
       case Kind::GoForward: text += "Forward"; break;
@@ -95,10 +96,10 @@ Event Refuse(Problem p, std::string at, std::string naming) {
 }
 Event Policy(std::string target, bool gesture = false, bool redirect = false) {
   return [=](NavigationTracker& t) {
-    Steps steps;
-    bool allowed = t.allow(target, gesture, redirect, steps);
-    auto rest = carried(t, steps);
-    return std::string(allowed ? "allow" : "refuse") + (rest.empty() ? "" : " · " + rest);
+    auto steps = t.allow(target, gesture, redirect);
+    auto said = carried(t, steps);
+    if (NavigationTracker::refuses(steps)) return said;
+    return "allow" + (said.empty() ? "" : " · " + said);
   };
 }
 Event Started() {
@@ -589,9 +590,8 @@ class Walk {
 
   void page_moves(bool gesture) {
     auto target = some_address();
-    Steps steps;
-    bool allowed = tracker_.allow(target, gesture, false, steps);
-    if (allowed) {
+    auto steps = tracker_.allow(target, gesture, false);
+    if (!NavigationTracker::refuses(steps)) {
       start(target);
     } else if (inflight_) {
       // A refused move still cancels the load under way.
@@ -643,9 +643,8 @@ class Walk {
     int load = begin(target);
     queue_.push_back([this, target, load] {
       if (!still(load)) return;
-      Steps steps;
-      bool allowed = tracker_.allow(target, false, false, steps);
-      if (allowed)
+      auto steps = tracker_.allow(target, false, false);
+      if (!NavigationTracker::refuses(steps))
         outcome(target, load);
       else
         inflight_.reset();
@@ -689,6 +688,7 @@ class Walk {
         EXPECT_TRUE(answers_) << history_ << ": a request sent to a process that no longer answers";
       }
       switch (step.kind) {
+        case Kind::Refuse: break;
         case Kind::Load: request(step.uri, true); break;
         case Kind::GoBack:
         case Kind::GoForward:
@@ -769,36 +769,27 @@ Steps tell(NavigationTracker& tracker, const std::vector<std::string>& event) {
   auto flag = [&](size_t i) { return text(i) == "1"; };
   auto number = [&](size_t i) { return std::stoi(text(i)); };
   const auto& name = event[0];
-  Steps steps;
   if (name == "load") return tracker.load(text(1), text(2));
   if (name == "back") return tracker.go_back(flag(1));
   if (name == "forward") return tracker.go_forward(flag(1));
   if (name == "reload") return tracker.reload(text(1));
   if (name == "stop") return tracker.stop();
   if (name == "refuse") return tracker.refuse(static_cast<Problem>(number(1)), text(2), text(3));
+  if (name == "allow") return tracker.allow(text(1), flag(2), flag(3));
+  if (name == "committed") return tracker.committed(text(1));
+  if (name == "moved") return tracker.moved_within_page(text(1), flag(2));
+  if (name == "failed") return tracker.failed(text(1), static_cast<End>(number(2)), static_cast<Problem>(number(3)));
+  if (name == "process_ended") return tracker.process_ended(flag(1), text(2));
+  if (name == "process_answers") return tracker.process_answers(flag(1));
+  if (name == "timer") return tracker.timer_fired();
+  if (name == "held") return tracker.script_holds_process();
   if (name == "made")
     tracker.made(text(1), flag(2));
   else if (name == "started")
     tracker.main_load_started();
-  else if (name == "allow")
-    tracker.allow(text(1), flag(2), flag(3), steps);
-  else if (name == "committed")
-    return tracker.committed(text(1));
-  else if (name == "moved")
-    return tracker.moved_within_page(text(1), flag(2));
-  else if (name == "failed")
-    return tracker.failed(text(1), static_cast<End>(number(2)), static_cast<Problem>(number(3)));
-  else if (name == "process_ended")
-    return tracker.process_ended(flag(1), text(2));
-  else if (name == "process_answers")
-    return tracker.process_answers(flag(1));
-  else if (name == "timer")
-    return tracker.timer_fired();
-  else if (name == "held")
-    return tracker.script_holds_process();
   else
     ADD_FAILURE() << "no such event";
-  return steps;
+  return {};
 }
 
 // Whatever order the engine sends its events in, every commit is answered
