@@ -30,6 +30,46 @@ const char* flag(bool value) { return value ? "1" : "0"; }
 
 }  // namespace
 
+// A problem or an end left unnamed would stand in no trace: the build stops.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+
+std::string_view name_of(Problem problem) {
+  switch (problem) {
+    case Problem::EmptyAddress: return "EmptyAddress";
+    case Problem::InvalidAddress: return "InvalidAddress";
+    case Problem::NoSuchHost: return "NoSuchHost";
+    case Problem::Refused: return "Refused";
+    case Problem::TimedOut: return "TimedOut";
+    case Problem::Certificate: return "Certificate";
+    case Problem::HandshakeFailed: return "HandshakeFailed";
+    case Problem::UnsupportedScheme: return "UnsupportedScheme";
+    case Problem::ScriptAddress: return "ScriptAddress";
+    case Problem::LocalFile: return "LocalFile";
+    case Problem::DataAddress: return "DataAddress";
+    case Problem::NotAllowed: return "NotAllowed";
+    case Problem::NoSuchFile: return "NoSuchFile";
+    case Problem::LoginNotOffered: return "LoginNotOffered";
+    case Problem::OtherNetwork: return "OtherNetwork";
+    case Problem::Crashed: return "Crashed";
+    case Problem::OutOfMemory: return "OutOfMemory";
+  }
+  return {};
+}
+
+std::string_view name_of(NavigationTracker::End end) {
+  using End = NavigationTracker::End;
+  switch (end) {
+    case End::Cancelled: return "Cancelled";
+    case End::Dropped: return "Dropped";
+    case End::BecameDownload: return "BecameDownload";
+    case End::Failed: return "Failed";
+  }
+  return {};
+}
+
+#pragma GCC diagnostic pop
+
 void NavigationTracker::note(std::initializer_list<std::string_view> event) const {
   if (g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, kTraceDomain)) return;
   std::string line = std::to_string(reinterpret_cast<uintptr_t>(this));
@@ -73,7 +113,7 @@ Steps NavigationTracker::stop() {
 }
 
 Steps NavigationTracker::refuse(Problem problem, const std::string& location, const std::string& shown) {
-  note({"refuse", std::to_string(int(problem)), location, shown});
+  note({"refuse", name_of(problem), location, shown});
   return show_problem(problem, location, shown, false);
 }
 
@@ -225,7 +265,7 @@ Steps NavigationTracker::moved_within_page(const std::string& location, bool loa
 bool NavigationTracker::ours(const std::string& uri) const { return !outstanding() || uri == try_.target; }
 
 Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem) {
-  note({"failed", uri, std::to_string(int(end)), std::to_string(int(problem))});
+  note({"failed", uri, name_of(end), name_of(problem)});
   auto from = !try_.target.empty() ? try_.target : !main_frame_loading_.empty() ? main_frame_loading_ : reported_;
   if (uri == main_frame_loading_) main_frame_loading_.clear();
   // A load cancelled late, such as one whose redirect was refused for our

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -211,5 +212,17 @@ class NavigationTracker {
   std::string main_frame_loading_;         // the main frame's load under way, until it commits or fails
   std::string reported_;                   // the location last reported
 };
+
+// The names the tracker's log, and so a trace, gives the problems and the
+// ends of loads: a trace reads the same in whatever order they are declared.
+std::string_view name_of(Problem problem);
+std::string_view name_of(NavigationTracker::End end);
+// The one of that name, if any (their values run from 0 without a gap).
+template <class Enum>
+std::optional<Enum> named(std::string_view name) {
+  for (int i = 0; !name_of(Enum(i)).empty(); ++i)
+    if (name_of(Enum(i)) == name) return Enum(i);
+  return std::nullopt;
+}
 
 }  // namespace engine
