@@ -181,6 +181,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   void carry_out(const NavigationTracker::Steps& steps) {
     for (const auto& step : steps) {
       switch (step.kind) {
+        case Step::Kind::Refuse: break;  // on_decide_policy answers it
         case Step::Kind::Load:
         case Step::Kind::GoBack:
         case Step::Kind::GoForward:
@@ -330,7 +331,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // The main frame loads from the site, or the user's own request, which the
   // engine may not yet have said it started, goes there.
   bool page_loads_from(const std::string& site) const {
-    return site == site_of_address(tracker_.main_load().c_str()) ||
+    return site == site_of_address(tracker_.main_frame_loading().c_str()) ||
            (tracker_.outstanding() && site == site_of_address(tracker_.target().c_str()));
   }
 
@@ -356,11 +357,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     // Of every frame: a click in any of them may ask for a file to save, and
     // so may the server's redirect of the user's own request.
     if (gesture || (redirect && self->tracker_.outstanding())) self->downloads_.clicked(target);
-    NavigationTracker::Steps steps;
-    bool allowed = self->tracker_.allow(target, gesture, redirect, steps);
-    if (!allowed) webkit_policy_decision_ignore(decision);
+    auto steps = self->tracker_.allow(target, gesture, redirect);
+    bool refused = NavigationTracker::refuses(steps);
+    if (refused) webkit_policy_decision_ignore(decision);
     self->carry_out(steps);
-    return !allowed;
+    return refused;
   }
 
   // A page the engine cannot show (an archive, a program, a type it does not
