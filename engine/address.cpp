@@ -116,10 +116,14 @@ std::optional<Problem> refusal(std::string_view uri, Asker asker) {
   return Problem::UnsupportedScheme;
 }
 
+bool blank_in_place_of(std::string_view location, std::string_view target) {
+  return location == kBlankAddress && target != kBlankAddress;
+}
+
 std::optional<TypedRefusal> typed_refusal(std::string_view typed, const CompletedAddress& completed) {
-  if (completed.uri.empty()) return TypedRefusal{Problem::EmptyAddress, "about:blank", ""};
+  if (completed.uri.empty()) return TypedRefusal{Problem::EmptyAddress, kBlankAddress, ""};
   if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
-    return TypedRefusal{Problem::InvalidAddress, "about:blank", std::string(typed)};
+    return TypedRefusal{Problem::InvalidAddress, kBlankAddress, std::string(typed)};
   if (auto problem = refusal(completed.uri, Asker::User)) return TypedRefusal{*problem, completed.uri, completed.uri};
   return std::nullopt;
 }

@@ -13,6 +13,15 @@ namespace engine {
 // The bare host name of the search engine's home page that both panes start on.
 inline constexpr char kStartAddress[] = "www.google.com";
 
+// The blank page: where a refused typed address leaves the pane, and what
+// the engine shows in place of an address it will not fetch.
+inline constexpr char kBlankAddress[] = "about:blank";
+
+// Whether the engine, showing `location` for a load of `target`, refused
+// it: a blank page in place of the address (a port kept for other services),
+// of which it says nothing else.
+bool blank_in_place_of(std::string_view location, std::string_view target);
+
 // What a pane loads for a text typed in its address box.
 struct CompletedAddress {
   std::string uri;       // what to load first

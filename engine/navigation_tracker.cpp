@@ -19,8 +19,6 @@ void append(Steps& steps, Steps more) {
   steps.insert(steps.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
-constexpr char kBlank[] = "about:blank";
-
 // Each event a tracker is told goes, with G_MESSAGES_DEBUG naming this
 // domain, to the log as one line: the tracker, the event, its arguments,
 // tab-separated. The engine's real orders are recorded so (tests/traces).
@@ -229,9 +227,7 @@ Steps NavigationTracker::committed(const std::string& location) {
   // first, while the engine already names the request's target as the
   // location: only a commit after the engine took up the request answers it.
   bool reached = state_ == State::Started && location == try_.target;
-  // The engine puts a blank page in place of an address it will not fetch
-  // (a port kept for other services), and says nothing else of it.
-  if (state_ == State::Started && !problem && location == kBlank && try_.target != kBlank) {
+  if (state_ == State::Started && !problem && blank_in_place_of(location, try_.target)) {
     auto refused = try_.target;
     return show_problem(Problem::NotAllowed, refused, refused, true);
   }
@@ -319,8 +315,8 @@ Steps NavigationTracker::process_ended(bool out_of_memory, const std::string& lo
   // Ended by us for the user's request, which is already on its way.
   if (std::exchange(replacing_process_, false)) return {};
   answers_ = true;
-  return show_problem(out_of_memory ? Problem::OutOfMemory : Problem::Crashed, location.empty() ? kBlank : location,
-                      location, !location.empty());
+  return show_problem(out_of_memory ? Problem::OutOfMemory : Problem::Crashed,
+                      location.empty() ? kBlankAddress : location, location, !location.empty());
 }
 
 Steps NavigationTracker::process_answers(bool answers) {
