@@ -22,7 +22,7 @@
 #include "controls/dialog_frame.h"
 #include "controls/pictures.h"
 #include "controls/twip_canvas.h"
-#include "engine/address.h"
+#include "engine/rules/address.h"
 #include "engine/browser.h"
 
 class Form2;

@@ -2,7 +2,7 @@
 
 #include "app/page_dialog.h"
 #include "controls/accessible.h"
-#include "engine/plain_text.h"
+#include "engine/rules/plain_text.h"
 
 LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered)
     : AnswerPanel("Iniciar sesión", std::move(answered)) {

@@ -7,7 +7,7 @@
 
 #include "controls/accessible.h"
 
-#include "engine/plain_text.h"
+#include "engine/rules/plain_text.h"
 
 std::string readable(std::string_view text, long max) {
   if (g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) <= max) return std::string(text);

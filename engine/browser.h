@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/download_offer.h"
+#include "engine/rules/download_offer.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/download_offer.h"
-#include "engine/navigation_tracker.h"
-#include "engine/problem_page.h"
+#include "engine/rules/download_offer.h"
+#include "engine/rules/navigation_tracker.h"
+#include "engine/rules/problem_page.h"
 
 typedef struct _GError GError;
 

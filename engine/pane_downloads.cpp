@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "engine/address.h"
-#include "engine/downloads.h"
+#include "engine/rules/address.h"
+#include "engine/rules/downloads.h"
 #include "engine/engine_errors.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 #include "engine/shown_question.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/downloads.h"
+#include "engine/rules/downloads.h"
 
 namespace {
 

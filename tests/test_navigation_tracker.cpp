@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/navigation_tracker.h"
+#include "engine/rules/navigation_tracker.h"
 
 namespace {
 

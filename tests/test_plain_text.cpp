@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/plain_text.h"
+#include "engine/rules/plain_text.h"
 
 namespace {
 

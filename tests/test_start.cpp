@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/spanish.h"
-#include "engine/address.h"
+#include "engine/rules/address.h"
 #include "engine/gobject_ptr.h"
 #include "tests/gtk_test_support.h"
 #include "tests/processes.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/problem_page.h"
+#include "engine/rules/problem_page.h"
 
 namespace engine {
 

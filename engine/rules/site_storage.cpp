@@ -1,4 +1,4 @@
-#include "engine/site_storage.h"
+#include "engine/rules/site_storage.h"
 
 #include <fcntl.h>
 #include <ftw.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/problem_page.h"
+#include "engine/rules/problem_page.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/navigation_tracker.h"
+#include "engine/rules/navigation_tracker.h"
 
 #include <glib.h>
 
@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 
 namespace engine {
 

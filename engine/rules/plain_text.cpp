@@ -1,4 +1,4 @@
-#include "engine/plain_text.h"
+#include "engine/rules/plain_text.h"
 
 #include <glib.h>
 

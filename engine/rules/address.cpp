@@ -1,4 +1,4 @@
-#include "engine/address.h"
+#include "engine/rules/address.h"
 
 #include <glib.h>
 

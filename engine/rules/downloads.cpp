@@ -1,4 +1,4 @@
-#include "engine/downloads.h"
+#include "engine/rules/downloads.h"
 
 #include <string>
 
