@@ -4,9 +4,9 @@
 
 #include <set>
 
+#include "engine/engine_errors.h"
 #include "engine/rules/address.h"
 #include "engine/rules/downloads.h"
-#include "engine/engine_errors.h"
 
 namespace engine {
 namespace {

@@ -13,11 +13,9 @@
 #include <vector>
 
 #include "controls/renderer.h"
-#include "engine/rules/address.h"
 #include "engine/context_menu.h"
 #include "engine/engine_errors.h"
 #include "engine/gobject_ptr.h"
-#include "engine/rules/navigation_tracker.h"
 #include "engine/page_messages.h"
 #include "engine/pane_downloads.h"
 #include "engine/pane_file_chooser.h"
@@ -26,6 +24,8 @@
 #include "engine/pane_printing.h"
 #include "engine/pane_selection.h"
 #include "engine/pane_view.h"
+#include "engine/rules/address.h"
+#include "engine/rules/navigation_tracker.h"
 #include "engine/rules/problem_page.h"
 #include "engine/rules/site_storage.h"
 #include "engine/user_clicks.h"

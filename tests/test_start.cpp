@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "app/spanish.h"
-#include "engine/rules/address.h"
 #include "engine/gobject_ptr.h"
+#include "engine/rules/address.h"
 #include "tests/gtk_test_support.h"
 #include "tests/processes.h"
 
