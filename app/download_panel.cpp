@@ -7,7 +7,7 @@
 
 #include "app/answer_panel.h"
 #include "controls/accessible.h"
-#include "engine/plain_text.h"
+#include "engine/rules/plain_text.h"
 
 std::string size_text(std::uint64_t bytes) {
   if (bytes < 1000) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");

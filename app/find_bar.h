@@ -10,7 +10,7 @@
 
 #include "controls/page_layer.h"
 #include "engine/browser.h"
-#include "engine/find_matches.h"
+#include "engine/rules/find_matches.h"
 
 // What the bar says of where the find stands: "3 de 12", "Sin
 // coincidencias", or nothing while there is nothing to say.

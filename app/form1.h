@@ -22,8 +22,8 @@
 #include "controls/dialog_frame.h"
 #include "controls/pictures.h"
 #include "controls/twip_canvas.h"
-#include "engine/address.h"
 #include "engine/browser.h"
+#include "engine/rules/address.h"
 
 class Form2;
 class Form3;

@@ -1,15 +1,14 @@
 #include "app/login_dialog.h"
 
-#include "app/page_dialog.h"
 #include "controls/accessible.h"
-#include "engine/plain_text.h"
+#include "engine/rules/plain_text.h"
 
 LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered)
     : AnswerPanel("Iniciar sesión", std::move(answered)) {
   Site.set_text("El sitio " + engine::plain_line(site) + " pide un nombre de usuario y una contraseña.");
   Site.add_css_class("heading");
   auto said = engine::plain_line(realm);
-  Realm.set_text("El sitio dice: «" + readable(said, kMaxRealm) + "»");
+  Realm.set_text("El sitio dice: «" + engine::readable(said, kMaxRealm) + "»");
   Realm.set_visible(!said.empty());
   NotEncrypted.set_visible(!encrypted);
   Refused.set_visible(retry);

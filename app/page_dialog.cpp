@@ -1,50 +1,12 @@
 #include "app/page_dialog.h"
 
-#include <glib.h>
 #include <gtk/gtk.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/scrollbar.h>
 
 #include "controls/accessible.h"
 
-#include "engine/plain_text.h"
-
-std::string readable(std::string_view text, long max) {
-  if (g_utf8_strlen(text.data(), static_cast<gssize>(text.size())) <= max) return std::string(text);
-  const char* end = g_utf8_offset_to_pointer(text.data(), max);
-  return std::string(text.data(), end) + "…";
-}
-
-namespace {
-
-bool blank(std::string_view line) { return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos; }
-
-}  // namespace
-
-std::string plain(std::string_view text) {
-  char* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  std::string kept;
-  for (const char* c = valid; *c; c = g_utf8_next_char(c))
-    if (!engine::turns_direction(g_utf8_get_char(c))) kept.append(c, static_cast<std::size_t>(g_utf8_next_char(c) - c));
-  g_free(valid);
-  std::string folded;
-  bool first = true;
-  bool after_blank = false;
-  std::string_view rest = kept;
-  for (bool more = true; more;) {
-    auto end = rest.find('\n');
-    more = end != std::string_view::npos;
-    auto line = rest.substr(0, end);
-    if (more) rest.remove_prefix(end + 1);
-    bool is_blank = blank(line);
-    if (is_blank && after_blank) continue;
-    if (!first) folded.push_back('\n');
-    folded.append(is_blank ? std::string_view() : line);
-    first = false;
-    after_blank = is_blank;
-  }
-  return folded;
-}
+#include "engine/rules/plain_text.h"
 
 PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
                        bool offer_silence, Answered answered)
@@ -53,7 +15,7 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
   wrap(Site);
   Site.add_css_class("heading");
   Message.set_text(kind == Kind::LeavePage ? "Puede que no se guarden los cambios que haya hecho."
-                                           : plain(readable(message, kMaxMessage)));
+                                           : engine::plain(engine::readable(message, kMaxMessage)));
   wrap(Message);
   Message.set_selectable(true);
   // Its text can be selected with the mouse, but the keyboard passes it by:
@@ -68,7 +30,7 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
   scroller_.set_propagate_natural_height(true);
   scroller_.set_max_content_height(kMaxMessageHeight);
   read_scroll_bar_while_it_scrolls();
-  Text.set_text(readable(default_text, kMaxMessage));
+  Text.set_text(engine::readable(default_text, kMaxMessage));
   // A screen reader names the prompt's box by what the page asks.
   gtk_accessible_update_relation(GTK_ACCESSIBLE(Text.gobj()), GTK_ACCESSIBLE_RELATION_LABELLED_BY, Message.gobj(),
                                  nullptr, -1);

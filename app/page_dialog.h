@@ -12,15 +12,6 @@
 #include "app/answer_panel.h"
 #include "engine/browser.h"
 
-// At most max characters of a page's text, cut between whole characters, so
-// that a page cannot freeze the program with a huge one.
-std::string readable(std::string_view text, long max);
-
-// A page's text as it is shown: runs of blank lines fold into one, and the
-// characters that would turn the direction of what follows are left out, so
-// the text says only what it says.
-std::string plain(std::string_view text);
-
 // A page's alert, confirm, prompt or "leave this page?" question, answered
 // while the program goes on.
 class PageDialog : public AnswerPanel<engine::PageMessage, engine::PageMessage::Answer> {

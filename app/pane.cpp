@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 #include "history/module1.h"
 
 BackForward after_click(PaneClick click, BackForward now) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <glibmm/main.h>
 #include <gtkmm/window.h>
 
 #include <memory>
+
+#include "controls/idle_delete.h"
 
 // A dialog window of which at most one exists: opening creates it when
 // needed and otherwise brings the open one forward unchanged; closing it
@@ -30,9 +31,8 @@ class SingleInstance {
 
  private:
   void discard() {
-    // The window is still inside its own hide signal: destroy it once that returns.
-    auto* closed = dialog_.release();
-    Glib::signal_idle().connect_once([closed] { delete closed; });
+    // The window is still inside its own hide signal.
+    delete_when_idle(std::move(dialog_));
   }
 
   std::unique_ptr<Dialog> dialog_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/environment.h"
-#include "engine/site_storage.h"
+#include "engine/rules/site_storage.h"
 
 // Sets everything the program puts into its environment, at once: first
 // what the caller gives (a test run's own folders), then the language, how

@@ -5,8 +5,15 @@ set(CPACK_PACKAGE_NAME norvex-explorer)
 set(CPACK_PACKAGE_VENDOR "Norvex")
 set(CPACK_PACKAGE_CONTACT "Norvex Developer <dev@norvex.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-pane web browser with a Spanish interface")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Norvex Explorer shows one web page, or two side by side, each pane with its own address box and buttons.")
+# The lines of the long description, each under 80 characters as Debian asks.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Norvex Explorer is a small web browser whose window holds two complete"
+  "browser panes, each with its own address box and its buttons to go, go"
+  "back and forward, refresh and stop. It shows one pane, or both side by side"
+  "so that two pages can be watched at once."
+  "It keeps a history of the addresses typed during the run, and lets the"
+  "window be dressed with a background picture, a colour and a title banner."
+  "Its interface is in Spanish.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/download_offer.h"
-#include "engine/find_matches.h"
+#include "engine/rules/download_offer.h"
+#include "engine/rules/find_matches.h"
 
 namespace engine {
 

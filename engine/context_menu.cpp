@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/address.h"
-#include "engine/page_zoom.h"
+#include "engine/rules/address.h"
+#include "engine/rules/page_zoom.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 #include "engine/shown_question.h"
 #include "engine/web_process/frame_messages.h"
 

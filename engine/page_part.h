@@ -10,6 +10,9 @@ namespace engine {
 class PagePart {
  public:
   virtual ~PagePart() = default;
+  // The user asks the pane for a page (typed, back, forward or again): what
+  // the page's sites were refused may be asked once more.
+  virtual void user_loads() {}
   // The pane leaves its page, or goes (now): whatever waits on the page is
   // answered as leaving answers it.
   virtual void leave(bool /*now*/) {}

@@ -4,8 +4,9 @@
 
 #include <set>
 
-#include "engine/address.h"
-#include "engine/downloads.h"
+#include "engine/engine_errors.h"
+#include "engine/rules/address.h"
+#include "engine/rules/downloads.h"
 
 namespace engine {
 namespace {

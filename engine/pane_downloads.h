@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/browser.h"
-#include "engine/download_tracker.h"
 #include "engine/gobject_ptr.h"
 #include "engine/page_part.h"
+#include "engine/rules/download_tracker.h"
 
 namespace engine {
 

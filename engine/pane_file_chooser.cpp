@@ -51,10 +51,7 @@ void PaneFileChooser::on_response(GtkNativeDialog*, int response, gpointer data)
     auto files = adopt(gtk_file_chooser_get_files(GTK_FILE_CHOOSER(self->chooser_.get())));
     for (guint i = 0; i < g_list_model_get_n_items(files.get()); ++i) {
       auto file = adopt(G_FILE(g_list_model_get_item(files.get(), i)));
-      if (char* path = g_file_get_path(file.get())) {
-        paths.emplace_back(path);
-        g_free(path);
-      }
+      if (g_autofree char* path = g_file_get_path(file.get())) paths.emplace_back(path);
     }
   }
   if (paths.empty()) {

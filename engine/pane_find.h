@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/browser.h"
-#include "engine/find_matches.h"
 #include "engine/page_part.h"
+#include "engine/rules/find_matches.h"
 
 namespace engine {
 

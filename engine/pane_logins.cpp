@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/rules/address.h"
 #include "engine/shown_question.h"
 
 namespace engine {
@@ -22,23 +23,18 @@ bool asks_for_password(WebKitAuthenticationScheme scheme) {
   }
 }
 
-// The site asking for a login as the user knows it: its host, with the port
-// unless it is the scheme's usual one; and whether it is reached over https.
+// The site asking for a login as the user knows it, and whether it is
+// reached over https.
 struct LoginSite {
   std::string site;
   bool encrypted = false;
 };
 LoginSite login_site_of(WebKitAuthenticationRequest* request) {
-  LoginSite asking;
-  WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
+  g_autoptr(WebKitSecurityOrigin) origin = webkit_authentication_request_get_security_origin(request);
   const char* protocol = webkit_security_origin_get_protocol(origin);
-  asking.encrypted = protocol && std::string_view(protocol) == "https";
-  webkit_security_origin_unref(origin);
   const char* host = webkit_authentication_request_get_host(request);
-  asking.site = host ? host : "";
-  guint port = webkit_authentication_request_get_port(request);
-  if (port && port != (asking.encrypted ? 443u : 80u)) asking.site += ":" + std::to_string(port);
-  return asking;
+  return {site_name(protocol ? protocol : "", host ? host : "", int(webkit_authentication_request_get_port(request))),
+          protocol && std::string_view(protocol) == "https"};
 }
 
 // The engine may tell of a part of the new page asking before it tells that
@@ -111,11 +107,10 @@ void PaneLogins::answer(const std::optional<LoginRequest::Login>& given) {
   auto shown = std::move(shown_);
   if (!given) refused_.insert(site_);
   if (auto request = release()) {
-    WebKitCredential* credential = given ? webkit_credential_new(given->user.c_str(), given->password.c_str(),
-                                                                 WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION)
-                                         : nullptr;
+    g_autoptr(WebKitCredential) credential = given ? webkit_credential_new(given->user.c_str(), given->password.c_str(),
+                                                                           WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION)
+                                                   : nullptr;
     webkit_authentication_request_authenticate(request.get(), credential);
-    if (credential) webkit_credential_free(credential);
   }
   discard(std::move(shown), false);
 }

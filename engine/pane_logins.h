@@ -38,8 +38,8 @@ class PaneLogins final : public PagePart {
   PaneLogins(const PaneLogins&) = delete;
   PaneLogins& operator=(const PaneLogins&) = delete;
 
-  // The user loads a page: every site may ask again.
-  void user_loads() { refused_.clear(); }
+  // Every site may ask again.
+  void user_loads() override { refused_.clear(); }
   // The pane leaves the page, or goes (now) while a site asks: the load the
   // login was for ends there.
   void leave(bool now) override;

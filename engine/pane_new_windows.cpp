@@ -1,6 +1,6 @@
 #include "engine/pane_new_windows.h"
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 
 namespace engine {
 

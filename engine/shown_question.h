@@ -1,8 +1,8 @@
 #pragma once
 
-#include <glibmm/main.h>
-
 #include <memory>
+
+#include "controls/idle_delete.h"
 
 namespace engine {
 
@@ -11,9 +11,8 @@ namespace engine {
 template <typename Shown>
 void discard(std::unique_ptr<Shown> shown, bool now) {
   if (!shown || now) return;
-  auto* closed = shown.release();
-  closed->withdraw();
-  Glib::signal_idle().connect_once([closed] { delete closed; });
+  shown->withdraw();
+  delete_when_idle(std::move(shown));
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/user_asked.h"
+#include "engine/rules/user_asked.h"
 
 namespace engine {
 namespace {

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "controls/renderer.h"
-#include "engine/address.h"
 #include "engine/context_menu.h"
+#include "engine/engine_errors.h"
 #include "engine/gobject_ptr.h"
-#include "engine/navigation_tracker.h"
 #include "engine/page_messages.h"
 #include "engine/pane_downloads.h"
 #include "engine/pane_file_chooser.h"
@@ -26,24 +25,14 @@
 #include "engine/pane_printing.h"
 #include "engine/pane_selection.h"
 #include "engine/pane_view.h"
-#include "engine/problem_page.h"
-#include "engine/site_storage.h"
+#include "engine/rules/address.h"
+#include "engine/rules/navigation_tracker.h"
+#include "engine/rules/problem_page.h"
+#include "engine/rules/site_storage.h"
 #include "engine/user_clicks.h"
 
 namespace engine {
 namespace {
-
-// How a load ended, when the pane made the address a download (`saved`)
-// or not. The engine reports the same interruption when a move of the page's
-// that the pane refused cancels the load under way: that is a cancel.
-NavigationTracker::End end_of(const GError* error, bool saved) {
-  using End = NavigationTracker::End;
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return End::Cancelled;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return End::Dropped;
-  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
-    return saved ? End::BecameDownload : End::Cancelled;
-  return End::Failed;
-}
 
 // A response the server marks to be saved rather than shown.
 bool is_attachment(WebKitURIResponse* response) {
@@ -52,50 +41,11 @@ bool is_attachment(WebKitURIResponse* response) {
   return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
-Problem problem_of(const GError* error) {
-  if (error->domain == G_RESOLVER_ERROR) return Problem::NoSuchHost;
-  if (error->domain == G_TLS_ERROR) return Problem::HandshakeFailed;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) return Problem::Refused;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) return Problem::TimedOut;
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL) ||
-      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI))
-    return Problem::UnsupportedScheme;
-  if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT))
-    return Problem::NotAllowed;
-  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST))
-    return Problem::NoSuchFile;
-  return Problem::OtherNetwork;
-}
-
-// The location as a user can trust it: without a name or password before the
-// host, which would show a password or make "http://www.banco.es@127.0.0.1/"
-// read as the bank's, and with an international host name readable where the
-// engine finds it safe, in punycode where it could pass for another. The rest
-// stays as the engine has it, so that the box's text loads the same page again.
-std::string for_display(const std::string& uri) {
-  GUri* parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-  if (!parsed) return uri;
-  std::string shown = uri;
-  const char* host = g_uri_get_host(parsed);
-  std::string readable_host = host ? host : "";
-  if (g_str_has_prefix(readable_host.c_str(), "xn--") || readable_host.find(".xn--") != std::string::npos) {
-    if (char* readable = webkit_uri_for_display(("http://" + readable_host + "/").c_str())) {
-      std::string text = readable;
-      g_free(readable);
-      if (text.starts_with("http://") && text.ends_with("/")) readable_host = text.substr(7, text.size() - 8);
-    }
-  }
-  if (host && (g_uri_get_userinfo(parsed) || readable_host != host)) {
-    GUri* bare = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(parsed), nullptr, readable_host.c_str(),
-                             g_uri_get_port(parsed), g_uri_get_path(parsed), g_uri_get_query(parsed),
-                             g_uri_get_fragment(parsed));
-    char* text = g_uri_to_string(bare);
-    shown = text;
-    g_free(text);
-    g_uri_unref(bare);
-  }
-  g_uri_unref(parsed);
-  return shown;
+// An international host name readable, where the engine finds that safe.
+std::string readable_host(const std::string& host) {
+  g_autofree char* readable = webkit_uri_for_display(("http://" + host + "/").c_str());
+  std::string text = readable ? readable : "";
+  return text.starts_with("http://") && text.ends_with("/") ? text.substr(7, text.size() - 8) : host;
 }
 
 // The folder of the program's web process extension, laid out under a prefix
@@ -104,12 +54,10 @@ std::string for_display(const std::string& uri) {
 // the build tree; or the prefix it was built for. Empty when none has it.
 std::string web_process_extensions() {
   std::vector<std::string> folders;
-  if (char* program = g_file_read_link("/proc/self/exe", nullptr)) {
-    char* folder = g_path_get_dirname(program);
+  if (g_autofree char* program = g_file_read_link("/proc/self/exe", nullptr)) {
+    g_autofree char* folder = g_path_get_dirname(program);
     folders.push_back(std::string(folder) + "/../" NORVEX_EXTENSIONS_SUBDIR);
     folders.push_back(std::string(folder) + "/" NORVEX_EXTENSIONS_SUBDIR);
-    g_free(folder);
-    g_free(program);
   }
   folders.push_back(NORVEX_EXTENSIONS_INSTALLED_DIR);
   for (const auto& folder : folders)
@@ -171,14 +119,10 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 
   void Navigate2(const Glib::ustring& address) override {
     InCall call(*this);
-    logins_.user_loads();
+    user_loads();
     auto completed = complete_address(address.raw());
-    if (completed.uri.empty())
-      carry_out(tracker_.refuse(Problem::EmptyAddress, "about:blank", ""));
-    else if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
-      carry_out(tracker_.refuse(Problem::InvalidAddress, "about:blank", address.raw()));
-    else if (auto problem = refusal(completed.uri, Asker::User))
-      carry_out(tracker_.refuse(*problem, completed.uri, completed.uri));
+    if (auto refused = typed_refusal(address.raw(), completed))
+      carry_out(tracker_.refuse(refused->problem, refused->at, refused->named));
     else {
       // What the user typed may be a file to save.
       downloads_.clicked(completed.uri);
@@ -188,24 +132,24 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   }
   void GoBack() override {
     InCall call(*this);
-    logins_.user_loads();
+    user_loads();
     carry_out(tracker_.go_back(webkit_web_view_can_go_back(view())));
   }
   void GoForward() override {
     InCall call(*this);
-    logins_.user_loads();
+    user_loads();
     carry_out(tracker_.go_forward(webkit_web_view_can_go_forward(view())));
   }
   void Refresh() override {
     InCall call(*this);
-    logins_.user_loads();
+    user_loads();
     carry_out(tracker_.reload(uri()));
   }
   void Stop() override {
     InCall call(*this);
     carry_out(tracker_.stop());
   }
-  Glib::ustring LocationURL() const override { return for_display(uri()); }
+  Glib::ustring LocationURL() const override { return address_for_display(uri(), readable_host); }
   Gtk::Widget& widget() override { return *widget_; }
 
  private:
@@ -240,6 +184,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   void carry_out(const NavigationTracker::Steps& steps) {
     for (const auto& step : steps) {
       switch (step.kind) {
+        case Step::Kind::Refuse: break;  // on_decide_policy answers it
         case Step::Kind::Load:
         case Step::Kind::GoBack:
         case Step::Kind::GoForward:
@@ -299,8 +244,9 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     // was comes back once our page is there.
     bool ended = step.problem == Problem::Crashed || step.problem == Problem::OutOfMemory;
     if (in_place && ended) places_before_ = {step.uri, SessionState(webkit_web_view_get_session_state(view()))};
-    webkit_web_view_load_alternate_html(view(), problem_page(step.problem, for_display(step.shown)).c_str(),
-                                        step.uri.c_str(), in_place ? step.uri.c_str() : nullptr);
+    webkit_web_view_load_alternate_html(
+        view(), problem_page(step.problem, address_for_display(step.shown, readable_host)).c_str(), step.uri.c_str(),
+        in_place ? step.uri.c_str() : nullptr);
   }
 
   bool on_timer() {
@@ -326,6 +272,10 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     ended_at_.clear();
     auto shown = uri();
     for (auto* part : page_parts_) part->page_shown(shown);
+  }
+
+  void user_loads() {
+    for (auto* part : page_parts_) part->user_loads();
   }
 
   void page_process_ended() {
@@ -360,7 +310,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     auto* self = static_cast<WebKitBrowser*>(data);
     bool saved = self->saving_ == uri;
     if (saved) self->saving_.clear();
-    self->carry_out(self->tracker_.failed(uri, end_of(error, saved), problem_of(error)));
+    self->carry_out(self->tracker_.failed(uri, load_end(error, saved), load_problem(error)));
     return TRUE;
   }
 
@@ -384,7 +334,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
   // The main frame loads from the site, or the user's own request, which the
   // engine may not yet have said it started, goes there.
   bool page_loads_from(const std::string& site) const {
-    return site == site_of_address(tracker_.main_load().c_str()) ||
+    return site == site_of_address(tracker_.main_frame_loading().c_str()) ||
            (tracker_.outstanding() && site == site_of_address(tracker_.target().c_str()));
   }
 
@@ -410,11 +360,11 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
     // Of every frame: a click in any of them may ask for a file to save, and
     // so may the server's redirect of the user's own request.
     if (gesture || (redirect && self->tracker_.outstanding())) self->downloads_.clicked(target);
-    NavigationTracker::Steps steps;
-    bool allowed = self->tracker_.allow(target, gesture, redirect, steps);
-    if (!allowed) webkit_policy_decision_ignore(decision);
+    auto steps = self->tracker_.allow(target, gesture, redirect);
+    bool refused = NavigationTracker::refuses(steps);
+    if (refused) webkit_policy_decision_ignore(decision);
     self->carry_out(steps);
-    return !allowed;
+    return refused;
   }
 
   // A page the engine cannot show (an archive, a program, a type it does not
@@ -486,13 +436,12 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
   // (two idle pages looking every second took 1.6 % of a core, every 10 s
   // 0.3 %), and a page taking memory as fast as it can was ended at 2.6 GB
   // for a 1 GB limit.
-  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  g_autoptr(WebKitMemoryPressureSettings) memory = webkit_memory_pressure_settings_new();
   if (page_memory_limit_mib) webkit_memory_pressure_settings_set_memory_limit(memory, page_memory_limit_mib);
   webkit_memory_pressure_settings_set_kill_threshold(memory, 1.0);
   webkit_memory_pressure_settings_set_poll_interval(memory, 10.0);
   session_->context =
       adopt(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr)));
-  webkit_memory_pressure_settings_free(memory);
   // Names the origin of a frame's messages, for every web process from the first.
   static const std::string extensions = web_process_extensions();
   if (!extensions.empty())

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 
 namespace {
 
@@ -136,5 +136,86 @@ INSTANTIATE_TEST_SUITE_P(Addresses, AddressHost, testing::Values(
     HostEnd{"about:blank",                                             ""},
     HostEnd{"",                                                        ""}));
 // clang-format on
+
+struct Site {
+  const char* uri;
+  const char* site;  // as a user names it
+};
+
+class AddressSite : public testing::TestWithParam<Site> {};
+
+TEST_P(AddressSite, NamesTheSiteAsAUserDoes) { EXPECT_EQ(engine::site_of_address(GetParam().uri), GetParam().site); }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressSite, testing::Values(
+    Site{"https://ejemplo.es/entrar",           "ejemplo.es"},
+    Site{"https://ejemplo.es:443/",             "ejemplo.es"},
+    Site{"https://ejemplo.es:80/",              "ejemplo.es:80"},
+    Site{"http://ejemplo.es:80/",               "ejemplo.es"},
+    Site{"HTTP://ejemplo.es:8080/",             "ejemplo.es:8080"},
+    Site{"http://usuario:clave@127.0.0.1:8001", "127.0.0.1:8001"},
+    Site{"http://[::1]:8080/",                  "[::1]:8080"},
+    Site{"ftp://ejemplo.es:21/",                "ejemplo.es:21"},
+    Site{"file:///etc/hostname",                ""},
+    Site{"about:blank",                         ""},
+    Site{"no es una dirección",                 ""}));
+// clang-format on
+
+// A login's site is named from the engine's parts of it, as an address's is.
+TEST(SiteName, IsTheHostWithAPortOtherThanTheSchemesUsualOne) {
+  EXPECT_EQ(engine::site_name("https", "ejemplo.es", 443), "ejemplo.es");
+  EXPECT_EQ(engine::site_name("http", "ejemplo.es", 0), "ejemplo.es");
+  EXPECT_EQ(engine::site_name("http", "ejemplo.es", 443), "ejemplo.es:443");
+  EXPECT_EQ(engine::site_name("https", "127.0.0.1", 8443), "127.0.0.1:8443");
+  EXPECT_EQ(engine::site_name("http", "::1", 8080), "[::1]:8080");
+  EXPECT_EQ(engine::site_name("http", "[::1]", 8080), "[::1]:8080");
+}
+
+// What a typed text refuses, as the pane stands at and names it after.
+TEST(TypedRefusal, NamesWhatWasTypedOrTheAddress) {
+  struct Case {
+    const char* typed;
+    std::optional<engine::TypedRefusal> refused;
+  };
+  using engine::TypedRefusal;
+  // clang-format off
+  const Case cases[] = {
+      {"",                        TypedRefusal{Problem::EmptyAddress, "about:blank", ""}},
+      {"http://[::1",             TypedRefusal{Problem::InvalidAddress, "about:blank", "http://[::1"}},
+      {"http://ejemplo.es:99999", TypedRefusal{Problem::InvalidAddress, "about:blank", "http://ejemplo.es:99999"}},
+      {"javascript:alert(1)",     TypedRefusal{Problem::ScriptAddress, "javascript:alert(1)", "javascript:alert(1)"}},
+      {"ejemplo.es",              std::nullopt},
+      {"file:///etc/hostname",    std::nullopt},
+      {"data:text/plain,hola",    std::nullopt},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    auto refused = engine::typed_refusal(c.typed, engine::complete_address(c.typed));
+    EXPECT_EQ(refused.has_value(), c.refused.has_value()) << c.typed;
+    if (refused && c.refused) {
+      EXPECT_TRUE(*refused == *c.refused) << c.typed << " names " << refused->named;
+    }
+  }
+}
+
+// The location shown, with an engine that finds one international name safe.
+TEST(AddressForDisplay, DropsTheNameAndPasswordAndShowsANameTheEngineFindsSafe) {
+  auto readable = [](const std::string& host) { return host == "xn--bcher-kva.es" ? std::string("bücher.es") : host; };
+  // clang-format off
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://ejemplo.es/a?b=1#c",                      "https://ejemplo.es/a?b=1#c"},
+      {"http://www.banco.es@127.0.0.1:8001/entrar",       "http://127.0.0.1:8001/entrar"},
+      {"https://usuario:clave@ejemplo.es/",               "https://ejemplo.es/"},
+      {"https://xn--bcher-kva.es/libros?q=%C3%B1",        "https://bücher.es/libros?q=%C3%B1"},
+      {"https://tienda.xn--bcher-kva.es/",                "https://tienda.xn--bcher-kva.es/"},
+      {"https://xn--pple-43d.com/",                       "https://xn--pple-43d.com/"},
+      {"http://[::1]:8080/",                              "http://[::1]:8080/"},
+      {"about:blank",                                     "about:blank"},
+      {"file:///tmp/a%20b.txt",                           "file:///tmp/a%20b.txt"},
+      {"no es una dirección",                             "no es una dirección"},
+  };
+  // clang-format on
+  for (const auto& [uri, shown] : cases) EXPECT_EQ(engine::address_for_display(uri, readable), shown) << uri;
+}
 
 }  // namespace

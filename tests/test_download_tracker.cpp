@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/download_tracker.h"
+#include "engine/rules/download_tracker.h"
 
 namespace {
 

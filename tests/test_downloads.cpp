@@ -1,12 +1,10 @@
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <webkit/webkit.h>
 
-#include <cerrno>
 #include <set>
 #include <string>
 
-#include "engine/downloads.h"
+#include "engine/rules/downloads.h"
 
 namespace {
 
@@ -71,36 +69,6 @@ TEST(DownloadPathLength, ALongNameIsCutToFitWithItsNumber) {
       EXPECT_EQ(taken.count(path), 0u) << "overwrites " << path;
       taken.insert(path);
     }
-  }
-}
-
-struct Failure {
-  GQuark domain;
-  int code;
-  std::string message;
-  engine::DownloadEnd end;
-};
-
-// The engine's errors as it sends them; a full disk's was read off a real
-// download to a full file system.
-TEST(DownloadEnd, SaysWhatTheEnginesErrorMeans) {
-  const Failure kFailures[] = {
-      {WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER, "User cancelled the download",
-       engine::DownloadEnd::Cancelled},
-      {WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION, "Error writing to file: No space left on device",
-       engine::DownloadEnd::NoSpace},
-      {WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION,
-       std::string("Error al escribir en el archivo: ") + g_strerror(ENOSPC), engine::DownloadEnd::NoSpace},
-      {WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION, "Error opening file: Permission denied",
-       engine::DownloadEnd::CannotWrite},
-      {WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_NETWORK, "Connection terminated unexpectedly",
-       engine::DownloadEnd::ConnectionLost},
-      {G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT, "Unexpected end of stream", engine::DownloadEnd::ConnectionLost},
-  };
-  for (const auto& failure : kFailures) {
-    GError* error = g_error_new_literal(failure.domain, failure.code, failure.message.c_str());
-    EXPECT_EQ(engine::download_end(error), failure.end) << failure.message;
-    g_error_free(error);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/find_matches.h"
+#include "engine/rules/find_matches.h"
 
 #include <gtest/gtest.h>
 

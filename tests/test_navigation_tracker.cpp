@@ -8,10 +8,11 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/navigation_tracker.h"
+#include "engine/rules/navigation_tracker.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ std::string describe(const Steps& steps) {
   for (const auto& step : steps) {
     if (!text.empty()) text += " · ";
     switch (step.kind) {
+      case Kind::Refuse: text += "refuse"; break;
       case Kind::Load: text += "Load " + step.uri; break;
       case Kind::GoBack: text += "Back"; break;
       case Kind::GoForward: text += "Forward"; break;
@@ -33,8 +35,8 @@ std::string describe(const Steps& steps) {
       case Kind::StopLoading: text += "Stop"; break;
       case Kind::ReplaceProcess: text += "NewProcess"; break;
       case Kind::ShowProblem:
-        text += "Problem " + std::to_string(static_cast<int>(step.problem)) + " at " + step.uri + " naming '" +
-                step.shown + "'";
+        text += "Problem " + std::string(engine::name_of(step.problem)) + " at " + step.uri + " naming '" + step.shown +
+                "'";
         break;
       case Kind::Report: text += "Report"; break;
       case Kind::StartTimer: text += "Timer " + std::to_string(step.delay_ms); break;
@@ -45,7 +47,7 @@ std::string describe(const Steps& steps) {
 }
 
 std::string problem(Problem p, const std::string& at, const std::string& naming) {
-  return "Problem " + std::to_string(static_cast<int>(p)) + " at " + at + " naming '" + naming + "'";
+  return "Problem " + std::string(engine::name_of(p)) + " at " + at + " naming '" + naming + "'";
 }
 
 // The engine's name for where a request step goes, as the glue reads it back.
@@ -95,10 +97,10 @@ Event Refuse(Problem p, std::string at, std::string naming) {
 }
 Event Policy(std::string target, bool gesture = false, bool redirect = false) {
   return [=](NavigationTracker& t) {
-    Steps steps;
-    bool allowed = t.allow(target, gesture, redirect, steps);
-    auto rest = carried(t, steps);
-    return std::string(allowed ? "allow" : "refuse") + (rest.empty() ? "" : " · " + rest);
+    auto steps = t.allow(target, gesture, redirect);
+    auto said = carried(t, steps);
+    if (NavigationTracker::refuses(steps)) return said;
+    return "allow" + (said.empty() ? "" : " · " + said);
   };
 }
 Event Started() {
@@ -589,9 +591,8 @@ class Walk {
 
   void page_moves(bool gesture) {
     auto target = some_address();
-    Steps steps;
-    bool allowed = tracker_.allow(target, gesture, false, steps);
-    if (allowed) {
+    auto steps = tracker_.allow(target, gesture, false);
+    if (!NavigationTracker::refuses(steps)) {
       start(target);
     } else if (inflight_) {
       // A refused move still cancels the load under way.
@@ -643,9 +644,8 @@ class Walk {
     int load = begin(target);
     queue_.push_back([this, target, load] {
       if (!still(load)) return;
-      Steps steps;
-      bool allowed = tracker_.allow(target, false, false, steps);
-      if (allowed)
+      auto steps = tracker_.allow(target, false, false);
+      if (!NavigationTracker::refuses(steps))
         outcome(target, load);
       else
         inflight_.reset();
@@ -689,6 +689,7 @@ class Walk {
         EXPECT_TRUE(answers_) << history_ << ": a request sent to a process that no longer answers";
       }
       switch (step.kind) {
+        case Kind::Refuse: break;
         case Kind::Load: request(step.uri, true); break;
         case Kind::GoBack:
         case Kind::GoForward:
@@ -752,6 +753,28 @@ TEST(TrackerWalk, EveryRequestEndsAndThePaneGoesOnWorking) {
 
 // --- The engine's real orders ---------------------------------------------------
 
+// A trace names each problem and each end of a load, as the tracker's log
+// does: every one of them has its own name, which reads back as itself. (One
+// left out of name_of's switch stops the build.)
+template <class Enum>
+void each_named_once(Enum last) {
+  std::set<std::string_view> names;
+  int count = 0;
+  for (; !engine::name_of(Enum(count)).empty(); ++count) {
+    auto name = engine::name_of(Enum(count));
+    EXPECT_TRUE(names.insert(name).second) << name << " names two";
+    EXPECT_TRUE(engine::named<Enum>(name) == Enum(count)) << name << " reads back as another";
+  }
+  EXPECT_GT(count, static_cast<int>(last)) << "the one after " << count - 1 << " has no name";
+  EXPECT_FALSE(engine::named<Enum>("")) << "an empty name";
+  EXPECT_FALSE(engine::named<Enum>("Desconocido")) << "a name of none";
+}
+
+TEST(TrackerTraces, EveryProblemAndEveryEndOfALoadHasANameOfItsOwn) {
+  each_named_once(Problem::OutOfMemory);
+  each_named_once(End::Failed);
+}
+
 std::vector<std::string> fields_of(const std::string& line) {
   std::vector<std::string> fields;
   size_t from = 0;
@@ -767,38 +790,34 @@ std::vector<std::string> fields_of(const std::string& line) {
 Steps tell(NavigationTracker& tracker, const std::vector<std::string>& event) {
   auto text = [&](size_t i) { return i < event.size() ? event[i] : std::string(); };
   auto flag = [&](size_t i) { return text(i) == "1"; };
-  auto number = [&](size_t i) { return std::stoi(text(i)); };
+  // A name that names nothing fails the replay rather than standing for another.
+  auto named = [&]<class Enum>(size_t i, Enum otherwise) {
+    auto found = engine::named<Enum>(text(i));
+    if (!found) ADD_FAILURE() << "nothing is named " << text(i);
+    return found.value_or(otherwise);
+  };
   const auto& name = event[0];
-  Steps steps;
   if (name == "load") return tracker.load(text(1), text(2));
   if (name == "back") return tracker.go_back(flag(1));
   if (name == "forward") return tracker.go_forward(flag(1));
   if (name == "reload") return tracker.reload(text(1));
   if (name == "stop") return tracker.stop();
-  if (name == "refuse") return tracker.refuse(static_cast<Problem>(number(1)), text(2), text(3));
+  if (name == "refuse") return tracker.refuse(named(1, Problem::OtherNetwork), text(2), text(3));
+  if (name == "allow") return tracker.allow(text(1), flag(2), flag(3));
+  if (name == "committed") return tracker.committed(text(1));
+  if (name == "moved") return tracker.moved_within_page(text(1), flag(2));
+  if (name == "failed") return tracker.failed(text(1), named(2, End::Failed), named(3, Problem::OtherNetwork));
+  if (name == "process_ended") return tracker.process_ended(flag(1), text(2));
+  if (name == "process_answers") return tracker.process_answers(flag(1));
+  if (name == "timer") return tracker.timer_fired();
+  if (name == "held") return tracker.script_holds_process();
   if (name == "made")
     tracker.made(text(1), flag(2));
   else if (name == "started")
     tracker.main_load_started();
-  else if (name == "allow")
-    tracker.allow(text(1), flag(2), flag(3), steps);
-  else if (name == "committed")
-    return tracker.committed(text(1));
-  else if (name == "moved")
-    return tracker.moved_within_page(text(1), flag(2));
-  else if (name == "failed")
-    return tracker.failed(text(1), static_cast<End>(number(2)), static_cast<Problem>(number(3)));
-  else if (name == "process_ended")
-    return tracker.process_ended(flag(1), text(2));
-  else if (name == "process_answers")
-    return tracker.process_answers(flag(1));
-  else if (name == "timer")
-    return tracker.timer_fired();
-  else if (name == "held")
-    return tracker.script_holds_process();
   else
     ADD_FAILURE() << "no such event";
-  return steps;
+  return {};
 }
 
 // Whatever order the engine sends its events in, every commit is answered
@@ -839,7 +858,7 @@ TEST(TrackerTraces, EveryRequestOfARealRunEndsWhereTheUserAskedOrOnAProblemPage)
         // The engine names the target before it takes the request up: only
         // a move after that reaches it.
         bool reached = (event[0] == "committed" || (event[0] == "moved" && taken_up)) && event[1] == target;
-        bool download = event[0] == "failed" && static_cast<End>(std::stoi(event[2])) == End::BecameDownload;
+        bool download = event[0] == "failed" && engine::named<End>(event[2]) == End::BecameDownload;
         bool nothing_to_load = event[0] == "made" && event[2] == "0";
         EXPECT_TRUE(reached || problem || download || nothing_to_load || event[0] == "stop")
             << "the request for " << target << " ended with " << describe(steps);

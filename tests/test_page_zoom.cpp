@@ -1,4 +1,4 @@
-#include "engine/page_zoom.h"
+#include "engine/rules/page_zoom.h"
 
 #include <gtest/gtest.h>
 

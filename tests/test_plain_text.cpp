@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/plain_text.h"
+#include "engine/rules/plain_text.h"
 
 namespace {
 
@@ -42,6 +42,39 @@ TEST(PlainLine, EveryCharacterThatTurnsDirectionIsKnown) {
     EXPECT_TRUE(engine::turns_direction(c)) << std::hex << unsigned(c);
   for (char32_t c : {0x0041, 0x05D0, 0x0627, 0x200B, 0x200D, 0x2029, 0x2065, 0x206A})
     EXPECT_FALSE(engine::turns_direction(c)) << std::hex << unsigned(c);
+}
+
+// A page's text of some lines.
+TEST(Plain, FoldsBlankLinesAndKeepsItsOwnDirection) {
+  struct Case {
+    const char* why;
+    std::string text;
+    std::string shown;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"lines stay lines",               "uno\ndos",                "uno\ndos"},
+      {"a blank line stays one",         "uno\n\ndos",             "uno\n\ndos"},
+      {"a run of blank lines is one",    "uno\n\n \t\n\ndos",   "uno\n\ndos"},
+      {"a blank line's spaces go",       "uno\n  \ndos",           "uno\n\ndos"},
+      {"spaces within a line stay",      "  uno  dos ",             "  uno  dos "},
+      {"direction turns nothing",        "pago\u202Eexe.pdf",       "pagoexe.pdf"},
+      {"broken UTF-8 shows as such",     "a\xFF" "b",               "a\uFFFDb"},
+      {"nothing",                        "",                        ""},
+  };
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(engine::plain(c.text), c.shown) << c.why;
+}
+
+// At most so many characters, counted as characters, not bytes.
+TEST(Readable, CutsBetweenWholeCharactersAndSaysSo) {
+  EXPECT_EQ(engine::readable("hola", 4), "hola");
+  EXPECT_EQ(engine::readable("hola", 3), "hol…");
+  EXPECT_EQ(engine::readable("ñandú", 5), "ñandú");
+  EXPECT_EQ(engine::readable("ñandú", 2), "ña…");
+  EXPECT_EQ(engine::readable("書類書類", 1), "書…");
+  EXPECT_EQ(engine::readable("", 0), "");
+  EXPECT_EQ(engine::readable(std::string(100000, 'a'), 2000), std::string(2000, 'a') + "…");
 }
 
 }  // namespace

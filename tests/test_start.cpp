@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "app/spanish.h"
-#include "engine/address.h"
 #include "engine/gobject_ptr.h"
+#include "engine/rules/address.h"
 #include "tests/gtk_test_support.h"
 #include "tests/processes.h"
 
@@ -212,10 +212,14 @@ TEST(Start, OnlyThePagesProcessesCutOffAtTheEndGoUnreported) {
     const std::vector<Case> in_it = {
         {"(process:2): GLib-GIO-CRITICAL **: 13:35:47.542: Error while sending AddMatch() message: " + closed, false},
         {"(process:2): GLib-GIO-WARNING **: 21:26:06.577: Error releasing name "
-         "org.norvex.Explorer.Sandboxed.WebProcess-f19b6041: " + closed + "\n\n", false},
+         "org.norvex.Explorer.Sandboxed.WebProcess-f19b6041: " +
+             closed + "\n\n",
+         false},
         {"** (process:2): WARNING **: 21:26:16.771: Failed to get atspi registered event listeners: " + closed, false},
         {"** (process:2): WARNING **: 19:42:38.116: Failed to connect to atspi registry: Error calling "
-         "StartServiceByName for org.a11y.atspi.Registry: " + closed, false},
+         "StartServiceByName for org.a11y.atspi.Registry: " +
+             closed,
+         false},
         {"** (process:2): WARNING **: 14:13:17.618: Error writing credentials to socket: " + broken, false},
         // The program's own, and the pages' processes' for any other cause.
         {"(org.norvex.Explorer:77): GLib-GIO-CRITICAL **: Error while sending AddMatch() message: " + closed, true},

@@ -1,4 +1,4 @@
-#include "engine/user_asked.h"
+#include "engine/rules/user_asked.h"
 
 #include <gtest/gtest.h>
 

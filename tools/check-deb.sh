@@ -2,7 +2,9 @@
 # Builds the .deb and proves it on a clean Debian 12 and a clean Debian 13:
 # for each, a fresh debootstrap root from this machine's Debian mirror,
 # `apt-get install ./the.deb` there, then the program started there on a
-# virtual display until its window shows, printing nothing on the way.
+# virtual display until its window shows, printing nothing on the way; then
+# that release's lintian on the package, which fails the check at any error
+# and shows its warnings and hints.
 # Needs root and the mirror; it takes a while, so CI does not run it.
 # Usage: check-deb.sh [OUTPUT_DIR]   (the .deb is copied there when given)
 set -euo pipefail
@@ -85,6 +87,14 @@ fi
 exit $status
 EOF
   in_root "$system" --net xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- sh /srv/start.sh
+
+  # Only now: what lintian brings along must not help the package start.
+  # Run as nobody, as lintian asks not to be run as root.
+  echo "== lintian $(basename "$deb") on $release"
+  in_root "$system" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends lintian \
+    >"$work/lintian-install.log" 2>&1 || { tail -n 30 "$work/lintian-install.log" >&2; exit 1; }
+  in_root "$system" runuser -u nobody -- env HOME=/tmp lintian --fail-on error --display-info --pedantic \
+    "/srv/$(basename "$deb")"
 }
 
 for release in bookworm trixie; do

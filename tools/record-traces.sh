@@ -3,6 +3,8 @@
 # the engine's own order, while chosen engine tests run: one file per test
 # and pane in tests/traces/, which the tracker's unit tests replay. Run it
 # again after an engine upgrade and look at what changed.
+# The tracker's log names problems and ends of loads (name_of), so a trace
+# keeps its meaning whatever order they are declared in.
 # Usage: record-traces.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 

@@ -80,44 +80,38 @@ JSCValue* ask(GPtrArray* arguments, gpointer data) {
       texts.emplace_back();
       continue;
     }
-    char* text = jsc_value_to_string(argument);
+    g_autofree char* text = jsc_value_to_string(argument);
     if (!text) return refused(caller, asker->kind);
     texts.emplace_back(text);
-    g_free(text);
   }
-  auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&asker->frame));
   WebKitWebPage* page = webkit_web_process_extension_get_page(extension, asker->page_id);
-  if (!frame || !page) {
-    g_clear_object(&frame);
-    return refused(caller, asker->kind);
+  g_autoptr(JSCContext) own = nullptr;
+  {
+    g_autoptr(WebKitFrame) frame = static_cast<WebKitFrame*>(g_weak_ref_get(&asker->frame));
+    if (!frame || !page) return refused(caller, asker->kind);
+    own = webkit_frame_get_js_context_for_script_world(frame, own_world());
   }
-  JSCContext* own = webkit_frame_get_js_context_for_script_world(frame, own_world());
-  g_object_unref(frame);
-  std::vector<JSCValue*> parameters;
+  g_autoptr(GPtrArray) parameters = g_ptr_array_new_with_free_func(g_object_unref);
   for (size_t i = 0; i < texts.size(); ++i)
-    parameters.push_back(given[i] ? jsc_value_new_string(own, texts[i].c_str()) : jsc_value_new_undefined(own));
-  JSCValue* engines = jsc_context_get_value(own, asker->name);
+    g_ptr_array_add(parameters, given[i] ? jsc_value_new_string(own, texts[i].c_str()) : jsc_value_new_undefined(own));
+  g_autoptr(JSCValue) engines = jsc_context_get_value(own, asker->name);
 
   guint64 token = (guint64(g_random_int()) << 32) | g_random_int();
   tell_view(page, engine::frame_messages::kAsking, g_variant_new("(st)", asker->origin.c_str(), token));
-  JSCValue* answer = jsc_value_function_callv(engines, parameters.size(), parameters.data());
+  g_autoptr(JSCValue) answer =
+      jsc_value_function_callv(engines, parameters->len, reinterpret_cast<JSCValue**>(parameters->pdata));
   tell_view(page, engine::frame_messages::kAnswered, g_variant_new("(t)", token));
 
   JSCValue* result = nullptr;
   if (answer && jsc_value_is_boolean(answer) && asker->kind == Kind::Confirm) {
     result = jsc_value_new_boolean(caller, jsc_value_to_boolean(answer));
   } else if (answer && jsc_value_is_string(answer) && asker->kind == Kind::Prompt) {
-    char* text = jsc_value_to_string(answer);
+    g_autofree char* text = jsc_value_to_string(answer);
     result = jsc_value_new_string(caller, text);
-    g_free(text);
   } else {
     result = refused(caller, asker->kind);
   }
   jsc_context_clear_exception(own);
-  g_clear_object(&answer);
-  g_object_unref(engines);
-  for (auto* parameter : parameters) g_object_unref(parameter);
-  g_object_unref(own);
   return result;
 }
 
@@ -130,21 +124,17 @@ struct FrameOrigin {
 };
 
 FrameOrigin origin_of(WebKitFrame* frame) {
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, own_world());
+  g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, own_world());
   FrameOrigin found;
-  JSCValue* origin = jsc_context_evaluate(context, "self.origin", -1);
+  g_autoptr(JSCValue) origin = jsc_context_evaluate(context, "self.origin", -1);
   if (jsc_value_is_string(origin)) {
-    char* text = jsc_value_to_string(origin);
+    g_autofree char* text = jsc_value_to_string(origin);
     if (g_strcmp0(text, "null") != 0) found.origin = text;
-    g_free(text);
   }
-  JSCValue* same = jsc_context_evaluate(
+  g_autoptr(JSCValue) same = jsc_context_evaluate(
       context, "(() => { try { return top.origin === self.origin; } catch { return false; } })()", -1);
   found.same_as_top = jsc_value_to_boolean(same);
   jsc_context_clear_exception(context);
-  g_object_unref(same);
-  g_object_unref(origin);
-  g_object_unref(context);
   return found;
 }
 
@@ -154,23 +144,20 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   if (webkit_frame_is_main_frame(frame)) return;
   FrameOrigin origin = origin_of(frame);
   if (origin.same_as_top) return;
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* window = jsc_context_get_global_object(context);
+  g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame, world);
+  g_autoptr(JSCValue) window = jsc_context_get_global_object(context);
   for (const auto& function : kFunctions) {
     auto* asker = new Asker{function.kind, function.name, {}, webkit_web_page_get_id(page), origin.origin};
     g_weak_ref_init(&asker->frame, frame);
-    JSCValue* value =
+    g_autoptr(JSCValue) value =
         jsc_value_new_function_variadic(context, function.name, G_CALLBACK(ask), asker, free_asker, JSC_TYPE_VALUE);
     // Neither writable nor configurable: the frame's scripts can neither
     // replace these nor delete them to reach the engine's again. A window
     // that a new document of the same origin keeps has them already, and
     // the definition fails.
     jsc_value_object_define_property_data(window, function.name, JSC_VALUE_PROPERTY_ENUMERABLE, value);
-    g_object_unref(value);
   }
   jsc_context_clear_exception(context);
-  g_object_unref(window);
-  g_object_unref(context);
 }
 
 }  // namespace

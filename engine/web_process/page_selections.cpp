@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gobject_ptr.h"
 #include "engine/web_process/selection_messages.h"
 
 namespace {
@@ -76,28 +77,22 @@ void on_selection_changed(WebKitWebEditor* editor, gpointer) {
   WebKitScriptWorld* world = own_world();
   // Undoing one frame's selection tells of it again, in here: the frames
   // are walked from a copy.
-  std::vector<WebKitFrame*> frames;
+  std::vector<engine::GObjectPtr<WebKitFrame>> frames;
   for (const auto& frame : state.frames)
-    if (auto* held = static_cast<WebKitFrame*>(g_weak_ref_get(&frame->ref))) frames.push_back(held);
+    if (auto* held = static_cast<WebKitFrame*>(g_weak_ref_get(&frame->ref))) frames.push_back(engine::adopt(held));
   bool users = by_user || state.users;
   state.users = false;
-  for (auto* frame : frames) {
-    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-    JSCValue* selected = jsc_context_evaluate(context, kSelected, -1);
-    char* what = selected && jsc_value_is_string(selected) ? jsc_value_to_string(selected) : nullptr;
+  for (const auto& frame : frames) {
+    g_autoptr(JSCContext) context = webkit_frame_get_js_context_for_script_world(frame.get(), world);
+    g_autoptr(JSCValue) selected = jsc_context_evaluate(context, kSelected, -1);
+    g_autofree char* what = selected && jsc_value_is_string(selected) ? jsc_value_to_string(selected) : nullptr;
     if (what && *what && users) {
       state.users = true;
     } else if (what && *what) {
-      JSCValue* undo = jsc_context_evaluate(context, kUndo, -1);
-      if (JSCValue* done = undo ? jsc_value_function_call(undo, G_TYPE_STRING, what, G_TYPE_NONE) : nullptr)
-        g_object_unref(done);
-      g_clear_object(&undo);
+      g_autoptr(JSCValue) undo = jsc_context_evaluate(context, kUndo, -1);
+      g_autoptr(JSCValue) done = undo ? jsc_value_function_call(undo, G_TYPE_STRING, what, G_TYPE_NONE) : nullptr;
     }
-    g_free(what);
-    g_clear_object(&selected);
     jsc_context_clear_exception(context);
-    g_object_unref(context);
-    g_object_unref(frame);
   }
 }
 
@@ -106,9 +101,8 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
   auto& frames = state_of(page).frames;
   bool known = false;
   std::erase_if(frames, [&](const auto& held) {
-    auto* alive = static_cast<WebKitFrame*>(g_weak_ref_get(&held->ref));
+    g_autoptr(WebKitFrame) alive = static_cast<WebKitFrame*>(g_weak_ref_get(&held->ref));
     known |= alive == frame;
-    if (alive) g_object_unref(alive);
     return !alive;
   });
   if (!known) frames.push_back(std::make_unique<Frame>(frame));

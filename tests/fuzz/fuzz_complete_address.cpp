@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 
 namespace {
 

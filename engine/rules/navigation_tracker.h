@@ -2,12 +2,13 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/problem_page.h"
+#include "engine/rules/problem_page.h"
 
 namespace engine {
 
@@ -77,6 +78,13 @@ namespace engine {
 // user followed, a page's own move) is reported too. Every request ends:
 // committed, failed into a problem page, turned into a download, stopped,
 // overtaken, or found never to have started.
+//
+// Whose event it is: the engine names an address, never a try. While the
+// pane waits, an end at any address but the target is an earlier load's,
+// late; a policy turn at an overtaken request's target is no move of the
+// page's. At the target, only what follows the engine's taking up of the try
+// (Started: its policy turn came) answers it, and a cancel counts only after
+// the page moved in this very try: each try starts with no move.
 class NavigationTracker {
  public:
   enum class State { Idle, Asked, Started, AskingAgain, Retrying };
@@ -84,7 +92,8 @@ class NavigationTracker {
   // Something for the engine to do.
   struct Step {
     enum class Kind {
-      Load,  // uri
+      Refuse,  // of allow(), always first: the move asked about does not happen
+      Load,    // uri
       GoBack,
       GoForward,
       Reload,
@@ -137,10 +146,12 @@ class NavigationTracker {
   // redirect of it): the last address allowed is the one it loads.
   void main_load_started() {
     note({"started"});
-    loading_from_ = last_allowed_;
+    main_frame_loading_ = last_allowed_;
   }
-  // The engine asks whether the pane may go to `target`.
-  bool allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
+  // The engine asks whether the pane may go to `target`: refused when the
+  // steps begin with Refuse.
+  Steps allow(const std::string& target, bool user_gesture, bool redirect);
+  static bool refuses(const Steps& steps) { return !steps.empty() && steps.front().kind == Step::Kind::Refuse; }
   Steps committed(const std::string& location);
   // The location changed without a load of its own (a #fragment, history.pushState).
   Steps moved_within_page(const std::string& location, bool loading);
@@ -156,18 +167,16 @@ class NavigationTracker {
 
   State state() const { return state_; }
   bool outstanding() const { return state_ != State::Idle; }
-  // The pane shows our problem page in place of the one at its location.
-  bool showing_problem() const { return showing_problem_; }
-  const std::string& target() const { return target_; }
+  const std::string& target() const { return try_.target; }
   // The address the main frame is loading, whoever asked for it, until it
   // commits or fails; empty when it loads none.
-  const std::string& main_load() const { return loading_from_; }
+  const std::string& main_frame_loading() const { return main_frame_loading_; }
 
  private:
   // Views, not copies: the addresses noted may be megabytes long, and the
   // log is mostly off.
   void note(std::initializer_list<std::string_view> event) const;
-  bool decide(const std::string& target, bool user_gesture, bool redirect, Steps& steps);
+  Steps decide(const std::string& target, bool user_gesture, bool redirect);
   Steps ask(Step request, const std::string& fallback);
   Steps make(const Step& request);
   Steps make_in_new_process();
@@ -177,23 +186,43 @@ class NavigationTracker {
   Steps answered();
   bool ours(const std::string& uri) const;
 
+  // The request under way and its tries, from the moment it is asked, or a
+  // dropped load is to be tried again, until it ends: each starts afresh.
+  struct Try {
+    Step request{Step::Kind::Reload};      // what the user asked for, to ask again
+    std::string target = {};               // where the engine said it goes
+    std::string fallback = {};             // for the target, when it finds no secure connection
+    std::set<std::string> overtaken = {};  // targets of earlier requests this one replaced
+    bool page_moved = false;               // the page tried to go elsewhere in the try made last
+    int asked_again = 0;                   // times the request was made again for that
+  };
+
   State state_ = State::Idle;
-  Step request_{Step::Kind::Reload};  // what the user asked for, to ask again
-  std::string target_;                // where the engine said it goes
-  std::string fallback_;              // for the target, when it finds no secure connection
-  std::set<std::string> overtaken_;   // targets of earlier requests this one replaced
-  bool page_moved_ = false;           // the page tried to go elsewhere meanwhile
-  int asked_again_ = 0;               // times the request was made again for that
-  size_t retries_ = 0;                // tries of the load under way after it was dropped
-  bool replacing_process_ = false;    // the process ends because we asked it to
-  bool answers_ = true;               // the page's process answers
-  bool problem_pending_ = false;      // the next commit is our problem page
-  bool showing_problem_ = false;
+  Try try_;  // empty while Idle
+  // Drops of the load under way since the user last asked or a page
+  // committed: the first ones are tried again (kRetryDelaysMs).
+  size_t drops_ = 0;
+  bool replacing_process_ = false;         // the process ends because we asked it to
+  bool answers_ = true;                    // the page's process answers
+  bool problem_pending_ = false;           // the next commit is our problem page
+  bool showing_problem_ = false;           // our problem page stands in for the one at the pane's location
   bool problem_repeats_ = false;           // of the problem page shown or about to be
   Step problem_{Step::Kind::ShowProblem};  // the problem page shown or about to be
   std::string last_allowed_;               // the address the engine was last allowed to go to
-  std::string loading_from_;               // the main frame's load under way, until it commits or fails
+  std::string main_frame_loading_;         // the main frame's load under way, until it commits or fails
   std::string reported_;                   // the location last reported
 };
+
+// The names the tracker's log, and so a trace, gives the problems and the
+// ends of loads: a trace reads the same in whatever order they are declared.
+std::string_view name_of(Problem problem);
+std::string_view name_of(NavigationTracker::End end);
+// The one of that name, if any (their values run from 0 without a gap).
+template <class Enum>
+std::optional<Enum> named(std::string_view name) {
+  for (int i = 0; !name_of(Enum(i)).empty(); ++i)
+    if (name_of(Enum(i)) == name) return Enum(i);
+  return std::nullopt;
+}
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/site_storage.h"
+#include "engine/rules/site_storage.h"
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -54,10 +54,9 @@ SiteStorage prepare() {
     if (!make_private_folder(folder)) {
       if (storage.unusable.empty()) storage.unusable = folder;
       if (temporary.root.empty()) {
-        char* root = g_dir_make_tmp("norvex-explorer-XXXXXX", nullptr);
+        g_autofree char* root = g_dir_make_tmp("norvex-explorer-XXXXXX", nullptr);
         if (!root) continue;
         temporary.root = root;
-        g_free(root);
       }
       std::string moved = temporary.root + "/" + base.variable;
       storage.moved.push_back({base.variable, moved});

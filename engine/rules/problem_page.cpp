@@ -1,4 +1,4 @@
-#include "engine/problem_page.h"
+#include "engine/rules/problem_page.h"
 
 #include <giomm/resource.h>
 

@@ -1,4 +1,4 @@
-#include "engine/navigation_tracker.h"
+#include "engine/rules/navigation_tracker.h"
 
 #include <glib.h>
 
@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "engine/address.h"
+#include "engine/rules/address.h"
 
 namespace engine {
 
@@ -19,8 +19,6 @@ void append(Steps& steps, Steps more) {
   steps.insert(steps.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
-constexpr char kBlank[] = "about:blank";
-
 // Each event a tracker is told goes, with G_MESSAGES_DEBUG naming this
 // domain, to the log as one line: the tracker, the event, its arguments,
 // tab-separated. The engine's real orders are recorded so (tests/traces).
@@ -29,6 +27,46 @@ constexpr char kTraceDomain[] = "norvex-navigation";
 const char* flag(bool value) { return value ? "1" : "0"; }
 
 }  // namespace
+
+// A problem or an end left unnamed would stand in no trace: the build stops.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+
+std::string_view name_of(Problem problem) {
+  switch (problem) {
+    case Problem::EmptyAddress: return "EmptyAddress";
+    case Problem::InvalidAddress: return "InvalidAddress";
+    case Problem::NoSuchHost: return "NoSuchHost";
+    case Problem::Refused: return "Refused";
+    case Problem::TimedOut: return "TimedOut";
+    case Problem::Certificate: return "Certificate";
+    case Problem::HandshakeFailed: return "HandshakeFailed";
+    case Problem::UnsupportedScheme: return "UnsupportedScheme";
+    case Problem::ScriptAddress: return "ScriptAddress";
+    case Problem::LocalFile: return "LocalFile";
+    case Problem::DataAddress: return "DataAddress";
+    case Problem::NotAllowed: return "NotAllowed";
+    case Problem::NoSuchFile: return "NoSuchFile";
+    case Problem::LoginNotOffered: return "LoginNotOffered";
+    case Problem::OtherNetwork: return "OtherNetwork";
+    case Problem::Crashed: return "Crashed";
+    case Problem::OutOfMemory: return "OutOfMemory";
+  }
+  return {};
+}
+
+std::string_view name_of(NavigationTracker::End end) {
+  using End = NavigationTracker::End;
+  switch (end) {
+    case End::Cancelled: return "Cancelled";
+    case End::Dropped: return "Dropped";
+    case End::BecameDownload: return "BecameDownload";
+    case End::Failed: return "Failed";
+  }
+  return {};
+}
+
+#pragma GCC diagnostic pop
 
 void NavigationTracker::note(std::initializer_list<std::string_view> event) const {
   if (g_log_writer_default_would_drop(G_LOG_LEVEL_DEBUG, kTraceDomain)) return;
@@ -73,7 +111,7 @@ Steps NavigationTracker::stop() {
 }
 
 Steps NavigationTracker::refuse(Problem problem, const std::string& location, const std::string& shown) {
-  note({"refuse", std::to_string(int(problem)), location, shown});
+  note({"refuse", name_of(problem), location, shown});
   return show_problem(problem, location, shown, false);
 }
 
@@ -81,16 +119,13 @@ Steps NavigationTracker::ask(Step request, const std::string& fallback) {
   Steps steps;
   if (state_ == State::AskingAgain || state_ == State::Retrying) steps.push_back({Kind::StopTimer});
   // Its policy turn may still come: it is no move of the page's.
-  if (outstanding() && !target_.empty()) overtaken_.insert(target_);
+  auto overtaken = std::move(try_.overtaken);
+  if (outstanding() && !try_.target.empty()) overtaken.insert(try_.target);
   state_ = State::Asked;
-  request_ = std::move(request);
-  target_.clear();
-  fallback_ = fallback;
+  try_ = Try{.request = std::move(request), .fallback = fallback, .overtaken = std::move(overtaken)};
+  drops_ = 0;
   problem_pending_ = false;
-  page_moved_ = false;
-  asked_again_ = 0;
-  retries_ = 0;
-  append(steps, make(request_));
+  append(steps, make(try_.request));
   return steps;
 }
 
@@ -105,7 +140,7 @@ Steps NavigationTracker::make(const Step& request) {
   }
   answers_ = true;
   // A new try: what the page did to the last one is no longer of interest.
-  page_moved_ = false;
+  try_.page_moved = false;
   steps.push_back(request);
   return steps;
 }
@@ -119,7 +154,7 @@ void NavigationTracker::made(const std::string& target, bool loading) {
     answered();
     return;
   }
-  target_ = target;
+  try_.target = target;
 }
 
 Steps NavigationTracker::ask_again_soon() {
@@ -128,81 +163,78 @@ Steps NavigationTracker::ask_again_soon() {
   return {{Kind::StartTimer}};
 }
 
-bool NavigationTracker::allow(const std::string& target, bool user_gesture, bool redirect, Steps& steps) {
+Steps NavigationTracker::allow(const std::string& target, bool user_gesture, bool redirect) {
   note({"allow", target, flag(user_gesture), flag(redirect)});
-  bool allowed = decide(target, user_gesture, redirect, steps);
-  if (allowed) last_allowed_ = target;
-  return allowed;
+  auto steps = decide(target, user_gesture, redirect);
+  if (!refuses(steps)) last_allowed_ = target;
+  return steps;
 }
 
-bool NavigationTracker::decide(const std::string& target, bool user_gesture, bool redirect, Steps& steps) {
-  bool users = outstanding() && !target_.empty() && !redirect && target == target_;
+Steps NavigationTracker::decide(const std::string& target, bool user_gesture, bool redirect) {
+  Steps refused{{Kind::Refuse}};
+  bool users = outstanding() && !try_.target.empty() && !redirect && target == try_.target;
   if (auto problem = refusal(target, redirect ? Asker::Redirect : users ? Asker::User : Asker::Page)) {
     // The user's request, or the server's redirect of it, ends on our page,
     // which names the address refused: a refresh asks for the user's again.
     if (users) {
-      steps = show_problem(*problem, target, target, false);
+      append(refused, show_problem(*problem, target, target, false));
     } else if (redirect && state_ == State::Started) {
-      auto redirected = target_;
-      steps = show_problem(*problem, redirected, target, true);
-    } else if (redirect && !outstanding() && !loading_from_.empty()) {
+      auto redirected = try_.target;
+      append(refused, show_problem(*problem, redirected, target, true));
+    } else if (redirect && !outstanding() && !main_frame_loading_.empty()) {
       // Most likely the main frame's: a link the user followed.
-      auto redirected = loading_from_;
-      steps = show_problem(*problem, redirected, target, true);
-    } else if (outstanding() && !target_.empty() && overtaken_.count(target) == 0) {
+      auto redirected = main_frame_loading_;
+      append(refused, show_problem(*problem, redirected, target, true));
+    } else if (outstanding() && !try_.target.empty() && try_.overtaken.count(target) == 0) {
       // Refused, a page's move still cancels the request under way.
-      page_moved_ = true;
-      steps = ask_again_soon();
+      try_.page_moved = true;
+      append(refused, ask_again_soon());
     }
-    return false;
+    return refused;
   }
-  if (!outstanding() || target_.empty()) return true;
+  if (!outstanding() || try_.target.empty()) return {};
   // The server sends the request elsewhere: it lands, or fails, there.
   if (redirect) {
-    if (state_ == State::Started) target_ = target;
-    return true;
+    if (state_ == State::Started) try_.target = target;
+    return {};
   }
-  if (target == target_) {
+  if (target == try_.target) {
+    Steps steps;
     // Even while asking again: the engine goes on with a try that it still
     // asks about, and its commit is the answer.
     if (state_ == State::AskingAgain) steps.push_back({Kind::StopTimer});
     if (state_ == State::Asked || state_ == State::AskingAgain) state_ = State::Started;
-    return true;
+    return steps;
   }
   // A click in the page is the user's newer wish.
-  if (user_gesture) {
-    steps = answered();
-    return true;
-  }
+  if (user_gesture) return answered();
   // What the user asked for is not replaced by a move the page makes on its
   // own (a script sending itself elsewhere again and again). Such a move
   // cancels the request inside the engine even when it is refused: the
   // request is made again.
-  if (overtaken_.count(target) == 0) {
-    page_moved_ = true;
-    steps = ask_again_soon();
+  if (try_.overtaken.count(target) == 0) {
+    try_.page_moved = true;
+    append(refused, ask_again_soon());
   }
-  return false;
+  return refused;
 }
 
 Steps NavigationTracker::committed(const std::string& location) {
   note({"committed", location});
-  loading_from_.clear();
+  main_frame_loading_.clear();
   bool problem = std::exchange(problem_pending_, false);
   // A load of the page's that was under way before the request may land
   // first, while the engine already names the request's target as the
   // location: only a commit after the engine took up the request answers it.
-  bool reached = state_ == State::Started && location == target_;
-  // The engine puts a blank page in place of an address it will not fetch
-  // (a port kept for other services), and says nothing else of it.
-  if (state_ == State::Started && !problem && location == kBlank && target_ != kBlank) {
-    auto refused = target_;
+  bool reached = state_ == State::Started && location == try_.target;
+  if (state_ == State::Started && !problem && blank_in_place_of(location, try_.target)) {
+    auto refused = try_.target;
     return show_problem(Problem::NotAllowed, refused, refused, true);
   }
   Steps steps;
   if (reached) steps = answered();
   showing_problem_ = problem;
-  retries_ = 0;
+  drops_ = 0;
   reported_ = location;
   steps.push_back({Kind::Report});
   return steps;
@@ -216,22 +248,22 @@ Steps NavigationTracker::moved_within_page(const std::string& location, bool loa
   // loading for a moment when the request cancels a load of the page's own,
   // before it takes the try up: no move, and no answer (the page, let go,
   // took the pane while the request was still to come).
-  if (state_ == State::Asked && location == target_) return {};
+  if (state_ == State::Asked && location == try_.target) return {};
   Steps steps;
   // Not while the request waits to be made again: the try that reaches the
   // target is still to come.
-  if (state_ == State::Started && location == target_) steps = answered();
+  if (state_ == State::Started && location == try_.target) steps = answered();
   reported_ = location;
   steps.push_back({Kind::Report});
   return steps;
 }
 
-bool NavigationTracker::ours(const std::string& uri) const { return !outstanding() || uri == target_; }
+bool NavigationTracker::ours(const std::string& uri) const { return !outstanding() || uri == try_.target; }
 
 Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem) {
-  note({"failed", uri, std::to_string(int(end)), std::to_string(int(problem))});
-  auto from = !target_.empty() ? target_ : !loading_from_.empty() ? loading_from_ : reported_;
-  if (uri == loading_from_) loading_from_.clear();
+  note({"failed", uri, name_of(end), name_of(problem)});
+  auto from = !try_.target.empty() ? try_.target : !main_frame_loading_.empty() ? main_frame_loading_ : reported_;
+  if (uri == main_frame_loading_) main_frame_loading_.clear();
   // A load cancelled late, such as one whose redirect was refused for our
   // page, leaves that page to come, and shows it no second time: the second
   // was at times a second place in the back list, where the first had
@@ -240,7 +272,7 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
   problem_pending_ = false;
   // The engine refused, on its own, where a server sent the load: our page
   // says why, where the load was going, and a refresh asks there again.
-  if (auto refused = refusal(uri, Asker::Redirect); refused && uri != target_ && !from.empty() && from != uri)
+  if (auto refused = refusal(uri, Asker::Redirect); refused && uri != try_.target && !from.empty() && from != uri)
     return show_problem(*refused, from, uri, true);
   // An earlier load that ends late: the user's newer request decides what the pane shows.
   if (!ours(uri)) return {};
@@ -250,20 +282,18 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
       // request and a click in the page end it before theirs. A cancel
       // before the engine took the try up, or after no move, is an earlier
       // try's, late.
-      return state_ == State::Started && page_moved_ ? ask_again_soon() : Steps{};
+      return state_ == State::Started && try_.page_moved ? ask_again_soon() : Steps{};
     case End::BecameDownload: return answered();
     case End::Dropped:
       // The network layer at times drops a load while it sheds a connection
       // whose certificate it refused; once that connection is gone, a second
       // try gets the real answer.
-      if (retries_ < kRetryDelaysMs.size()) {
-        auto fallback = std::move(fallback_);
+      if (drops_ < kRetryDelaysMs.size()) {
+        auto fallback = std::move(try_.fallback);
         auto steps = answered();
         state_ = State::Retrying;
-        request_ = {Kind::Load, uri};
-        target_ = uri;
-        fallback_ = std::move(fallback);
-        steps.push_back({Kind::StartTimer, "", Problem::OtherNetwork, "", kRetryDelaysMs[retries_++]});
+        try_ = Try{.request = {Kind::Load, uri}, .target = uri, .fallback = std::move(fallback)};
+        steps.push_back({Kind::StartTimer, "", Problem::OtherNetwork, "", kRetryDelaysMs[drops_++]});
         return steps;
       }
       break;
@@ -273,9 +303,9 @@ Steps NavigationTracker::failed(const std::string& uri, End end, Problem problem
   // plain address, once. A name that does not resolve fails alike without
   // security; a certificate refused or a handshake gone wrong means something
   // did answer securely, and is never a reason to go without security.
-  if (!fallback_.empty() && problem != Problem::NoSuchHost && problem != Problem::Certificate &&
+  if (!try_.fallback.empty() && problem != Problem::NoSuchHost && problem != Problem::Certificate &&
       problem != Problem::HandshakeFailed) {
-    return ask({Kind::Load, std::exchange(fallback_, {})}, "");
+    return ask({Kind::Load, try_.fallback}, "");
   }
   return show_problem(problem, uri, uri, true);
 }
@@ -285,8 +315,8 @@ Steps NavigationTracker::process_ended(bool out_of_memory, const std::string& lo
   // Ended by us for the user's request, which is already on its way.
   if (std::exchange(replacing_process_, false)) return {};
   answers_ = true;
-  return show_problem(out_of_memory ? Problem::OutOfMemory : Problem::Crashed, location.empty() ? kBlank : location,
-                      location, !location.empty());
+  return show_problem(out_of_memory ? Problem::OutOfMemory : Problem::Crashed,
+                      location.empty() ? kBlankAddress : location, location, !location.empty());
 }
 
 Steps NavigationTracker::process_answers(bool answers) {
@@ -316,7 +346,7 @@ Steps NavigationTracker::make_in_new_process() {
   if (state_ == State::AskingAgain || state_ == State::Retrying) steps.push_back({Kind::StopTimer});
   state_ = State::Asked;
   answers_ = false;
-  append(steps, make(request_));
+  append(steps, make(try_.request));
   return steps;
 }
 
@@ -327,13 +357,13 @@ Steps NavigationTracker::timer_fired() {
     case State::AskingAgain:
       // A page that goes on moving is left behind in its process, as one
       // that no longer answers would be.
-      if (++asked_again_ > 1) answers_ = false;
+      if (++try_.asked_again > 1) answers_ = false;
       break;
     case State::Retrying: break;
     default: return {};
   }
   state_ = State::Asked;
-  return make(request_);
+  return make(try_.request);
 }
 
 Steps NavigationTracker::show_problem(Problem problem, const std::string& location, const std::string& shown,
@@ -350,11 +380,7 @@ Steps NavigationTracker::answered() {
   Steps steps;
   if (state_ == State::AskingAgain || state_ == State::Retrying) steps.push_back({Kind::StopTimer});
   state_ = State::Idle;
-  target_.clear();
-  fallback_.clear();
-  overtaken_.clear();
-  page_moved_ = false;
-  asked_again_ = 0;
+  try_ = Try{};
   return steps;
 }
 

@@ -4,14 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/download_offer.h"
-
-typedef struct _GError GError;
-
 namespace engine {
-
-// How a download the engine gave up on ended, by the engine's error.
-DownloadEnd download_end(const GError* error);
 
 // The name the page suggested reduced to a plain file name: no folder, no
 // hidden file, no control characters.

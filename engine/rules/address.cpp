@@ -1,4 +1,4 @@
-#include "engine/address.h"
+#include "engine/rules/address.h"
 
 #include <glib.h>
 
@@ -72,10 +72,8 @@ bool is_local_host(std::string_view host) {
 }
 
 std::string search_for(std::string_view typed) {
-  char* escaped = g_uri_escape_string(std::string(typed).c_str(), nullptr, FALSE);
-  std::string uri = std::string(kSearchPrefix) + escaped;
-  g_free(escaped);
-  return uri;
+  g_autofree char* escaped = g_uri_escape_string(std::string(typed).c_str(), nullptr, FALSE);
+  return std::string(kSearchPrefix) + escaped;
 }
 
 }  // namespace
@@ -118,6 +116,18 @@ std::optional<Problem> refusal(std::string_view uri, Asker asker) {
   return Problem::UnsupportedScheme;
 }
 
+bool blank_in_place_of(std::string_view location, std::string_view target) {
+  return location == kBlankAddress && target != kBlankAddress;
+}
+
+std::optional<TypedRefusal> typed_refusal(std::string_view typed, const CompletedAddress& completed) {
+  if (completed.uri.empty()) return TypedRefusal{Problem::EmptyAddress, kBlankAddress, ""};
+  if (!g_uri_is_valid(completed.uri.c_str(), G_URI_FLAGS_PARSE_RELAXED, nullptr))
+    return TypedRefusal{Problem::InvalidAddress, kBlankAddress, std::string(typed)};
+  if (auto problem = refusal(completed.uri, Asker::User)) return TypedRefusal{*problem, completed.uri, completed.uri};
+  return std::nullopt;
+}
+
 std::size_t host_end(std::string_view uri) {
   auto scheme = scheme_of(uri);
   if (scheme.empty() || uri.substr(scheme.size(), 3) != "://") return 0;
@@ -130,27 +140,40 @@ std::size_t host_end(std::string_view uri) {
   return std::min(uri.find(':', host), end);
 }
 
+std::string address_for_display(const std::string& uri,
+                                const std::function<std::string(const std::string& host)>& readable) {
+  g_autoptr(GUri) parsed = g_uri_parse(uri.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+  const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+  if (!host) return uri;
+  std::string shown_host = host;
+  if (shown_host.starts_with("xn--") || shown_host.find(".xn--") != std::string::npos) shown_host = readable(host);
+  if (!g_uri_get_userinfo(parsed) && shown_host == host) return uri;
+  g_autoptr(GUri) bare =
+      g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(parsed), nullptr, shown_host.c_str(), g_uri_get_port(parsed),
+                  g_uri_get_path(parsed), g_uri_get_query(parsed), g_uri_get_fragment(parsed));
+  g_autofree char* text = g_uri_to_string(bare);
+  return text;
+}
+
 std::string host_of_address(const char* uri) {
-  std::string host;
-  if (GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
-    if (const char* name = g_uri_get_host(parsed)) host = name;
-    g_uri_unref(parsed);
-  }
-  return host;
+  g_autoptr(GUri) parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+  return host ? host : "";
+}
+
+std::string site_name(std::string_view scheme, std::string_view host, int port) {
+  int usual = iequals(scheme, "https") ? 443 : iequals(scheme, "http") ? 80 : -1;
+  // An IPv6 host keeps its brackets, or its port would read as part of it.
+  std::string site = host.find(':') != std::string_view::npos && !host.starts_with('[') ? "[" + std::string(host) + "]"
+                                                                                        : std::string(host);
+  if (port > 0 && port != usual) site += ":" + std::to_string(port);
+  return site;
 }
 
 std::string site_of_address(const char* uri) {
-  std::string site;
-  if (GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr) {
-    const char* host = g_uri_get_host(parsed);
-    const char* scheme = g_uri_get_scheme(parsed);
-    int port = g_uri_get_port(parsed);
-    int usual = g_ascii_strcasecmp(scheme, "https") == 0 ? 443 : g_ascii_strcasecmp(scheme, "http") == 0 ? 80 : -1;
-    if (host) site = host;
-    if (host && port > 0 && port != usual) site += ":" + std::to_string(port);
-    g_uri_unref(parsed);
-  }
-  return site;
+  g_autoptr(GUri) parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+  const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+  return host ? site_name(g_uri_get_scheme(parsed), host, g_uri_get_port(parsed)) : "";
 }
 
 }  // namespace engine

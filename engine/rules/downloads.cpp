@@ -1,12 +1,5 @@
-#include "engine/downloads.h"
+#include "engine/rules/downloads.h"
 
-#include <locale.h>
-#include <string.h>
-#include <webkit/webkit.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace engine {
@@ -36,26 +29,7 @@ std::string plain_name(std::string_view suggested) {
   return name.empty() ? "descarga" : name;
 }
 
-// The engine passes a full disk on as a failure to write, naming the
-// system's reason only in its message: untranslated, as its network process
-// writes it, or in the program's language.
-bool disk_full(const char* message) {
-  if (std::strstr(message, g_strerror(ENOSPC))) return true;
-  locale_t untranslated = newlocale(LC_ALL_MASK, "C", nullptr);
-  bool full = untranslated && std::strstr(message, strerror_l(ENOSPC, untranslated));
-  if (untranslated) freelocale(untranslated);
-  return full;
-}
-
 }  // namespace
-
-DownloadEnd download_end(const GError* error) {
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
-    return DownloadEnd::Cancelled;
-  if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION))
-    return disk_full(error->message) ? DownloadEnd::NoSpace : DownloadEnd::CannotWrite;
-  return DownloadEnd::ConnectionLost;
-}
 
 std::string download_name(std::string_view suggested) { return plain_name(suggested); }
 

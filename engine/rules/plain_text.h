@@ -16,4 +16,13 @@ bool turns_direction(char32_t c);
 // what it says, and in one piece.
 std::string plain_line(std::string_view text);
 
+// At most max characters of a page's text, cut between whole characters and
+// marked "…" where cut, so that a page cannot freeze the program with a huge one.
+std::string readable(std::string_view text, long max);
+
+// A page's text of some lines as it is shown: runs of blank lines fold into
+// one, and the characters that would turn the direction of what follows are
+// left out, so the text says only what it says.
+std::string plain(std::string_view text);
+
 }  // namespace engine

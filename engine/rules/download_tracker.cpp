@@ -1,4 +1,4 @@
-#include "engine/download_tracker.h"
+#include "engine/rules/download_tracker.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/download_offer.h"
+#include "engine/rules/download_offer.h"
 
 namespace engine {
 
