@@ -27,6 +27,8 @@ void PaneFind::open() {
                 [this] { close(false); }});
 }
 
+// Leaving shows no other page yet: a load the user stops leaves the page
+// where it was. Only the pane going takes the bar with it now.
 void PaneFind::leave(bool now) {
   if (now) close(true);
 }

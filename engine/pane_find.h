@@ -37,8 +37,6 @@ class PaneFind final : public PagePart {
   void move(bool forward);
   void close(bool now);
   void tell();
-  // The answer to the last of the engine's finds and counts asked for:
-  // those before it are of a text the user has since changed.
   // The engine's answer to the oldest find asked: whether that was a new
   // text, whose answer counts the matches, and whether it is the last one
   // asked, the others being of a text the user has since changed.
