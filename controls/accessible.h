@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <gtkmm/combobox.h>
 #include <gtkmm/widget.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 // control takes only while it is being built, before any reader has asked.
 void set_accessible_name(Gtk::Widget& control, const std::string& name);
 void set_accessible_role(Gtk::Widget& control, GtkAccessibleRole role);
+// What a reader says after a control's name and role, such as whose it is.
+void set_accessible_description(Gtk::Widget& control, const std::string& description);
 
 // A dialog window is read as a dialog: a screen reader then says its texts
 // along with its name, also those that take no focus.
@@ -22,3 +25,11 @@ void hide_decorations(Gtk::Widget& control);
 // A window described by the text of one of its labels: readers say it with
 // the window's name, as that label takes no focus of its own.
 void describe_by(Gtk::Widget& window, Gtk::Widget& label);
+
+// A list with a box to type in is read as one list, named `name`, whose
+// value is the box's text: the box holds the keyboard, so it is what a reader
+// meets, and is given the list's role. The list around it and the button
+// that opens it are out of a reader's way: otherwise each was read as a list
+// or a button of its own. The button also leaves the Tab order; the keys of
+// the box open the list (Alt+Down) and step through it (Up, Down).
+void read_as_one_list(Gtk::ComboBox& list, const std::string& name);

@@ -75,6 +75,45 @@ TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
   EXPECT_TRUE(named("Historial"));
 }
 
+int count_described(const std::vector<Node>& nodes, const std::string& role, const std::string& name,
+                    const std::string& description) {
+  return std::count_if(nodes.begin(), nodes.end(), [&](const Node& n) {
+    return (role.empty() || n.role == role) && n.name == name && n.description == description;
+  });
+}
+
+// Both panes' controls read alike by their names, as they show; what a reader
+// says after the name tells whose they are.
+TEST(Accessibility, EachPanesControlsSayWhichPaneTheyAreOf) {
+  if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
+  FakeBrowsers fakes;
+  Form1 form(fakes.factory());
+  form.present();
+  run_main_loop_until([&] { return form.get_mapped(); });
+  auto nodes = accessible_tree();
+  ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  for (const std::string pane : {"1", "2"}) {
+    SCOPED_TRACE("pane " + pane);
+    const std::string whose = "del panel " + pane;
+    struct Expected {
+      std::string role;  // empty: the page, whose role the running toolkit decides
+      std::string name;
+    };
+    // clang-format off
+    const Expected kControls[] = {
+        {role("TEXT"), "Dirección del panel " + pane}, {role("PUSH_BUTTON"), "Ir"},
+        {role("PUSH_BUTTON"), "Atrás"},                {role("PUSH_BUTTON"), "Adelante"},
+        {role("PUSH_BUTTON"), "Actualizar"},           {role("PUSH_BUTTON"), "Detener"},
+        {"", "Página del panel " + pane},
+    };
+    // clang-format on
+    for (const auto& e : kControls) EXPECT_EQ(count_described(nodes, e.role, e.name, whose), 1) << e.name;
+  }
+  // The buttons' captions are unchanged: the pane is only in the description.
+  EXPECT_EQ(form.Command1.get_label(), "Ir");
+  EXPECT_EQ(form.Command2.get_label(), "Ir");
+}
+
 // A download's question as a screen reader meets it: a dialog named
 // "Descarga", its question read as text, its two buttons by their captions.
 TEST(Accessibility, TheDownloadQuestionReadsAsADialogWithItsQuestionAndButtons) {
@@ -148,7 +187,7 @@ std::string role_of(const std::vector<Node>& nodes, const std::string& name) {
 TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
   // A named group of GTK's own, as the running GTK has a reader meet it: a
   // frame is a group, and the role a reader hears for it changed between
-  // releases. The list's button is a plain button on every release.
+  // releases.
   Gtk::Window probes;
   Gtk::Box group;
   set_accessible_role(group, GTK_ACCESSIBLE_ROLE_GROUP);
@@ -169,12 +208,35 @@ TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
   // clang-format off
   const Expected kNamed[] = {
       {a_group, "Historial"},             {a_group, "Imagen"},                 {a_group, "Color"},
-      {a_group, "Título"},                {role("COMBO_BOX"), "Color"},        {role("TEXT"), "Nombre del color"},
-      {role("PUSH_BUTTON"), "Mostrar los colores"},                            {role("IMAGE"), "Fondo: Imagen4"},
+      {a_group, "Título"},                {role("COMBO_BOX"), "Color"},        {role("IMAGE"), "Fondo: Imagen4"},
       {role("IMAGE"), "Título: Titulo1"}, {role("MENU_BAR"), "Menú"},
   };
   // clang-format on
   for (const auto& e : kNamed) EXPECT_GE(count(nodes, e.role, e.name), 1) << e.role << " " << e.name;
+}
+
+// The colour list is one list to a reader, with nothing inside it to read
+// again: neither a list around the box nor its text nor its button.
+TEST_F(AllWindowsTest, TheColourListIsOneListWithNoPartsOfItsOwn) {
+  auto nodes = accessible_tree();
+  ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  auto dialog = std::find_if(nodes.begin(), nodes.end(),
+                             [&](const Node& n) { return n.role == role("DIALOG") && n.name == "Color"; });
+  ASSERT_NE(dialog, nodes.end()) << "no dialog Color";
+  auto end = std::find_if(dialog + 1, nodes.end(), [&](const Node& n) { return n.depth <= dialog->depth; });
+  std::vector<Node> in_dialog(dialog + 1, end);
+  EXPECT_EQ(
+      std::count_if(in_dialog.begin(), in_dialog.end(), [&](const Node& n) { return n.role == role("COMBO_BOX"); }), 1);
+  EXPECT_EQ(count(in_dialog, role("COMBO_BOX"), "Color"), 1);
+  auto list =
+      std::find_if(in_dialog.begin(), in_dialog.end(), [&](const Node& n) { return n.role == role("COMBO_BOX"); });
+  ASSERT_NE(list, in_dialog.end());
+  auto after = std::find_if(list + 1, in_dialog.end(), [&](const Node& n) { return n.depth <= list->depth; });
+  EXPECT_EQ(after, list + 1) << "the list holds " << (list + 1)->role << " " << (list + 1)->name;
+  for (const auto& node : in_dialog)
+    for (const std::string& part : {role("TEXT"), role("PUSH_BUTTON"), role("TOGGLE_BUTTON")})
+      EXPECT_FALSE(node.role == part && node.name != "Aceptar" && node.name != "Cerrar")
+          << "a part of the list reads as " << node.role << " " << node.name;
 }
 
 // A pane's question as a reader finds it: a dialog of its name with what lies

@@ -21,6 +21,7 @@
 #include "history/form4.h"
 #include "history/module1.h"
 #include "tests/accessible_reader.h"
+#include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/screen_reader.h"
@@ -80,6 +81,19 @@ class ScreenReaderTest : public testing::Test {
     auto all = joined(said);
     return std::all_of(phrases.begin(), phrases.end(),
                        [&](const std::string& phrase) { return all.find(phrase) != std::string::npos; });
+  }
+
+  // What the reader says until it has said every phrase, or the bound has passed.
+  std::vector<std::string> heard_until(const std::vector<std::string>& phrases) {
+    std::vector<std::string> said;
+    run_main_loop_until(
+        [&] {
+          auto now = reader->heard();
+          said.insert(said.end(), now.begin(), now.end());
+          return heard_all(said, phrases);
+        },
+        kWait);
+    return said;
   }
 
   // Presses the keys, again while some phrase is still unheard, at most three
@@ -193,8 +207,7 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
       {"MENU_VER", "Historial", 2, {said_as("Historial", "DIALOG"), "uno.example", said_as("Aceptar", "PUSH_BUTTON"),
                                     said_as("Borrar historial", "PUSH_BUTTON")}},
       {"MENU_IMAGEN", "Imagen", 3, {said_as("Imagen", "DIALOG")}, "Imagen1"},
-      {"MENU_COLOR", "Color", 4, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX"),
-                                  said_as("Mostrar los colores", "PUSH_BUTTON")}},
+      {"MENU_COLOR", "Color", 4, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX")}},
       {"MENU_TITULO", "Titulo", 3, {said_as("Titulo", "DIALOG")}, "Titulo1"},
   };
   // clang-format on
@@ -223,6 +236,80 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
   expect_heard(said, expected);
   expect_no_type_names(said);
   Module1::TextoHistorial.clear();
+}
+
+// The colour list as the keyboard reaches it: one list, its name said once
+// with its role, never a box or a button inside it of its own.
+TEST_F(ScreenReaderTest, TheColourListIsHeardAsOneList) {
+  form->menu("MENU_COLOR")->activate();
+  auto said = enter("Color");
+  for (const char* key : {"Tab", "Tab"}) {
+    auto now = reader->after_keys(key);
+    said.insert(said.end(), now.begin(), now.end());
+  }
+  expect_heard(said, {said_as("Color", "COMBO_BOX"), said_as("Aceptar", "PUSH_BUTTON")});
+  const auto all = joined(said);
+  const std::string list_word = ScreenReader::says("COMBO_BOX");
+  for (const auto& s : said) {
+    // Each time the list is heard, its role is said once.
+    size_t words = 0;
+    for (auto at = s.find(list_word); at != std::string::npos; at = s.find(list_word, at + 1)) ++words;
+    EXPECT_LE(words, 1u) << s;
+    EXPECT_EQ(s.find("Mostrar los colores"), std::string::npos) << s;
+    EXPECT_EQ(s.find("Nombre del color"), std::string::npos) << s;
+  }
+  // A list heard with a list before it is two lists.
+  for (size_t i = 1; i < said.size(); ++i)
+    EXPECT_FALSE(said[i - 1].find(list_word) != std::string::npos && said[i].find(list_word) != std::string::npos)
+        << "two lists heard in a row:\n"
+        << all;
+  expect_no_type_names(said);
+  auto* dialog = form->colour_dialog();
+  dialog->close();
+  wait_until_gone(*dialog);
+}
+
+// The page's menu shown over the page, or nullptr.
+GtkWidget* page_menu_over(Gtk::Widget& page) {
+  for (auto* child = page.get_first_child(); child; child = child->get_next_sibling())
+    if (GTK_IS_POPOVER_MENU(child->gobj()) && child->get_mapped()) return child->gobj();
+  return nullptr;
+}
+
+// "Ampliar" and "Reducir", chosen from the page's menu with real clicks, are
+// followed by the size they leave the page at.
+TEST_F(ScreenReaderTest, TheSizeIsHeardOnceTheMenuHasChangedIt) {
+  auto& page = form->WebBrowser1->widget();
+  enter("Norvex Explorer");
+  for (auto [entry, heard] :
+       {std::pair{"Ampliar", "Tamaño 110 %"}, {"Ampliar", "Tamaño 125 %"}, {"Reducir", "Tamaño 110 %"}}) {
+    SCOPED_TRACE(entry);
+    auto point = middle_on_screen(page);
+    xdotool({"mousemove", "--window", point.window, std::to_string(point.x), std::to_string(point.y), "click", "3"});
+    run_main_loop_until([&] { return page_menu_over(page) != nullptr; }, kWait);
+    auto* menu = page_menu_over(page);
+    ASSERT_TRUE(menu) << "no menu opened";
+    auto* item = menu_entry_labelled(menu, entry);
+    ASSERT_TRUE(item) << "no entry " << entry;
+    reader->heard();
+    click_with_pointer(*item);
+    expect_heard(heard_until({heard}), {heard});
+  }
+}
+
+// Both panes' buttons read alike by name; what follows it says whose they are.
+TEST_F(ScreenReaderTest, APanesControlsAreHeardWithTheirPane) {
+  form->menu("MENU_DOS")->activate();
+  enter("Norvex Explorer");
+  click_with_pointer(form->Text2);
+  std::vector<std::string> said;
+  press_until_heard({"Tab"}, {said_as("Ir", "PUSH_BUTTON"), "del panel 2"}, said);
+  expect_heard(said, {said_as("Ir", "PUSH_BUTTON"), "del panel 2"});
+  const auto all = joined(said);
+  auto ir = all.find(said_as("Ir", "PUSH_BUTTON"));
+  ASSERT_NE(ir, std::string::npos);
+  EXPECT_NE(all.find("del panel 2", ir), std::string::npos) << "the button is not heard with its pane:\n" << all;
+  EXPECT_EQ(all.find("del panel 1"), std::string::npos) << all;
 }
 
 // The about and credits texts are all these dialogs hold: they are read as
@@ -326,14 +413,7 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
     ASSERT_NE(first, nullptr) << "pane 1's page asked nothing";
     reader->heard();
     click_with_pointer(*first);
-    std::vector<std::string> said;
-    run_main_loop_until(
-        [&] {
-          auto now = reader->heard();
-          said.insert(said.end(), now.begin(), now.end());
-          return heard_all(said, q.heard);
-        },
-        kWait);
+    auto said = heard_until(q.heard);
     expect_heard(said, q.heard);
     expect_no_type_names(said);
     xdotool({"type", "--delay", "5", q.typed});
