@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <gtkmm/combobox.h>
 #include <gtkmm/widget.h>
 
 #include <string>
@@ -25,11 +24,3 @@ void hide_decorations(Gtk::Widget& control);
 // A window described by the text of one of its labels: readers say it with
 // the window's name, as that label takes no focus of its own.
 void describe_by(Gtk::Widget& window, Gtk::Widget& label);
-
-// A list with a box to type in is read as one list, named `name`, whose
-// value is the box's text: the box holds the keyboard, so it is what a reader
-// meets, and is given the list's role. The list around it and the button
-// that opens it are out of a reader's way: otherwise each was read as a list
-// or a button of its own. The button also leaves the Tab order; the keys of
-// the box open the list (Alt+Down) and step through it (Up, Down).
-void read_as_one_list(Gtk::ComboBox& list, const std::string& name);

@@ -41,6 +41,14 @@ constexpr ListedColour kColours[] = {
 };
 // clang-format on
 
+// The button inside the combo box that opens its list.
+Gtk::Widget* list_button(Gtk::Widget& widget) {
+  if (GTK_IS_TOGGLE_BUTTON(widget.gobj())) return &widget;
+  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
+    if (auto* found = list_button(*child)) return found;
+  return nullptr;
+}
+
 // The listed colour at the selected position, or nullptr when none is selected.
 const ListedColour* selected(const Gtk::ComboBox& combo) {
   int position = combo.get_active_row_number();
@@ -64,7 +72,16 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
   Combo1.add_css_class("narrow-list");
   for (const auto& colour : kColours) Combo1.append(colour.name);
   Combo1.get_entry()->set_text("---Color---");
-  read_as_one_list(Combo1, "Color");
+  // A screen reader names the list by its frame, and its parts by what they do.
+  set_accessible_name(Combo1, "Color");
+  set_accessible_name(*Combo1.get_entry(), "Nombre del color");
+  if (auto* button = list_button(Combo1)) {
+    // Given as a plain button, as GTK 4.8 gives it: Orca speaks a toggle
+    // button inside a combo box as the combo box, so Tab onto it was heard as
+    // the list again, and its own name never.
+    set_accessible_role(*button, GTK_ACCESSIBLE_ROLE_BUTTON);
+    set_accessible_name(*button, "Mostrar los colores");
+  }
   // The text it selects all of when the focus comes in shows plain once the
   // focus leaves, as a list's box does: left selected, it read grey on grey.
   auto leaving = Gtk::EventControllerFocus::create();
