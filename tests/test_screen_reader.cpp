@@ -239,6 +239,24 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
   Module1::TextoHistorial.clear();
 }
 
+// The colour chosen in the list with its keys is heard by its name, as each
+// one comes: a reader's user knows which colour Aceptar will apply.
+TEST_F(ScreenReaderTest, TheColourChosenInTheListIsHeardByItsName) {
+  form->menu("MENU_COLOR")->activate();
+  enter("Color");
+  auto* dialog = form->colour_dialog();
+  ASSERT_TRUE(dialog);
+  for (auto [position, name] : {std::pair{0, "Gris1"}, {1, "Gris2"}, {2, "Rojo1"}}) {
+    SCOPED_TRACE(name);
+    xdotool({"key", "Down"});
+    run_main_loop_until([&] { return dialog->Combo1.get_active_row_number() == position; });
+    ASSERT_EQ(dialog->Combo1.get_active_row_number(), position);
+    expect_heard(heard_until({name}), {name});
+  }
+  dialog->close();
+  wait_until_gone(*dialog);
+}
+
 // The page's menu shown over the page, or nullptr.
 GtkWidget* page_menu_over(Gtk::Widget& page) {
   for (auto* child = page.get_first_child(); child; child = child->get_next_sibling())
