@@ -135,10 +135,8 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
 
   pane1_ = std::make_unique<Pane>(*WebBrowser1, Text1, Command1, Command3, Command4, Command5, Command6);
   pane2_ = std::make_unique<Pane>(*WebBrowser2, Text2, Command2, Command7, Command8, Command9, Command10);
-  name_for_assistive_technologies(*pane1_, "1");
-  name_for_assistive_technologies(*pane2_, "2");
-  WebBrowser1.widget().set_reader_name("Página del panel 1");
-  WebBrowser2.widget().set_reader_name("Página del panel 2");
+  name_for_assistive_technologies(*pane1_, WebBrowser1.widget(), "1");
+  name_for_assistive_technologies(*pane2_, WebBrowser2.widget(), "2");
   // A page's questions and download offers show over its own page, marked
   // on its pane's address box, and the find the user opens in it at its
   // foot. A question takes the keyboard only from a user already on that
@@ -175,13 +173,21 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
 }
 
 // Screen readers name the picture buttons by what they do, and tell the two
-// panes' boxes and pages apart.
-void Form1::name_for_assistive_technologies(Pane& pane, const std::string& number) {
+// panes' controls apart: each says whose it is after its name, which stays
+// what it shows.
+void Form1::name_for_assistive_technologies(Pane& pane, PageLayer& page, const std::string& number) {
   set_accessible_name(pane.back, "Atrás");
   set_accessible_name(pane.forward, "Adelante");
   set_accessible_name(pane.refresh, "Actualizar");
   set_accessible_name(pane.stop, "Detener");
   set_accessible_name(pane.address, "Dirección del panel " + number);
+  page.set_reader_name("Página del panel " + number);
+  const std::string whose = "del panel " + number;
+  for (Gtk::Widget* control : {static_cast<Gtk::Widget*>(&pane.address), static_cast<Gtk::Widget*>(&pane.ir),
+                               static_cast<Gtk::Widget*>(&pane.back), static_cast<Gtk::Widget*>(&pane.forward),
+                               static_cast<Gtk::Widget*>(&pane.refresh), static_cast<Gtk::Widget*>(&pane.stop)})
+    set_accessible_description(*control, whose);
+  page.set_reader_description(whose);
 }
 
 // The toolkit would name the menus and their pages after its own types; a

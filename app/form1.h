@@ -109,7 +109,7 @@ class Form1 : public Gtk::ApplicationWindow {
   void apply_layout(const LayoutColumn& column);
   void show_questions_in_sight();
   static bool user_is_in(const PageLayer& layer);
-  static void name_for_assistive_technologies(Pane& pane, const std::string& number);
+  static void name_for_assistive_technologies(Pane& pane, PageLayer& page, const std::string& number);
   static void name_menus_for_assistive_technologies(Gtk::Widget& menu_bar);
   static void name_menu_pages(Gtk::Widget& widget, const std::string& title);
   void set_left_top(Gtk::Widget& control, double left, double top);

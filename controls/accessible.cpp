@@ -4,6 +4,11 @@ void set_accessible_name(Gtk::Widget& control, const std::string& name) {
   gtk_accessible_update_property(GTK_ACCESSIBLE(control.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
 }
 
+void set_accessible_description(Gtk::Widget& control, const std::string& description) {
+  gtk_accessible_update_property(GTK_ACCESSIBLE(control.gobj()), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION,
+                                 description.c_str(), -1);
+}
+
 void set_accessible_role(Gtk::Widget& control, GtkAccessibleRole role) {
   g_object_set(control.gobj(), "accessible-role", role, nullptr);
 }

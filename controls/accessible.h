@@ -9,6 +9,8 @@
 // control takes only while it is being built, before any reader has asked.
 void set_accessible_name(Gtk::Widget& control, const std::string& name);
 void set_accessible_role(Gtk::Widget& control, GtkAccessibleRole role);
+// What a reader says after a control's name and role, such as whose it is.
+void set_accessible_description(Gtk::Widget& control, const std::string& description);
 
 // A dialog window is read as a dialog: a screen reader then says its texts
 // along with its name, also those that take no focus.

@@ -1,5 +1,9 @@
 #include "controls/page_layer.h"
 
+#include <dlfcn.h>
+#include <glibmm/main.h>
+#include <gtkmm/eventcontrollerfocus.h>
+
 #include <algorithm>
 
 #include "controls/accessible.h"
@@ -10,16 +14,62 @@ namespace {
 // is: there the holder takes the page's name, read as a group with the page
 // and its questions inside it. Before, readers go straight to the named page.
 bool holder_takes_the_name() { return gtk_get_minor_version() >= 14; }
+
+// GTK 4.14 passes a control's message on to readers; it is looked up in the
+// GTK that runs, whatever GTK the program was built with.
+using Announce = void (*)(GtkAccessible*, const char*, int);
+constexpr int kPolite = 1;  // GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM
+Announce toolkit_announcement() {
+  static const Announce found = gtk_get_minor_version() >= 14
+                                    ? reinterpret_cast<Announce>(dlsym(RTLD_DEFAULT, "gtk_accessible_announce"))
+                                    : nullptr;
+  return found;
+}
 }  // namespace
+
+void announce_from(Gtk::Widget& widget, const std::string& text) {
+  for (auto* up = widget.get_parent(); up; up = up->get_parent())
+    if (auto* layer = dynamic_cast<PageLayer*>(up)) return layer->announce(text);
+}
 
 PageLayer::PageLayer(Gtk::Widget& page) : page_(page) {
   set_accessible_role(*this, holder_takes_the_name() ? GTK_ACCESSIBLE_ROLE_GROUP : GTK_ACCESSIBLE_ROLE_GENERIC);
   set_child(page);
   signal_get_child_position().connect(sigc::mem_fun(*this, &PageLayer::place), false);
+  auto back = Gtk::EventControllerFocus::create();
+  back->signal_enter().connect(sigc::mem_fun(*this, &PageLayer::tell_unheard));
+  page.add_controller(back);
 }
 
-void PageLayer::set_reader_name(const std::string& name) {
-  set_accessible_name(holder_takes_the_name() ? static_cast<Gtk::Widget&>(*this) : page_, name);
+Gtk::Widget& PageLayer::read_as_the_page() {
+  return holder_takes_the_name() ? static_cast<Gtk::Widget&>(*this) : page_;
+}
+
+void PageLayer::set_reader_name(const std::string& name) { set_accessible_name(read_as_the_page(), name); }
+
+void PageLayer::set_reader_description(const std::string& description) {
+  description_ = description;
+  set_accessible_description(read_as_the_page(), description);
+}
+
+// Before GTK 4.14 a reader hears only what changes on the control it is on:
+// the page's description then tells it after whose the page is, as soon as
+// the keyboard is back on the page from the menu that changed it.
+void PageLayer::announce(const std::string& text) {
+  if (auto toolkit = toolkit_announcement()) return toolkit(GTK_ACCESSIBLE(gobj()), text.c_str(), kPolite);
+  unheard_ = text;
+  // The menu may give the keyboard back without the page's losing it.
+  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &PageLayer::tell_if_on_page), Glib::PRIORITY_LOW);
+}
+
+void PageLayer::tell_if_on_page() {
+  if (has_focus_within(page_)) tell_unheard();
+}
+
+void PageLayer::tell_unheard() {
+  if (unheard_.empty()) return;
+  set_accessible_description(read_as_the_page(), description_.empty() ? unheard_ : description_ + ". " + unheard_);
+  unheard_.clear();
 }
 
 PageLayer::~PageLayer() {

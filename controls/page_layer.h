@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+class PageLayer;
+// The text said to a screen reader from the layer that holds the widget, if any.
+void announce_from(Gtk::Widget& widget, const std::string& text);
+
 // A pane's page with the questions asked on its behalf laid over it. While
 // one waits for its answer the page takes no click or key; nothing else of
 // the window is covered or held up. The newest question lies on top.
@@ -16,8 +20,12 @@ class PageLayer : public Gtk::Overlay {
   PageLayer(const PageLayer&) = delete;
   PageLayer& operator=(const PageLayer&) = delete;
 
-  // The name a screen reader says for the page with its questions.
+  // The name a screen reader says for the page with its questions, and what
+  // it says after it.
   void set_reader_name(const std::string& name);
+  void set_reader_description(const std::string& description);
+  // Tells a screen reader's user what just changed on the page.
+  void announce(const std::string& text);
 
   // A question held alone is never covered: while it waits, those asked
   // after it wait out of sight behind it, and come up once it is answered.
@@ -48,6 +56,10 @@ class PageLayer : public Gtk::Overlay {
   bool in_sight() const { return in_sight_; }
 
  private:
+  void tell_unheard();
+  void tell_if_on_page();
+  // What a reader meets for the page.
+  Gtk::Widget& read_as_the_page();
   // The question on top takes the keyboard.
   void give_keyboard_to_question();
   void hold_page_while_asked();
@@ -64,6 +76,8 @@ class PageLayer : public Gtk::Overlay {
     bool bar = false;
   };
   Gtk::Widget& page_;
+  std::string description_;
+  std::string unheard_;  // waits for the keyboard to be back on the page
   std::vector<Question> questions_;
   bool in_sight_ = true;
   bool asking_ = false;

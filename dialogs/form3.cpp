@@ -56,6 +56,10 @@ const ListedColour* selected(const Gtk::ComboBox& combo) {
   return &kColours[position];
 }
 
+// GTK before 4.14 tells readers the box's old text went with a length of -1,
+// after which Orca says "Selection deleted." and not the colour that came.
+bool reader_misses_the_new_text() { return gtk_get_minor_version() < 14; }
+
 }  // namespace
 
 Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(form) {
@@ -95,6 +99,7 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
   gtk_widget_set_valign(GTK_WIDGET(gtk_editable_get_delegate(GTK_EDITABLE(Combo1.get_entry()->gobj()))),
                         GTK_ALIGN_CENTER);
 
+  if (reader_misses_the_new_text()) Combo1.signal_changed().connect(sigc::mem_fun(*this, &Form3::on_Combo1_change));
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::on_Command1_click));
   Timer1 = Glib::signal_timeout().connect(
       [this] {
@@ -109,6 +114,13 @@ Form3::~Form3() { Timer1.disconnect(); }
 
 void Form3::on_Timer1_timer() {
   if (auto* colour = selected(Combo1)) Shape1.set_fill_color(rgb(colour->preview));
+}
+
+// Where a reader misses the colour the list puts in the box, the box's
+// description is that colour: a reader speaks a new description of where it is.
+void Form3::on_Combo1_change() {
+  auto* colour = selected(Combo1);
+  set_accessible_description(*Combo1.get_entry(), colour ? colour->name : "");
 }
 
 void Form3::on_Command1_click() {

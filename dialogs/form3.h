@@ -25,6 +25,7 @@ class Form3 : public DialogFrame {
 
  private:
   void on_Timer1_timer();
+  void on_Combo1_change();
   void on_Command1_click();
 
   Backdrop form_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "controls/page_layer.h"
 #include "engine/rules/address.h"
 #include "engine/rules/page_zoom.h"
 
@@ -220,7 +221,8 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
     append_separated(items, webkit_context_menu_item_new_separator());
     items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(larger_.get()), "Ampliar", nullptr));
     items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(smaller_.get()), "Reducir", nullptr));
-    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_.get()), "Tamaño normal", nullptr));
+    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_.get()),
+                                                              normal_size_entry(level).c_str(), nullptr));
     if (hooks_.find_offered && hooks_.find_offered())
       items.push_back(
           webkit_context_menu_item_new_from_gaction(G_ACTION(find_.get()), "Buscar en la página…", nullptr));
@@ -266,10 +268,12 @@ void PaneContextMenu::on_find(GSimpleAction*, GVariant*, gpointer data) {
   static_cast<PaneContextMenu*>(data)->hooks_.find();
 }
 
-// The size holds for the site's pages the pane goes on to.
+// The size holds for the site's pages the pane goes on to. A screen reader's
+// user hears the new size, as a sighted one sees the page change.
 void PaneContextMenu::set_zoom(double level) {
   zoomed_site_ = host_of_address(webkit_web_view_get_uri(view_));
   webkit_web_view_set_zoom_level(view_, level);
+  announce_from(*Glib::wrap(GTK_WIDGET(view_)), zoom_announcement(level));
 }
 
 }  // namespace engine

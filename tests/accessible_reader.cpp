@@ -142,12 +142,12 @@ std::vector<AccessibleNode> accessible_tree_of(int pid) {
   std::vector<AccessibleNode> nodes;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    auto first = line.find('\t');
-    auto second = line.find('\t', first + 1);
-    auto third = line.find('\t', second + 1);
-    if (first != std::string::npos && second != std::string::npos && third != std::string::npos)
-      nodes.push_back({std::atoi(line.substr(0, first).c_str()), line.substr(first + 1, second - first - 1),
-                       line.substr(third + 1), line.substr(second + 1, third - second - 1) == "1"});
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+    if (fields.size() == 4) fields.emplace_back();  // no description: the line ends at the name's tab
+    if (fields.size() == 5)
+      nodes.push_back({std::atoi(fields[0].c_str()), fields[1], fields[3], fields[2] == "1", fields[4]});
   }
   return nodes;
 }

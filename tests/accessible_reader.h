@@ -10,7 +10,8 @@ struct AccessibleNode {
   // the node did not answer the reader, the error then its name.
   std::string role;
   std::string name;
-  bool sensitive = true;  // takes input: a reader says it is unavailable otherwise
+  bool sensitive = true;    // takes input: a reader says it is unavailable otherwise
+  std::string description;  // what a reader says after the name and role
 };
 
 inline constexpr const char* kUnanswered = "error";  // as tests/accessible_tree.py writes it

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Prints the accessible tree of the application with the given process id,
-one node a line: depth, role, whether it takes input (sensitive: 1 or 0) and
-name, tab-separated. When it cannot, its last line on stderr says what is
+one node a line: depth, role, whether it takes input (sensitive: 1 or 0),
+name and description, tab-separated. When it cannot, its last line on stderr says what is
 missing, and it exits with 1.
 With --roles instead, prints each of AT-SPI's roles as the running AT-SPI
 names it to a reader, one a line: the role's constant and its name."""
@@ -17,14 +17,15 @@ except ImportError as error:
 def walk(node, depth):
     try:
         name = node.name.replace("\n", " ").replace("\t", " ")
+        description = node.description.replace("\n", " ").replace("\t", " ")
         sensitive = int(node.getState().contains(pyatspi.STATE_SENSITIVE))
-        print(f"{depth}\t{node.getRoleName()}\t{sensitive}\t{name}", flush=True)
+        print(f"{depth}\t{node.getRoleName()}\t{sensitive}\t{name}\t{description}", flush=True)
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
             if child is not None:
                 walk(child, depth + 1)
     except Exception as error:  # a node that went away while we read it
-        print(f"{depth}\terror\t0\t{error}", flush=True)
+        print(f"{depth}\terror\t0\t{error}\t", flush=True)
 
 
 def roles():

@@ -120,6 +120,7 @@ std::vector<std::string> ScreenReader::read_new() {
     auto from = at + std::string(kSaid).size();
     auto to = line.find("'{", from);
     if (to == std::string::npos) to = line.find("' {", from);
+    if (to == std::string::npos) to = line.find("' [", from);  // Orca 48's note of the voices
     if (to == std::string::npos) to = line.rfind('\'');
     if (to != std::string::npos && to >= from) said.push_back(line.substr(from, to - from));
   }

@@ -75,6 +75,45 @@ TEST(Accessibility, EveryControlHasASpanishNameThatSaysItsPane) {
   EXPECT_TRUE(named("Historial"));
 }
 
+int count_described(const std::vector<Node>& nodes, const std::string& role, const std::string& name,
+                    const std::string& description) {
+  return std::count_if(nodes.begin(), nodes.end(), [&](const Node& n) {
+    return (role.empty() || n.role == role) && n.name == name && n.description == description;
+  });
+}
+
+// Both panes' controls read alike by their names, as they show; what a reader
+// says after the name tells whose they are.
+TEST(Accessibility, EachPanesControlsSayWhichPaneTheyAreOf) {
+  if (auto problem = accessibility_bus_problem(); !problem.empty()) FAIL() << problem;
+  FakeBrowsers fakes;
+  Form1 form(fakes.factory());
+  form.present();
+  run_main_loop_until([&] { return form.get_mapped(); });
+  auto nodes = accessible_tree();
+  ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  for (const std::string pane : {"1", "2"}) {
+    SCOPED_TRACE("pane " + pane);
+    const std::string whose = "del panel " + pane;
+    struct Expected {
+      std::string role;  // empty: the page, whose role the running toolkit decides
+      std::string name;
+    };
+    // clang-format off
+    const Expected kControls[] = {
+        {role("TEXT"), "Dirección del panel " + pane}, {role("PUSH_BUTTON"), "Ir"},
+        {role("PUSH_BUTTON"), "Atrás"},                {role("PUSH_BUTTON"), "Adelante"},
+        {role("PUSH_BUTTON"), "Actualizar"},           {role("PUSH_BUTTON"), "Detener"},
+        {"", "Página del panel " + pane},
+    };
+    // clang-format on
+    for (const auto& e : kControls) EXPECT_EQ(count_described(nodes, e.role, e.name, whose), 1) << e.name;
+  }
+  // The buttons' captions are unchanged: the pane is only in the description.
+  EXPECT_EQ(form.Command1.get_label(), "Ir");
+  EXPECT_EQ(form.Command2.get_label(), "Ir");
+}
+
 // A download's question as a screen reader meets it: a dialog named
 // "Descarga", its question read as text, its two buttons by their captions.
 TEST(Accessibility, TheDownloadQuestionReadsAsADialogWithItsQuestionAndButtons) {

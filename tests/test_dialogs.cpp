@@ -362,6 +362,28 @@ TEST_F(DialogTest, ColourTabStopsAtTheListButtonWhichIsReadAsAButtonOfItsOwn) {
   EXPECT_EQ(walk[3], text);
 }
 
+// The list chosen from with the keyboard alone, with real keys in its box:
+// Down steps to the next colour, Alt+Down opens the list and Enter takes
+// the colour picked there.
+TEST_F(DialogTest, ColourListIsChosenFromByKeyboard) {
+  auto* dialog = open_colour();
+  auto& box = *dialog->Combo1.get_entry();
+  click_with_pointer(box);
+  xdotool({"key", "Down"});
+  run_main_loop_until([&] { return dialog->Combo1.get_active_row_number() == 0; });
+  EXPECT_EQ(dialog->Combo1.get_active_row_number(), 0);
+  EXPECT_EQ(box.get_text(), "Gris1");
+  xdotool({"key", "alt+Down"});
+  run_main_loop_until([&] { return dialog->Combo1.property_popup_shown().get_value(); });
+  ASSERT_TRUE(dialog->Combo1.property_popup_shown().get_value()) << "Alt+Down did not open the list";
+  xdotool({"key", "Down"});
+  xdotool({"key", "Return"});
+  run_main_loop_until([&] { return !dialog->Combo1.property_popup_shown().get_value(); });
+  EXPECT_FALSE(dialog->Combo1.property_popup_shown().get_value());
+  EXPECT_EQ(dialog->Combo1.get_active_row_number(), 1);
+  EXPECT_EQ(box.get_text(), "Gris2");
+}
+
 TEST_F(DialogTest, ColourSwatchShowsThePreviewAndAceptarAppliesTheColourWithoutPictures) {
   for (int position = 0; position < int(std::size(kColours)); ++position) {
     const auto& c = kColours[position];

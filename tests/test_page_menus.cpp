@@ -3,6 +3,7 @@
 // page's size changed from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -129,7 +130,7 @@ TEST_P(ContextMenuOf, SaysEveryEntryInSpanish) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Pages, ContextMenuOf, testing::Values(
     MenuCase{"page", "<p>Texto de la página</p>", nullptr,
-             {"Atrás", "Adelante", "Detener", "Recargar", "Ampliar", "Reducir", "Tamaño normal", "Buscar en la página…"}},
+             {"Atrás", "Adelante", "Detener", "Recargar", "Ampliar", "Reducir", "Tamaño normal (100 %)", "Buscar en la página…"}},
     MenuCase{"link", "<a href='/otra.html' style='position:fixed;left:0;top:0;width:100%;height:100%'>Enlace</a>", nullptr,
              {"Abrir enlace", "Descargar el archivo enlazado", "Copiar dirección del enlace"}},
     MenuCase{"image", "<img src='/imagen.svg' style='position:fixed;left:0;top:0;width:100%;height:100%'>",
@@ -174,6 +175,18 @@ int width_after(EnginePane& pane, int before) {
 
 int width_at(int normal, double zoom) { return int(normal / zoom); }
 
+// The page's menu, opened again with a right click, shows the size in the
+// entry that goes back to the normal one, and a reader finds it there too.
+void expect_size_entry(EnginePane& pane, const std::string& label) {
+  auto* menu = right_click(pane);
+  ASSERT_TRUE(menu) << "no menu opened";
+  auto* entry = menu_entry_labelled(GTK_WIDGET(menu), label);
+  EXPECT_TRUE(entry) << "no entry " << label;
+  auto heard = menu_entries_heard();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), label), heard.end()) << testing::PrintToString(heard);
+  close_menu(pane);
+}
+
 TEST_F(PageMenusTest, ThePagesMenuMakesItBiggerSmallerAndNormalForThePaneAndItsSite) {
   const char* page = "<title>Ancho</title><p>Un texto para leer.</p>";
   server.page("/ancho.html", page);
@@ -197,7 +210,7 @@ TEST_F(PageMenusTest, ThePagesMenuMakesItBiggerSmallerAndNormalForThePaneAndItsS
                             {"Recargar", true},
                             {"Ampliar", true},
                             {"Reducir", true},
-                            {"Tamaño normal", false}}) {
+                            {"Tamaño normal (100 %)", false}}) {
     auto* entry = menu_entry_labelled(GTK_WIDGET(menu), label);
     ASSERT_TRUE(entry) << "no entry " << label;
     EXPECT_EQ(entry->get_sensitive(), can) << label;
@@ -206,10 +219,13 @@ TEST_F(PageMenusTest, ThePagesMenuMakesItBiggerSmallerAndNormalForThePaneAndItsS
 
   ASSERT_NO_FATAL_FAILURE(choose(*pane, "Ampliar"));
   EXPECT_NEAR(width_after(*pane, normal), width_at(normal, 1.1), 1);
+  expect_size_entry(*pane, "Tamaño normal (110 %)");
   ASSERT_NO_FATAL_FAILURE(choose(*pane, "Ampliar"));
   EXPECT_NEAR(width_after(*pane, width_at(normal, 1.1)), width_at(normal, 1.25), 1);
+  expect_size_entry(*pane, "Tamaño normal (125 %)");
   ASSERT_NO_FATAL_FAILURE(choose(*pane, "Reducir"));
   EXPECT_NEAR(width_after(*pane, width_at(normal, 1.25)), width_at(normal, 1.1), 1);
+  expect_size_entry(*pane, "Tamaño normal (110 %)");
   EXPECT_EQ(std::atoi(other.script("innerWidth").c_str()), normal) << "the other pane changed size";
 
   // Another page of the same site keeps the size; a page of another site has its own.
@@ -233,8 +249,9 @@ TEST_F(PageMenusTest, ThePagesMenuMakesItBiggerSmallerAndNormalForThePaneAndItsS
   ASSERT_TRUE(smaller);
   EXPECT_FALSE(smaller->get_sensitive()) << "smaller than the smallest size";
   close_menu(*pane);
-  ASSERT_NO_FATAL_FAILURE(choose(*pane, "Tamaño normal"));
+  ASSERT_NO_FATAL_FAILURE(choose(*pane, "Tamaño normal (67 %)"));
   EXPECT_EQ(width_after(*pane, width), normal);
+  expect_size_entry(*pane, "Tamaño normal (100 %)");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "history/module1.h"
 #include "tests/accessible_reader.h"
 #include "tests/engine_window.h"
+#include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
 #include "tests/screen_reader.h"
@@ -83,6 +84,19 @@ class ScreenReaderTest : public testing::Test {
     auto all = joined(said);
     return std::all_of(phrases.begin(), phrases.end(),
                        [&](const std::string& phrase) { return all.find(phrase) != std::string::npos; });
+  }
+
+  // What the reader says until it has said every phrase, or the bound has passed.
+  std::vector<std::string> heard_until(const std::vector<std::string>& phrases) {
+    std::vector<std::string> said;
+    run_main_loop_until(
+        [&] {
+          auto now = reader->heard();
+          said.insert(said.end(), now.begin(), now.end());
+          return heard_all(said, phrases);
+        },
+        kWait);
+    return said;
   }
 
   // Presses the keys, again while some phrase is still unheard, at most three
@@ -266,6 +280,67 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
   Module1::TextoHistorial.clear();
 }
 
+// The colour chosen in the list with its keys is heard by its name, as each
+// one comes: a reader's user knows which colour Aceptar will apply.
+TEST_F(ScreenReaderTest, TheColourChosenInTheListIsHeardByItsName) {
+  form->menu("MENU_COLOR")->activate();
+  enter("Color");
+  auto* dialog = form->colour_dialog();
+  ASSERT_TRUE(dialog);
+  for (auto [position, name] : {std::pair{0, "Gris1"}, {1, "Gris2"}, {2, "Rojo1"}}) {
+    SCOPED_TRACE(name);
+    xdotool({"key", "Down"});
+    run_main_loop_until([&] { return dialog->Combo1.get_active_row_number() == position; });
+    ASSERT_EQ(dialog->Combo1.get_active_row_number(), position);
+    expect_heard(heard_until({name}), {name});
+  }
+  dialog->close();
+  wait_until_gone(*dialog);
+}
+
+// The page's menu shown over the page, or nullptr.
+GtkWidget* page_menu_over(Gtk::Widget& page) {
+  for (auto* child = page.get_first_child(); child; child = child->get_next_sibling())
+    if (GTK_IS_POPOVER_MENU(child->gobj()) && child->get_mapped()) return child->gobj();
+  return nullptr;
+}
+
+// "Ampliar" and "Reducir", chosen from the page's menu with real clicks, are
+// followed by the size they leave the page at.
+TEST_F(ScreenReaderTest, TheSizeIsHeardOnceTheMenuHasChangedIt) {
+  auto& page = form->WebBrowser1->widget();
+  enter("Norvex Explorer");
+  for (auto [entry, heard] :
+       {std::pair{"Ampliar", "Tamaño 110 %"}, {"Ampliar", "Tamaño 125 %"}, {"Reducir", "Tamaño 110 %"}}) {
+    SCOPED_TRACE(entry);
+    auto point = middle_on_screen(page);
+    xdotool({"mousemove", "--window", point.window, std::to_string(point.x), std::to_string(point.y), "click", "3"});
+    run_main_loop_until([&] { return page_menu_over(page) != nullptr; }, kWait);
+    auto* menu = page_menu_over(page);
+    ASSERT_TRUE(menu) << "no menu opened";
+    auto* item = menu_entry_labelled(menu, entry);
+    ASSERT_TRUE(item) << "no entry " << entry;
+    reader->heard();
+    click_with_pointer(*item);
+    expect_heard(heard_until({heard}), {heard});
+  }
+}
+
+// Both panes' buttons read alike by name; what follows it says whose they are.
+TEST_F(ScreenReaderTest, APanesControlsAreHeardWithTheirPane) {
+  form->menu("MENU_DOS")->activate();
+  enter("Norvex Explorer");
+  click_with_pointer(form->Text2);
+  std::vector<std::string> said;
+  press_until_heard({"Tab"}, {said_as("Ir", "PUSH_BUTTON"), "del panel 2"}, said);
+  expect_heard(said, {said_as("Ir", "PUSH_BUTTON"), "del panel 2"});
+  const auto all = joined(said);
+  auto ir = all.find(said_as("Ir", "PUSH_BUTTON"));
+  ASSERT_NE(ir, std::string::npos);
+  EXPECT_NE(all.find("del panel 2", ir), std::string::npos) << "the button is not heard with its pane:\n" << all;
+  EXPECT_EQ(all.find("del panel 1"), std::string::npos) << all;
+}
+
 // The about and credits texts are all these dialogs hold: they are read as
 // the dialog comes, with its caption.
 TEST_F(ScreenReaderTest, TheAboutAndCreditsTextsAreReadAsTheirDialogsCome) {
@@ -367,14 +442,7 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
     ASSERT_NE(first, nullptr) << "pane 1's page asked nothing";
     reader->heard();
     click_with_pointer(*first);
-    std::vector<std::string> said;
-    run_main_loop_until(
-        [&] {
-          auto now = reader->heard();
-          said.insert(said.end(), now.begin(), now.end());
-          return heard_all(said, q.heard);
-        },
-        kWait);
+    auto said = heard_until(q.heard);
     expect_heard(said, q.heard);
     expect_no_type_names(said);
     xdotool({"type", "--delay", "5", q.typed});

@@ -1,6 +1,7 @@
 #include "engine/rules/page_zoom.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -18,5 +19,11 @@ double smaller_zoom(double level) {
   auto step = std::find_if(kZoomSteps.rbegin(), kZoomSteps.rend(), [&](double s) { return s < level - kSameStep; });
   return step == kZoomSteps.rend() ? kZoomSteps.front() : *step;
 }
+
+std::string zoom_percent(double level) { return std::to_string(std::lround(level * 100)) + " %"; }
+
+std::string normal_size_entry(double level) { return "Tamaño normal (" + zoom_percent(level) + ")"; }
+
+std::string zoom_announcement(double level) { return "Tamaño " + zoom_percent(level); }
 
 }  // namespace engine
