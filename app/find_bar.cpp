@@ -1,6 +1,5 @@
 #include "app/find_bar.h"
 
-#include <dlfcn.h>
 #include <gtk/gtk.h>
 
 #include "controls/accessible.h"
@@ -16,20 +15,6 @@ std::string matches_text(const engine::FindMatches& matches) {
   }
   return "";
 }
-
-namespace {
-
-// GTK 4.14 and later tell a screen reader what to say of a change, which
-// it says wherever the user is; before, a reader hears the count as the
-// status it is, when it looks. Looked up in the running toolkit.
-using Announce = void (*)(GtkAccessible*, const char*, int);
-Announce announcer() {
-  static const auto announce = reinterpret_cast<Announce>(dlsym(RTLD_DEFAULT, "gtk_accessible_announce"));
-  return announce;
-}
-constexpr int kPoliteAnnouncement = 1;  // GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM
-
-}  // namespace
 
 FindBar::FindBar(const std::string& name, Asks asks)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 6), asks_(std::move(asks)) {
@@ -91,5 +76,6 @@ void FindBar::withdraw() {
 
 void FindBar::say(const std::string& text) {
   if (text.empty()) return;
-  if (auto announce = announcer()) announce(GTK_ACCESSIBLE(status_.gobj()), text.c_str(), kPoliteAnnouncement);
+  // Before GTK 4.14 a reader hears the count as the status it is, when it looks.
+  announce(status_, text);
 }

@@ -1,5 +1,7 @@
 #include "controls/accessible.h"
 
+#include <dlfcn.h>
+
 void set_accessible_name(Gtk::Widget& control, const std::string& name) {
   gtk_accessible_update_property(GTK_ACCESSIBLE(control.gobj()), GTK_ACCESSIBLE_PROPERTY_LABEL, name.c_str(), -1);
 }
@@ -26,4 +28,15 @@ void hide_decorations(Gtk::Widget& control) {
 void describe_by(Gtk::Widget& window, Gtk::Widget& label) {
   gtk_accessible_update_relation(GTK_ACCESSIBLE(window.gobj()), GTK_ACCESSIBLE_RELATION_DESCRIBED_BY, label.gobj(),
                                  nullptr, -1);
+}
+
+bool announce(Gtk::Widget& control, const std::string& text) {
+  // Looked up in the GTK that runs, whatever GTK the program was built with.
+  using Announce = void (*)(GtkAccessible*, const char*, int);
+  constexpr int kPolite = 1;  // GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM
+  static const auto toolkit = gtk_get_minor_version() >= 14
+                                  ? reinterpret_cast<Announce>(dlsym(RTLD_DEFAULT, "gtk_accessible_announce"))
+                                  : nullptr;
+  if (toolkit) toolkit(GTK_ACCESSIBLE(control.gobj()), text.c_str(), kPolite);
+  return toolkit;
 }

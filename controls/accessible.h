@@ -24,3 +24,9 @@ void hide_decorations(Gtk::Widget& control);
 // A window described by the text of one of its labels: readers say it with
 // the window's name, as that label takes no focus of its own.
 void describe_by(Gtk::Widget& window, Gtk::Widget& label);
+
+// Tells a screen reader what to say of a change, wherever its user is, as the
+// control's own message. GTK passes such messages on from 4.14; before, this
+// says nothing and answers false, and the caller shows the change where a
+// reader meets it.
+bool announce(Gtk::Widget& control, const std::string& text);

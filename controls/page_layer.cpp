@@ -1,6 +1,5 @@
 #include "controls/page_layer.h"
 
-#include <dlfcn.h>
 #include <glibmm/main.h>
 #include <gtkmm/eventcontrollerfocus.h>
 
@@ -15,16 +14,6 @@ namespace {
 // and its questions inside it. Before, readers go straight to the named page.
 bool holder_takes_the_name() { return gtk_get_minor_version() >= 14; }
 
-// GTK 4.14 passes a control's message on to readers; it is looked up in the
-// GTK that runs, whatever GTK the program was built with.
-using Announce = void (*)(GtkAccessible*, const char*, int);
-constexpr int kPolite = 1;  // GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM
-Announce toolkit_announcement() {
-  static const Announce found = gtk_get_minor_version() >= 14
-                                    ? reinterpret_cast<Announce>(dlsym(RTLD_DEFAULT, "gtk_accessible_announce"))
-                                    : nullptr;
-  return found;
-}
 }  // namespace
 
 void announce_from(Gtk::Widget& widget, const std::string& text) {
@@ -56,7 +45,7 @@ void PageLayer::set_reader_description(const std::string& description) {
 // the page's description then tells it after whose the page is, as soon as
 // the keyboard is back on the page from the menu that changed it.
 void PageLayer::announce(const std::string& text) {
-  if (auto toolkit = toolkit_announcement()) return toolkit(GTK_ACCESSIBLE(gobj()), text.c_str(), kPolite);
+  if (::announce(*this, text)) return;
   unheard_ = text;
   // The menu may give the keyboard back without the page's losing it.
   Glib::signal_idle().connect_once(sigc::mem_fun(*this, &PageLayer::tell_if_on_page), Glib::PRIORITY_LOW);
