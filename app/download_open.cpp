@@ -16,13 +16,9 @@ namespace {
 // through the desktop's portal where there is one; 4.8 has neither, and is
 // given GIO's defaults and the file manager's D-Bus interface directly.
 // Decided by the running toolkit; the build's headers must have them too.
-bool toolkit_launches() {
 #if GTK_CHECK_VERSION(4, 10, 0)
-  return gtk_get_minor_version() >= 10;
-#else
-  return false;
+bool toolkit_launches() { return gtk_get_minor_version() >= 10; }
 #endif
-}
 
 std::string uri_of(const std::string& path) {
   g_autofree char* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
@@ -47,6 +43,51 @@ void launch_default(const std::string& uri) {
 }
 
 #if GTK_CHECK_VERSION(4, 10, 0)
+// The toolkit's launcher goes through the desktop's portal, which is what a
+// sandboxed desktop lets a program open files by; without one it does as
+// below, but first warns that there is none, on every desktop without it.
+// Asked of the session bus as the toolkit asks it: the portal's version,
+// starting it where it is installed.
+void with_portal(std::function<void(bool there)> then) {
+  auto* waiting = new std::function<void(bool)>(std::move(then));
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      +[](GObject*, GAsyncResult* result, gpointer data) {
+        auto* waiting = static_cast<std::function<void(bool)>*>(data);
+        GError* error = nullptr;
+        auto bus = adopt(g_bus_get_finish(result, &error));
+        if (!bus) {
+          note_failure("session bus", error);
+          (*waiting)(false);
+          delete waiting;
+          return;
+        }
+        g_dbus_connection_call(
+            bus.get(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+            "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", "org.freedesktop.portal.OpenURI", "version"), G_VARIANT_TYPE("(v)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+            +[](GObject* bus, GAsyncResult* result, gpointer data) {
+              std::unique_ptr<std::function<void(bool)>> waiting(static_cast<std::function<void(bool)>*>(data));
+              GError* error = nullptr;
+              guint32 version = 0;
+              if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error)) {
+                GVariant* value = nullptr;
+                g_variant_get(reply, "(v)", &value);
+                if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) version = g_variant_get_uint32(value);
+                g_variant_unref(value);
+                g_variant_unref(reply);
+              } else {
+                note_failure("portal", error);
+              }
+              // The toolkit takes no portal older than its third version.
+              (*waiting)(version >= 3);
+            },
+            waiting);
+      },
+      waiting);
+}
+
 void launch_with_toolkit(GtkWindow* parent, const std::string& path, bool in_folder) {
   auto file = adopt(g_file_new_for_path(path.c_str()));
   // The launcher is held until the desktop has answered.
@@ -107,23 +148,35 @@ void show_item(const std::string& path) {
       item);
 }
 
+// Through the toolkit where it goes through a portal; directly otherwise.
+void open_or_show(GtkWindow* parent, const std::string& path, bool in_folder) {
+  auto directly = [path, in_folder] {
+    if (in_folder)
+      show_item(path);
+    else
+      launch_default(uri_of(path));
+  };
+#if GTK_CHECK_VERSION(4, 10, 0)
+  if (toolkit_launches()) {
+    std::shared_ptr<GtkWindow> window(parent ? GTK_WINDOW(g_object_ref(parent)) : nullptr,
+                                      [](GtkWindow* window) { g_clear_object(&window); });
+    return with_portal([window, path, in_folder, directly](bool portal) {
+      if (portal)
+        launch_with_toolkit(window.get(), path, in_folder);
+      else
+        directly();
+    });
+  }
+#endif
+  (void)parent;
+  directly();
+}
+
 }  // namespace
 
-void open_on_desktop(GtkWindow* parent, const std::string& path) {
-#if GTK_CHECK_VERSION(4, 10, 0)
-  if (toolkit_launches()) return launch_with_toolkit(parent, path, false);
-#endif
-  (void)parent;
-  launch_default(uri_of(path));
-}
+void open_on_desktop(GtkWindow* parent, const std::string& path) { open_or_show(parent, path, false); }
 
-void show_in_folder(GtkWindow* parent, const std::string& path) {
-#if GTK_CHECK_VERSION(4, 10, 0)
-  if (toolkit_launches()) return launch_with_toolkit(parent, path, true);
-#endif
-  (void)parent;
-  show_item(path);
-}
+void show_in_folder(GtkWindow* parent, const std::string& path) { open_or_show(parent, path, true); }
 
 bool opening_would_run(const std::string& path) {
   auto file = adopt(g_file_new_for_path(path.c_str()));
@@ -158,7 +211,7 @@ struct SaveChooser::Waiting {
 
 SaveChooser::SaveChooser(GtkWindow* parent, const std::string& folder, const std::string& name,
                          std::function<void(const std::string& path)> chosen)
-    : waiting_(new Waiting{std::move(chosen)}) {
+    : waiting_(std::make_shared<Waiting>(Waiting{std::move(chosen)})) {
   GObjectPtr<GFile> start;
   if (!folder.empty()) start = adopt(g_file_new_for_path(folder.c_str()));
 #if GTK_CHECK_VERSION(4, 10, 0)
@@ -172,15 +225,14 @@ SaveChooser::SaveChooser(GtkWindow* parent, const std::string& folder, const std
     gtk_file_dialog_save(
         dialog.get(), parent, waiting_->cancellable.get(),
         +[](GObject* dialog, GAsyncResult* result, gpointer data) {
-          auto* waiting = static_cast<Waiting*>(data);
+          std::unique_ptr<std::shared_ptr<Waiting>> waiting(static_cast<std::shared_ptr<Waiting>*>(data));
           GError* error = nullptr;
           auto file = adopt(gtk_file_dialog_save_finish(GTK_FILE_DIALOG(dialog), result, &error));
           // Cancelled or dismissed: nothing is chosen.
           g_clear_error(&error);
-          waiting->answer(file.get());
-          delete waiting;
+          (*waiting)->answer(file.get());
         },
-        waiting_);
+        new std::shared_ptr<Waiting>(waiting_));
     return;
   }
 #endif
@@ -201,22 +253,18 @@ SaveChooser::SaveChooser(GtkWindow* parent, const std::string& folder, const std
                      gtk_window_destroy(GTK_WINDOW(dialog));
                      waiting->answer(file.get());
                    }),
-                   waiting_);
+                   waiting_.get());
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
 SaveChooser::~SaveChooser() {
   waiting_->chosen = nullptr;
-  if (toolkit_launches()) {
-    // The toolkit's callback still comes, and frees what it was given.
-    g_cancellable_cancel(waiting_->cancellable.get());
-    return;
-  }
+  // The file dialog's callback still comes, and lets its share go.
+  g_cancellable_cancel(waiting_->cancellable.get());
   if (waiting_->dialog) {
-    g_signal_handlers_disconnect_by_data(waiting_->dialog, waiting_);
+    g_signal_handlers_disconnect_by_data(waiting_->dialog, waiting_.get());
     gtk_window_destroy(GTK_WINDOW(waiting_->dialog));
   }
-  delete waiting_;
 }
 
 G_GNUC_END_IGNORE_DEPRECATIONS

@@ -35,5 +35,5 @@ class SaveChooser {
 
  private:
   struct Waiting;
-  Waiting* waiting_;  // shared with the toolkit's callback, which frees it
+  std::shared_ptr<Waiting> waiting_;  // shared with the toolkit's callback
 };

@@ -15,6 +15,7 @@
 
 #include "app/download_panel.h"
 #include "app/page_dialog.h"
+#include "engine/gobject_ptr.h"
 #include "tests/accessible_reader.h"
 #include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
@@ -428,6 +429,17 @@ TEST_F(SavedDownloadTest, GuardarComoSavesWhereTheUserChoosesAndCancellingLeaves
   EXPECT_EQ(std::string(gtk_window_get_title(chooser)), "Guardar como");
   EXPECT_TRUE(gtk_window_get_modal(chooser));
   EXPECT_EQ(gtk_window_get_transient_for(chooser), GTK_WINDOW(form->gobj()));
+  // It offers the download's name in the downloads folder. The toolkit's
+  // file dialog of 4.10 and later shows its chooser, deprecated as an API.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  ASSERT_TRUE(GTK_IS_FILE_CHOOSER(chooser));
+  g_autofree char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(chooser));
+  auto shown_folder = engine::adopt(gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(chooser)));
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  EXPECT_STREQ(name, "carta.txt");
+  ASSERT_NE(shown_folder, nullptr);
+  g_autofree char* folder_path = g_file_get_path(shown_folder.get());
+  EXPECT_EQ(std::string(folder_path ? folder_path : ""), download_folder());
   // The other pane's page goes on meanwhile.
   EXPECT_EQ(script(pane(2).browser, "document.title = 'Sigue'; document.title", kWait), "Sigue");
   xdotool({"key", "Escape"});
