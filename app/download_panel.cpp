@@ -113,8 +113,9 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
   SaveAs.set_visible(static_cast<bool>(saved_as_));
 
   buttons_.set_halign(Gtk::Align::END);
-  buttons_.append(Cancel);
+  // Apart from the two that answer at once, which Tab goes between.
   buttons_.append(SaveAs);
+  buttons_.append(Cancel);
   buttons_.append(Save);
   buttons_.append(Open);
   buttons_.append(ShowInFolder);
