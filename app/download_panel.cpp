@@ -113,7 +113,7 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
   SaveAs.set_visible(static_cast<bool>(saved_as_));
 
   buttons_.set_halign(Gtk::Align::END);
-  // Apart from the two that answer at once, which Tab goes between.
+  // Before "Cancelar" and "Guardar", so that Tab goes straight between those two.
   buttons_.append(SaveAs);
   buttons_.append(Cancel);
   buttons_.append(Save);
