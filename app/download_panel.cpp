@@ -169,9 +169,8 @@ void DownloadPanel::saving() {
   // waited behind the question comes up, with the keyboard the user had here.
   if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->answered(*this);
   Save.set_visible(false);
-  Progress.set_visible(true);
-  Save.set_visible(false);
   SaveAs.set_visible(false);
+  Progress.set_visible(true);
   Message.set_text(progress_text(file_, 0, std::nullopt));
 }
 

@@ -180,6 +180,8 @@ class TestDesktop {
       g_object_unref(bus_);
     }
     g_remove(beacon_.c_str());
+    // The tests after these find the desktop as it was.
+    for (const auto& path : written_) g_remove(path.c_str());
   }
   TestDesktop(const TestDesktop&) = delete;
   TestDesktop& operator=(const TestDesktop&) = delete;
@@ -239,10 +241,12 @@ class TestDesktop {
   const std::vector<std::string>& shown() const { return shown_; }
 
  private:
-  static void write(const std::string& path, const std::string& text) {
+  void write(const std::string& path, const std::string& text) {
     ASSERT_TRUE(g_file_set_contents(path.c_str(), text.c_str(), -1, nullptr)) << path;
+    written_.push_back(path);
   }
 
+  std::vector<std::string> written_;
   std::string beacon_;
   GDBusConnection* bus_ = nullptr;
   guint object_ = 0;
