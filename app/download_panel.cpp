@@ -7,6 +7,9 @@
 
 #include "app/answer_panel.h"
 #include "controls/accessible.h"
+#include "controls/focus.h"
+#include "controls/idle_delete.h"
+#include "engine/rules/downloads.h"
 #include "engine/rules/plain_text.h"
 
 std::string size_text(std::uint64_t bytes) {
@@ -56,12 +59,45 @@ std::string end_text(const std::string& chosen, engine::DownloadEnd end, const s
   return "";
 }
 
+ProgramQuestion::ProgramQuestion(std::function<void()> opened, std::function<void()> answered)
+    : Gtk::Box(Gtk::Orientation::VERTICAL), opened_(std::move(opened)), answered_(std::move(answered)) {
+  dress_as_question(*this, "Descarga");
+  Message.set_xalign(0);
+  Message.set_wrap(true);
+  Message.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
+  Message.set_max_width_chars(50);
+  buttons_.set_halign(Gtk::Align::END);
+  buttons_.append(Cancel);
+  buttons_.append(Open);
+  layout_.set_margin(18);
+  layout_.append(Message);
+  layout_.append(buttons_);
+  append(layout_);
+  describe_by(*this, Message);
+  Open.signal_clicked().connect([this] { answer(true); });
+  Cancel.signal_clicked().connect([this] { answer(false); });
+}
+
+ProgramQuestion::~ProgramQuestion() {
+  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
+}
+
+void ProgramQuestion::answer(bool open) {
+  if (!answered_ || (open && !ready_.ready())) return;
+  auto opened = std::move(opened_);
+  auto answered = std::move(answered_);
+  answered_ = nullptr;
+  if (open) opened();
+  answered();
+}
+
 DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved,
-                             std::function<void()> cancelled)
+                             std::function<void()> cancelled, std::function<void(const std::string& path)> saved_as)
     : Gtk::Box(Gtk::Orientation::VERTICAL),
       file_(offer.file),
       saved_(std::move(saved)),
-      cancelled_(std::move(cancelled)) {
+      cancelled_(std::move(cancelled)),
+      saved_as_(std::move(saved_as)) {
   dress_as_question(*this, "Descarga");
 
   Message.set_text(question_text(offer));
@@ -72,10 +108,17 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
   Progress.set_visible(false);
   set_accessible_name(Progress, "Progreso de la descarga");
   Close.set_visible(false);
+  Open.set_visible(false);
+  ShowInFolder.set_visible(false);
+  SaveAs.set_visible(static_cast<bool>(saved_as_));
 
   buttons_.set_halign(Gtk::Align::END);
+  // Before "Cancelar" and "Guardar", so that Tab goes straight between those two.
+  buttons_.append(SaveAs);
   buttons_.append(Cancel);
   buttons_.append(Save);
+  buttons_.append(Open);
+  buttons_.append(ShowInFolder);
   buttons_.append(Close);
   layout_.set_margin(18);
   layout_.append(Message);
@@ -85,24 +128,50 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
   describe_by(*this, Message);
 
   Save.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Save_click));
+  SaveAs.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_SaveAs_click));
   Cancel.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Cancel_click));
+  Open.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Open_click));
+  ShowInFolder.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_ShowInFolder_click));
   Close.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::close));
 }
 
 DownloadPanel::~DownloadPanel() {
+  chooser_.reset();
+  program_question_.reset();
   if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
+}
+
+GtkWindow* DownloadPanel::window() const {
+  auto* root = const_cast<DownloadPanel*>(this)->get_root();
+  return root ? GTK_WINDOW(root->gobj()) : nullptr;
 }
 
 void DownloadPanel::on_Save_click() {
   if (saving_ || ended_ || !ready_.ready()) return;
+  chooser_.reset();
+  saving();
+  saved_();
+}
+
+void DownloadPanel::on_SaveAs_click() {
+  if (saving_ || ended_ || !ready_.ready() || !saved_as_) return;
+  // Cancelled, the chooser leaves the question as it was.
+  chooser_ = std::make_unique<SaveChooser>(window(), engine::download_folder(), file_, [this](const std::string& path) {
+    if (saving_ || ended_) return;
+    saving();
+    saved_as_(path);
+  });
+}
+
+void DownloadPanel::saving() {
   saving_ = true;
   // Answered: the page is the user's again while the file comes, and what
   // waited behind the question comes up, with the keyboard the user had here.
   if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->answered(*this);
   Save.set_visible(false);
+  SaveAs.set_visible(false);
   Progress.set_visible(true);
   Message.set_text(progress_text(file_, 0, std::nullopt));
-  saved_();
 }
 
 void DownloadPanel::on_Cancel_click() {
@@ -111,6 +180,7 @@ void DownloadPanel::on_Cancel_click() {
     cancelled_();
     return;
   }
+  chooser_.reset();
   ended_ = true;
   answering_ = true;
   close();
@@ -140,10 +210,43 @@ void DownloadPanel::show_end(engine::DownloadEnd end, const std::string& saved_a
   if (end == engine::DownloadEnd::Saved) Progress.set_fraction(1.0);
   Progress.set_visible(end == engine::DownloadEnd::Saved);
   Save.set_visible(false);
+  SaveAs.set_visible(false);
   Cancel.set_visible(false);
+  bool saved = end == engine::DownloadEnd::Saved && !saved_as.empty();
+  if (saved) saved_path_ = saved_as;
+  Open.set_visible(saved);
+  ShowInFolder.set_visible(saved);
   Close.set_visible(true);
   if (small_) Progress.set_visible(false);
   if (had_keyboard) Close.grab_focus();
+}
+
+void DownloadPanel::on_Open_click() {
+  if (saved_path_.empty() || program_question_) return;
+  if (!opening_would_run(saved_path_)) {
+    open_on_desktop(window(), saved_path_);
+    return;
+  }
+  auto* layer = dynamic_cast<PageLayer*>(get_parent());
+  if (!layer) return;
+  bool had_keyboard = Open.has_focus();
+  program_question_ = std::make_unique<ProgramQuestion>([this] { open_on_desktop(window(), saved_path_); },
+                                                        [this] { on_program_question_answered(); });
+  layer->hold(*program_question_, true);
+  // A stray Enter or space opens nothing.
+  if (had_keyboard) program_question_->Cancel.grab_focus();
+}
+
+void DownloadPanel::on_program_question_answered() {
+  bool had_keyboard = has_focus_within(*program_question_);
+  if (auto* layer = dynamic_cast<PageLayer*>(program_question_->get_parent())) layer->release(*program_question_);
+  // Answered inside its own click: it goes once that has returned.
+  delete_when_idle(std::move(program_question_));
+  if (had_keyboard && Open.get_visible()) Open.grab_focus();
+}
+
+void DownloadPanel::on_ShowInFolder_click() {
+  if (!saved_path_.empty()) show_in_folder(window(), saved_path_);
 }
 
 void DownloadPanel::shrink() {
@@ -187,7 +290,8 @@ class DownloadPanels::Followed final : public engine::DownloadQuestion {
 engine::DownloadQuestion::Show DownloadPanels::over(PageLayer& layer, std::function<bool()> user_is_here) {
   return [&layer, user_is_here = std::move(user_is_here)](const engine::DownloadOffer& offer,
                                                           engine::DownloadQuestion::Answers answers) {
-    auto panel = std::make_unique<DownloadPanel>(offer, std::move(answers.save), std::move(answers.cancel));
+    auto panel = std::make_unique<DownloadPanel>(offer, std::move(answers.save), std::move(answers.cancel),
+                                                 std::move(answers.save_as));
     bool here = user_is_here();
     layer.hold(*panel, true);
     // A stray Enter or space saves nothing.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "app/download_open.h"
 #include "controls/page_layer.h"
 #include "controls/ready_delay.h"
 #include "engine/browser.h"
@@ -22,17 +23,45 @@ std::string progress_text(const std::string& file, std::uint64_t received, std::
 // `saved_as` is the file's path, for a download saved.
 std::string end_text(const std::string& file, engine::DownloadEnd end, const std::string& saved_as);
 
+// Asked before a saved file that the desktop would run is opened, over the
+// page as a download's question is: nothing is opened without "Abrir", which
+// waits a moment before it answers, as acting buttons of questions do.
+class ProgramQuestion : public Gtk::Box {
+ public:
+  // opened: the user's yes; answered: either answer, after which it comes off.
+  ProgramQuestion(std::function<void()> opened, std::function<void()> answered);
+  ~ProgramQuestion() override;
+
+  bool ready() const { return ready_.ready(); }
+
+  Gtk::Label Message{"Este archivo es un programa: abrirlo lo ejecuta. ¿Abrirlo de todos modos?"};
+  Gtk::Button Cancel{"Cancelar"};
+  Gtk::Button Open{"Abrir"};
+
+ private:
+  void answer(bool open);
+
+  std::function<void()> opened_;
+  std::function<void()> answered_;
+  Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
+  Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
+  ReadyDelay ready_{*this, {&Open}};
+};
+
 // One download a page offers, over that pane's page: it asks the user, with
-// "Guardar" and "Cancelar", holding the page up as a page's question does,
-// and covered by no later one, then lets the page go and follows the
-// download to its end, when "Cerrar" takes it away. Once the pane shows
+// "Guardar", "Guardar como…" (the toolkit's chooser of folder and name) and
+// "Cancelar", holding the page up as a page's question does, and covered by
+// no later one, then lets the page go and follows the download to its end,
+// when "Cerrar" takes it away; a saved file can be opened from it ("Abrir")
+// or shown in its folder ("Mostrar en la carpeta"). Once the pane shows
 // another page, what goes on of it is one small line at the pane's foot
 // that names no site: the page under it is not the one it came from.
 class DownloadPanel : public Gtk::Box {
  public:
   // The user done with it, after "Cancelar" while it asks or "Cerrar" at
   // the end, it comes off the page.
-  DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved, std::function<void()> cancelled);
+  DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved, std::function<void()> cancelled,
+                std::function<void(const std::string& path)> saved_as = nullptr);
   ~DownloadPanel() override;
 
   void show_progress(std::uint64_t received, std::optional<std::uint64_t> total);
@@ -40,7 +69,7 @@ class DownloadPanel : public Gtk::Box {
   // The pane shows another page.
   void shrink();
   bool ended() const { return ended_; }
-  // Whether "Guardar" saves yet.
+  // Whether "Guardar" and "Guardar como…" answer yet.
   bool ready() const { return ready_.ready(); }
   bool small() const { return small_; }
   // Inside the user's "Cancelar" to the question.
@@ -49,24 +78,40 @@ class DownloadPanel : public Gtk::Box {
   Gtk::Label Message;
   Gtk::ProgressBar Progress;
   Gtk::Button Cancel{"Cancelar"};
+  Gtk::Button SaveAs{"Guardar como…"};
   Gtk::Button Save{"Guardar"};
+  Gtk::Button Open{"Abrir"};
+  Gtk::Button ShowInFolder{"Mostrar en la carpeta"};
   Gtk::Button Close{"Cerrar"};
+
+  // The question before a program is opened, while it is asked.
+  ProgramQuestion* program_question() const { return program_question_.get(); }
 
  private:
   void on_Save_click();
+  void on_SaveAs_click();
   void on_Cancel_click();
+  void on_Open_click();
+  void on_ShowInFolder_click();
+  void on_program_question_answered();
+  void saving();
   void close();
+  GtkWindow* window() const;
 
   std::string file_;
+  std::string saved_path_;
   std::function<void()> saved_;
   std::function<void()> cancelled_;
+  std::function<void(const std::string& path)> saved_as_;
+  std::unique_ptr<SaveChooser> chooser_;
+  std::unique_ptr<ProgramQuestion> program_question_;
   bool saving_ = false;
   bool ended_ = false;
   bool small_ = false;
   bool answering_ = false;
   Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
   Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
-  ReadyDelay ready_{*this, {&Save}};
+  ReadyDelay ready_{*this, {&Save, &SaveAs}};
 };
 
 // The download panels of the panes: one for each download a pane offers,

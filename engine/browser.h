@@ -71,11 +71,13 @@ class LoginRequest {
 // cancelled and discarded with it, as is one the user cancelled.
 class DownloadQuestion {
  public:
-  // The user's answers, for as long as the browser lasts: "save" while
-  // asked, "cancel" while asked or while saving; any other call does nothing.
+  // The user's answers, for as long as the browser lasts: "save" (into the
+  // downloads folder) or "save_as" (to the path the user chose) while asked,
+  // "cancel" while asked or while saving; any other call does nothing.
   struct Answers {
     std::function<void()> save;
     std::function<void()> cancel;
+    std::function<void(const std::string& path)> save_as;
   };
   using Show = std::function<std::unique_ptr<DownloadQuestion>(const DownloadOffer& offer, Answers answers)>;
 

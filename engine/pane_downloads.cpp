@@ -14,13 +14,6 @@ namespace {
 constexpr const char* kPane = "norvex-downloads";
 constexpr const char* kId = "norvex-download-id";
 
-std::string download_folder() {
-  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  std::string path = folder ? folder : std::string(g_get_home_dir()) + "/Descargas";
-  g_mkdir_with_parents(path.c_str(), 0700);
-  return path;
-}
-
 // Names given to downloads still under way. Their files may not be there yet,
 // and downloads that start together must not be given the same free name.
 std::set<std::string>& names_in_use() {
@@ -102,7 +95,8 @@ gboolean PaneDownloads::on_decide_destination(WebKitDownload* download, char* su
   auto site = host_of_address(webkit_uri_request_get_uri(webkit_download_get_request(download)));
   if (site.empty()) site = host_of_address(webkit_web_view_get_uri(self->view_));
   transfer.question = self->show_({transfer.file, site, size_of(download)},
-                                  {[self, id] { self->save(id); }, [self, id] { self->cancel(id); }});
+                                  {[self, id] { self->save(id); }, [self, id] { self->cancel(id); },
+                                   [self, id](const std::string& path) { self->save_as(id, path); }});
   return TRUE;
 }
 
@@ -132,22 +126,31 @@ void PaneDownloads::page_shown(const std::string&) {
 
 void PaneDownloads::save(DownloadTracker::Id id) { carry_out(id, tracker_.answered(id, true)); }
 
+void PaneDownloads::save_as(DownloadTracker::Id id, const std::string& path) {
+  if (path.empty()) return;
+  carry_out(id, tracker_.answered(id, true), path);
+}
+
 void PaneDownloads::cancel(DownloadTracker::Id id) {
   auto what = tracker_.answered(id, false);
   carry_out(id, what == DownloadTracker::Do::Nothing ? tracker_.cancel(id) : what);
 }
 
-void PaneDownloads::carry_out(DownloadTracker::Id id, DownloadTracker::Do what) {
+void PaneDownloads::carry_out(DownloadTracker::Id id, DownloadTracker::Do what, const std::string& chosen) {
   auto found = transfers_.find(id);
   if (found == transfers_.end()) return;
   auto& transfer = found->second;
   switch (what) {
     case DownloadTracker::Do::Save: {
-      transfer.path = download_path(download_folder(), transfer.file, [](const std::string& p) {
+      auto taken = [](const std::string& p) {
         return names_in_use().count(p) > 0 || g_file_test(p.c_str(), G_FILE_TEST_EXISTS);
-      });
+      };
+      // A file the user chose to replace in the chooser, which asked first,
+      // is replaced; one another download is writing is not.
+      bool replaces = !chosen.empty() && names_in_use().count(chosen) == 0;
+      transfer.path = replaces ? chosen : download_path(download_folder(), transfer.file, taken);
       names_in_use().insert(transfer.path);
-      webkit_download_set_allow_overwrite(transfer.download.get(), FALSE);
+      webkit_download_set_allow_overwrite(transfer.download.get(), replaces);
       webkit_download_set_destination(transfer.download.get(), transfer.path.c_str());
       break;
     }

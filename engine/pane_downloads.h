@@ -54,8 +54,10 @@ class PaneDownloads final : public PagePart {
   static void on_finished(WebKitDownload* download, gpointer data);
   void start(WebKitDownload* download);
   void save(DownloadTracker::Id id);
+  void save_as(DownloadTracker::Id id, const std::string& path);
   void cancel(DownloadTracker::Id id);
-  void carry_out(DownloadTracker::Id id, DownloadTracker::Do what);
+  // chosen: the path the user chose to save it to, if any.
+  void carry_out(DownloadTracker::Id id, DownloadTracker::Do what, const std::string& chosen = "");
   void report_end(DownloadTracker::Id id, std::optional<DownloadEnd> end);
   void forget(DownloadTracker::Id id);
   DownloadTracker::Id id_of(WebKitDownload* download) const;

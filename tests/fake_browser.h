@@ -56,7 +56,10 @@ class FakeBrowser : public engine::Browser {
   void offer(unsigned id, const engine::DownloadOffer& offer) {
     if (!downloads()) return;
     offered_[id] = downloads()(
-        offer, {[this, id] { log_answer("save_download", id); }, [this, id] { log_answer("cancel_download", id); }});
+        offer, {[this, id] { log_answer("save_download", id); }, [this, id] { log_answer("cancel_download", id); },
+                [this, id](const std::string& path) {
+                  log_.push_back(name_ + ".save_download_as(" + std::to_string(id) + ", " + path + ")");
+                }});
   }
   void progress(unsigned id, std::uint64_t received, std::optional<std::uint64_t> total) {
     if (auto found = offered_.find(id); found != offered_.end()) found->second->progress(received, total);

@@ -157,4 +157,46 @@ TEST_F(DownloadPanelTest, CancelarWhileSavingStopsItAndTellsSo) {
   EXPECT_EQ(panel.Message.get_text().raw(), "Descarga de «informe.pdf» cancelada");
 }
 
+// "Guardar como…" acts as "Guardar" does: not in the moment the question comes.
+TEST_F(DownloadPanelTest, GuardarComoWaitsAsGuardarDoes) {
+  auto& panel = offered(1, 3);
+  EXPECT_TRUE(panel.SaveAs.get_visible());
+  EXPECT_EQ(panel.SaveAs.get_label(), "Guardar como…");
+  EXPECT_FALSE(panel.ready());
+  EXPECT_TRUE(panel.SaveAs.has_css_class("not-ready"));
+  click(panel.SaveAs);
+  EXPECT_EQ(gtk_window_list_toplevels()->next, nullptr) << "a chooser came in the moment the question did";
+  EXPECT_EQ(fakes.log, std::vector<std::string>{});
+}
+
+// Only a file saved can be opened or shown in its folder.
+struct EndCase {
+  DownloadEnd end;
+  const char* saved_as;
+  bool offers_the_file;
+};
+const EndCase kEnds[] = {{DownloadEnd::Saved, "/home/ana/Descargas/informe.pdf", true},
+                         {DownloadEnd::Cancelled, "", false},
+                         {DownloadEnd::NoSpace, "", false},
+                         {DownloadEnd::CannotWrite, "", false},
+                         {DownloadEnd::ConnectionLost, "", false}};
+
+TEST_F(DownloadPanelTest, AbrirAndMostrarEnLaCarpetaComeOnlyWithTheSavedFile) {
+  unsigned id = 10;
+  for (const auto& c : kEnds) {
+    SCOPED_TRACE(end_text("x", c.end, c.saved_as));
+    auto& panel = offered(1, ++id);
+    EXPECT_FALSE(panel.Open.get_visible());
+    EXPECT_FALSE(panel.ShowInFolder.get_visible());
+    ASSERT_TRUE(wait_until_ready(panel));
+    click(panel.Save);
+    EXPECT_FALSE(panel.Open.get_visible()) << "offered before the file is whole";
+    browser(1).end(id, c.end, c.saved_as);
+    EXPECT_EQ(panel.Open.get_visible(), c.offers_the_file);
+    EXPECT_EQ(panel.ShowInFolder.get_visible(), c.offers_the_file);
+    EXPECT_FALSE(panel.SaveAs.get_visible());
+    click(panel.Close);
+  }
+}
+
 }  // namespace

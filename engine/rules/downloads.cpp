@@ -1,5 +1,7 @@
 #include "engine/rules/downloads.h"
 
+#include <glib.h>
+
 #include <string>
 
 namespace engine {
@@ -30,6 +32,13 @@ std::string plain_name(std::string_view suggested) {
 }
 
 }  // namespace
+
+std::string download_folder() {
+  const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  std::string path = folder ? folder : std::string(g_get_home_dir()) + "/Descargas";
+  g_mkdir_with_parents(path.c_str(), 0700);
+  return path;
+}
 
 std::string download_name(std::string_view suggested) { return plain_name(suggested); }
 

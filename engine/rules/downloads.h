@@ -6,6 +6,10 @@
 
 namespace engine {
 
+// The user's downloads folder, made if need be: the desktop's, or ~/Descargas
+// where it names none.
+std::string download_folder();
+
 // The name the page suggested reduced to a plain file name: no folder, no
 // hidden file, no control characters.
 std::string download_name(std::string_view suggested);
