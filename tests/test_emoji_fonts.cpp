@@ -51,7 +51,7 @@ TEST(EmojiByDefault, ShowsAsEmojiWhatUnicodeSaysAndNothingElse) {
     EXPECT_EQ(engine::emoji_by_default(character.c), character.emoji) << character.what;
 }
 
-TEST(EmojiByDefault, RangesAreInOrderApartAndWhole) {
+TEST(EmojiByDefault, RangesAreInOrderAndNeverMeet) {
   char32_t after = 0;
   for (const auto& range : engine::kEmojiByDefault) {
     EXPECT_LE(range.first, range.last) << std::hex << unsigned(range.first);
@@ -74,9 +74,9 @@ TEST(EmojiByDefault, AgreesWithTheRunningUnicodeData) {
   }
 }
 
-int occurrences(const std::string& text, const std::string& part) {
+int occurrences(const std::string& text, const std::string& piece) {
   int count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
   return count;
 }
 
