@@ -16,6 +16,7 @@
 #include "engine/context_menu.h"
 #include "engine/engine_errors.h"
 #include "engine/gobject_ptr.h"
+#include "engine/page_fonts.h"
 #include "engine/page_messages.h"
 #include "engine/pane_downloads.h"
 #include "engine/pane_file_chooser.h"
@@ -68,8 +69,9 @@ std::string web_process_extensions() {
 // How both panes draw their pages. Where the display's GL is a software
 // rasteriser, compositing pages with GL would run on the CPU as well and cost
 // far more memory and idle CPU than painting them without it, which looks the same.
-GObjectPtr<WebKitSettings> new_page_settings() {
+GObjectPtr<WebKitSettings> new_page_settings(const PageFonts& fonts) {
   auto settings = adopt(webkit_settings_new());
+  fonts.dress(settings.get());
   // No page takes full screen: it would take the whole window from the other
   // pane and the menus, and a page given full screen inside its pane left the
   // engine to crash once that pane went away.
@@ -81,7 +83,8 @@ GObjectPtr<WebKitSettings> new_page_settings() {
 
 class WebKitBrowser final : public Browser, public sigc::trackable {
  public:
-  WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session, WebKitSettings* settings)
+  WebKitBrowser(WebKitWebContext* context, WebKitNetworkSession* session, WebKitSettings* settings,
+                const PageFonts& fonts)
       : view_(sink(WEBKIT_WEB_VIEW(g_object_new(pane_view_type(), "web-context", context, "network-session", session,
                                                 "settings", settings, nullptr)))),
         widget_(Glib::wrap(GTK_WIDGET(view()))),
@@ -99,6 +102,7 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
         new_windows_(view(), downloads_),
         selection_(view(), clicks_, [this] { return in_sight(); }),
         find_(view(), find_bar()) {
+    fonts.dress(view());
     g_signal_connect(view(), "load-changed", G_CALLBACK(&WebKitBrowser::on_load_changed), this);
     g_signal_connect(view(), "load-failed", G_CALLBACK(&WebKitBrowser::on_load_failed), this);
     g_signal_connect(view(), "load-failed-with-tls-errors", G_CALLBACK(&WebKitBrowser::on_tls_errors), this);
@@ -423,7 +427,8 @@ class WebKitBrowser final : public Browser, public sigc::trackable {
 struct WebKitEngine::Session {
   GObjectPtr<WebKitWebContext> context;
   GObjectPtr<WebKitNetworkSession> network;
-  GObjectPtr<WebKitSettings> settings = new_page_settings();
+  PageFonts fonts;
+  GObjectPtr<WebKitSettings> settings = new_page_settings(fonts);
   ~Session() {
     if (network) PaneDownloads::stop_following(network.get());
   }
@@ -468,7 +473,8 @@ WebKitEngine::WebKitEngine(unsigned page_memory_limit_mib) : session_(std::make_
 WebKitEngine::~WebKitEngine() = default;
 
 std::unique_ptr<Browser> WebKitEngine::create_browser() {
-  return std::make_unique<WebKitBrowser>(session_->context.get(), session_->network.get(), session_->settings.get());
+  return std::make_unique<WebKitBrowser>(session_->context.get(), session_->network.get(), session_->settings.get(),
+                                         session_->fonts);
 }
 
 }  // namespace engine

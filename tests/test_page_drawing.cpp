@@ -3,8 +3,11 @@
 // choice and once under each choice forced through the engine's variable.
 #include <gtest/gtest.h>
 #include <gtkmm/settings.h>
+#include <webkit/webkit.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -71,17 +74,65 @@ constexpr Probe kProbes[] = {
 };
 // clang-format on
 
-// An emoji, and beside it a letter in black as the control, in the page's
-// own font: both in squares of 128 pixels at the top left of a white page.
-// The slightly smiling face is in no font of the system but the emoji one
-// (the default sans-serif, DejaVu Sans, draws a few faces itself, in black).
-constexpr const char* kEmojiPage = R"(<!DOCTYPE html><title>Emoji</title><style>
+// A grey square of its own for each page, right of what the page shows, so
+// that a frame of the last page is not taken for this one's.
+constexpr int kMarkX = 300, kMarkY = 16;
+std::uint32_t mark_grey(int number) { return 0x0a0a0a * std::uint32_t(1 + number % 24); }
+std::string mark(int number) {
+  char colour[8];
+  std::snprintf(colour, sizeof colour, "%06x", unsigned(mark_grey(number)));
+  return "<div id=\"mark\" style=\"position: absolute; left: " + std::to_string(kMarkX) +
+         "px; top: " + std::to_string(kMarkY) + "px; width: 16px; height: 16px; background: #" + colour + "\"></div>";
+}
+bool marked(const Rendering& drawn, int number);
+
+// An emoji, and beside it a letter in black as the control, in the given
+// font: both in squares of 128 pixels at the top left of a white page.
+std::string emoji_page(int number, const std::string& font, const std::string& emoji) {
+  return "<!DOCTYPE html><title>Emoji " + std::to_string(number) + R"(</title><style>
 html, body { margin: 0; background: #ffffff; }
 span { position: absolute; top: 16px; font-size: 64px; line-height: 96px; color: #000000; }
 #emoji { left: 16px; }
 #control { left: 144px; }
 </style>
-<span id="emoji">&#x1F642;</span><span id="control">Ñ</span>)";
+<span id="emoji" style=")" +
+         font + R"(">)" + emoji + R"(</span><span id="control" style=")" + font + R"(">Ñ</span>)" + mark(number);
+}
+
+struct EmojiCase {
+  const char* what;
+  const char* font;  // the spans' own, or none for the page's
+  const char* emoji;
+};
+
+// The slightly smiling face is in no font of the system but the emoji one.
+// The others are in DejaVu Sans too (the hot beverage and the high voltage
+// sign in DejaVu Sans Mono as well), which draws them in black: the engine
+// takes a character from the text's own font when that has it. DejaVu Serif
+// and DejaVu Sans Mono have no faces, and a heart with the selector that asks
+// for emoji the engine draws in colour itself: those are here to stay so.
+// clang-format off
+constexpr EmojiCase kEmojiCases[] = {
+    {"a face in no other font, in the page's font",        "",                                   "&#x1F642;"},
+    {"a face DejaVu Sans has too, in the page's font",     "",                                   "&#x1F600;"},
+    {"a hot beverage, in the page's font",                 "",                                   "&#x2615;"},
+    {"a face, in sans-serif",                              "font-family: sans-serif",            "&#x1F600;"},
+    {"a face, in serif",                                   "font-family: serif",                 "&#x1F600;"},
+    {"a high voltage sign, in monospace",                  "font-family: monospace",             "&#x26A1;"},
+    {"a face, in DejaVu Sans",                             "font-family: 'DejaVu Sans'",         "&#x1F600;"},
+    {"a hot beverage, in DejaVu Sans Mono",                "font-family: 'DejaVu Sans Mono'",    "&#x2615;"},
+    {"a face, in a list that ends in sans-serif",          "font-family: NoSuchFont, sans-serif", "&#x1F600;"},
+    {"a face, in bold sans-serif",                         "font: bold 64px sans-serif",         "&#x1F603;"},
+    {"a face, in italic",                                  "font-style: italic",                 "&#x1F600;"},
+    {"a face, in bold italic monospace",                   "font: italic bold 64px monospace",   "&#x1F600;"},
+    {"a cat, in sans-serif",                               "font-family: sans-serif",            "&#x1F63A;"},
+    {"the upside-down face, in sans-serif",                "font-family: sans-serif",            "&#x1F643;"},
+    {"a face in no other font, in sans-serif",             "font-family: sans-serif",            "&#x1F642;"},
+    {"a hot beverage, in sans-serif",                      "font-family: sans-serif",            "&#x2615;"},
+    {"a face, in system-ui",                               "font-family: system-ui",             "&#x1F600;"},
+    {"a heart asked for as emoji",                         "",                                   "&#x2764;&#xFE0F;"},
+};
+// clang-format on
 constexpr int kSquare = 128;
 
 // Colours blended by the engine may differ by rounding between its two ways of drawing.
@@ -91,15 +142,20 @@ bool near(std::uint32_t a, std::uint32_t b) {
   return true;
 }
 
-// Clearly yellow, as the face of the emoji is: black, grey and white ink are not.
-bool yellow(std::uint32_t rgb) {
+// Clearly a colour, as an emoji's are: black, grey and white ink are not.
+bool coloured(std::uint32_t rgb) {
   const int r = int(rgb >> 16) & 0xff, g = int(rgb >> 8) & 0xff, b = int(rgb) & 0xff;
-  return r >= 180 && g >= 140 && b <= 100;
+  return std::max({r, g, b}) - std::min({r, g, b}) >= 48;
 }
 // Black ink, or nearly.
 bool dark(std::uint32_t rgb) {
   const int r = int(rgb >> 16) & 0xff, g = int(rgb >> 8) & 0xff, b = int(rgb) & 0xff;
   return r < 96 && g < 96 && b < 96;
+}
+
+bool marked(const Rendering& drawn, int number) {
+  return drawn.width() > kMarkX + 8 && drawn.height() > kMarkY + 8 &&
+         near(drawn.at(kMarkX + 8, kMarkY + 8), mark_grey(number));
 }
 
 // How many pixels of the square whose left edge is at x pass the test.
@@ -140,7 +196,6 @@ class PageDrawingTest : public EngineWindowTest {
  protected:
   void SetUp() override {
     server.page("/layers.html", kLayeredPage);
-    server.page("/emoji.html", kEmojiPage);
     server.page("/webgl.html", kWebGlPage);
     ASSERT_NO_FATAL_FAILURE(open("/layers.html", "Capas"));
   }
@@ -161,22 +216,114 @@ TEST_F(PageDrawingTest, AWebGlCanvasShowsInThePane) {
 }
 
 // With the colour emoji font that the package recommends, an emoji shows in
-// its colours, not as an empty box or in black like the text beside it.
-TEST_F(PageDrawingTest, AnEmojiShowsInColour) {
-  form->WebBrowser1->Navigate2(server.url("/emoji.html"));
-  ASSERT_TRUE(shows(*form->WebBrowser1, "Emoji")) << title_of(*form->WebBrowser1);
+// its colours, not as an empty box or in black like the text beside it,
+// whatever font the text around it is in.
+TEST_F(PageDrawingTest, AnEmojiShowsInColourInEveryFont) {
+  int number = 0;
+  for (const auto& emoji : kEmojiCases) {
+    SCOPED_TRACE(emoji.what);
+    const std::string path = "/emoji-" + std::to_string(++number) + ".html";
+    server.page(path, emoji_page(number, emoji.font, emoji.emoji));
+    form->WebBrowser1->Navigate2(server.url(path));
+    ASSERT_TRUE(shows(*form->WebBrowser1, "Emoji " + std::to_string(number))) << title_of(*form->WebBrowser1);
 
-  // The face covers some 3 000 pixels, the letter's strokes some 800: these
-  // many are surely them.
-  constexpr int kEnough = 500, kInk = 200;
-  auto drawn = drawing_once(form->WebBrowser1->widget(), [](const Rendering& drawn) {
-    return count_in_square(drawn, 0, yellow) >= kEnough && count_in_square(drawn, kSquare, dark) >= kInk;
-  });
-  ASSERT_GE(drawn.width(), 2 * kSquare);
-  ASSERT_GE(drawn.height(), kSquare);
-  EXPECT_GE(count_in_square(drawn, kSquare, dark), kInk) << "the letter in black is drawn";
-  EXPECT_EQ(count_in_square(drawn, kSquare, yellow), 0) << "black ink is not taken for colour";
-  EXPECT_GE(count_in_square(drawn, 0, yellow), kEnough) << "the emoji is drawn in its yellow";
+    // A face covers some 3 000 pixels, the coffee in a cup some 300, the
+    // letter's strokes some 800: these many are surely them.
+    constexpr int kEnough = 200, kInk = 200;
+    auto drawn = drawing_once(form->WebBrowser1->widget(), [number](const Rendering& drawn) {
+      return marked(drawn, number) && count_in_square(drawn, 0, coloured) >= kEnough &&
+             count_in_square(drawn, kSquare, dark) >= kInk;
+    });
+    ASSERT_TRUE(marked(drawn, number)) << "the page is not drawn";
+    ASSERT_GE(drawn.width(), 2 * kSquare);
+    ASSERT_GE(drawn.height(), kSquare);
+    EXPECT_GE(count_in_square(drawn, kSquare, dark), kInk) << "the letter in black is drawn";
+    EXPECT_EQ(count_in_square(drawn, kSquare, coloured), 0) << "black ink is not taken for colour";
+    EXPECT_GE(count_in_square(drawn, 0, coloured), kEnough) << "the emoji is drawn in its colours";
+  }
+}
+
+// Lines of text in the fonts pages use, with the characters the emoji font
+// draws too but that show as text: digits, #, *, ©, ®, ™, a heart and the
+// like. The last line is in the page's own font, which has the high voltage
+// sign: it draws it, in black. The page's square comes once its font is there.
+std::string text_page(int number) {
+  return "<!DOCTYPE html><title>Texto " + std::to_string(number) + R"(</title><style>
+@font-face { font-family: "Letra propia"; src: url(/letra.ttf); }
+html, body { margin: 0; background: #ffffff; }
+div { font-size: 16px; line-height: 20px; white-space: nowrap; color: #000000; }
+#mark { display: none; }
+</style>
+<div style="margin-top: 40px">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font-family: sans-serif">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font-family: serif">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font-family: monospace">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué?</div>
+<div style="font-family: system-ui">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font-family: 'DejaVu Sans'">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font-weight: bold">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font-style: italic">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font: italic bold 16px serif">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué?</div>
+<div style="font-weight: 200">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font-stretch: condensed">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ ¿Qué? «año…»</div>
+<div style="font: oblique bold 16px 'DejaVu Sans Mono'">0123456789 #*©®™ ❤☺♠↔▶✔ Ññ</div>
+<div style="font-family: 'Letra propia'">0123456789 #*©®™ ⚡ Ññ ¿Qué?</div>
+)" + mark(number) +
+         R"(<script>
+document.fonts.load("16px 'Letra propia'").then(() =>
+    requestAnimationFrame(() => document.getElementById("mark").style.display = "block"));
+</script>)";
+}
+
+// The file of an installed font, as fontconfig finds it.
+std::string font_file(const std::string& family) {
+  g_autofree char* out = nullptr;
+  g_autofree char* command = g_strdup_printf("fc-match -f %%{file} '%s'", family.c_str());
+  if (!g_spawn_command_line_sync(command, &out, nullptr, nullptr, nullptr) || !out) return "";
+  return out;
+}
+
+// Where two drawings of the page differ, outside the page's own square: "" where they do not.
+std::string differences(const Rendering& one, const Rendering& other) {
+  if (one.width() != other.width() || one.height() != other.height()) return "the sizes differ";
+  int count = 0, first_x = 0, first_y = 0;
+  for (int y = 0; y < one.height(); ++y)
+    for (int x = 0; x < one.width(); ++x) {
+      const bool in_mark = x >= kMarkX && x < kMarkX + 16 && y >= kMarkY && y < kMarkY + 16;
+      if (in_mark || one.at(x, y) == other.at(x, y)) continue;
+      if (!count++) first_x = x, first_y = y;
+    }
+  if (!count) return "";
+  return std::to_string(count) + " pixels, the first at " + std::to_string(first_x) + ", " + std::to_string(first_y);
+}
+
+// The colour emoji faces change no text: each line of the page draws to the
+// pixel as the engine draws it without them, in every font, weight and
+// slant, and the page's own font is left alone.
+TEST_F(PageDrawingTest, TextDrawsAsWithoutTheEmojiFaces) {
+  const std::string font = font_file("DejaVu Sans Mono");
+  ASSERT_TRUE(g_file_test(font.c_str(), G_FILE_TEST_IS_REGULAR)) << font;
+  g_autofree char* bytes = nullptr;
+  gsize size = 0;
+  ASSERT_TRUE(g_file_get_contents(font.c_str(), &bytes, &size, nullptr));
+  server.page("/letra.ttf", std::string(bytes, size), "font/ttf");
+
+  auto draw = [&](int number) {
+    const std::string path = "/texto-" + std::to_string(number) + ".html";
+    server.page(path, text_page(number));
+    form->WebBrowser1->Navigate2(server.url(path));
+    EXPECT_TRUE(shows(*form->WebBrowser1, "Texto " + std::to_string(number))) << title_of(*form->WebBrowser1);
+    auto drawn =
+        drawing_once(form->WebBrowser1->widget(), [number](const Rendering& drawn) { return marked(drawn, number); });
+    EXPECT_TRUE(marked(drawn, number)) << "page " << number << " is not drawn";
+    return drawn;
+  };
+  const auto with_faces = draw(1);
+  ASSERT_FALSE(HasFailure());
+  auto* view = WEBKIT_WEB_VIEW(form->WebBrowser1->widget().gobj());
+  webkit_user_content_manager_remove_all_style_sheets(webkit_web_view_get_user_content_manager(view));
+  const auto without = draw(2);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(differences(with_faces, without), "");
 }
 
 // A page much taller than its pane, in one colour, that tells the server

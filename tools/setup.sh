@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtkmm-4.0-dev libwebkitgtk-6.0-dev libglib2.0-dev-bin libepoxy-dev
   fonts-adf-gillius fonts-noto-color-emoji
-  libgtest-dev libsoup-3.0-dev xvfb xauth openssl xdotool
+  libgtest-dev libsoup-3.0-dev libicu-dev xvfb xauth openssl xdotool
   dbus dbus-x11 at-spi2-core python3-pyatspi orca
   desktop-file-utils appstream locales ca-certificates
 )
