@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
@@ -13,21 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "controls/accessible.h"
+#include "app/pane_panel.h"
 #include "controls/page_layer.h"
 #include "controls/ready_delay.h"
-
-// How a question over a page looks; a screen reader takes it for a dialog
-// of that name, and says it as the user's keyboard reaches it.
-inline void dress_as_question(Gtk::Widget& panel, const std::string& name) {
-  read_as_dialog(panel);
-  set_accessible_name(panel, name);
-  panel.add_css_class("background");
-  panel.add_css_class("frame");
-  panel.add_css_class("pane-question");
-  panel.set_margin(12);
-  panel.set_size_request(420, -1);
-}
 
 // A question the engine asks on a page's behalf, shown over that pane's page
 // and nowhere else: the page waits for the answer, while the other pane, the
@@ -38,11 +25,9 @@ inline void dress_as_question(Gtk::Widget& panel, const std::string& name) {
 // engine discards the question after it.
 // Request is the engine's side of the question; Given, what the answer carries.
 template <class Request, class Given>
-class AnswerPanel : public Gtk::Box, public Request {
+class AnswerPanel : public PanePanel, public Request {
  public:
-  void withdraw() override {
-    if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
-  }
+  void withdraw() override { release(); }
 
   // Shows each question, made as Panel, over the page of the layer; it takes
   // the keyboard when user_is_here() says the user is in that pane.
@@ -66,9 +51,7 @@ class AnswerPanel : public Gtk::Box, public Request {
  protected:
   // title: what a screen reader calls the question.
   AnswerPanel(const std::string& title, typename Request::Answered answered)
-      : Gtk::Box(Gtk::Orientation::VERTICAL, 12), answered_(std::move(answered)) {
-    dress_as_question(*this, title);
-  }
+      : PanePanel(title), answered_(std::move(answered)) {}
 
   // The parts one under the other, then the buttons; Enter in a box gives
   // the second. Screen readers say the question with the part it is described by.
@@ -77,12 +60,7 @@ class AnswerPanel : public Gtk::Box, public Request {
                Gtk::Button& no, Gtk::Button& yes, bool yes_acts) {
     first_ = &first;
     if (yes_acts) ready_ = std::make_unique<ReadyDelay>(*this, std::vector<Gtk::Button*>{&yes});
-    buttons_.set_halign(Gtk::Align::END);
-    buttons_.append(no);
-    buttons_.append(yes);
-    content_.set_margin(18);
     for (auto* part : parts) {
-      content_.append(*part);
       if (auto* box = dynamic_cast<Gtk::Entry*>(part)) box->signal_activate().connect([&yes] { yes.activate(); });
       // The toolkit's older C++ bindings give a password box no signal for its Enter.
       if (auto* box = dynamic_cast<Gtk::PasswordEntry*>(part))
@@ -90,19 +68,9 @@ class AnswerPanel : public Gtk::Box, public Request {
                          G_CALLBACK(+[](GtkPasswordEntry*, gpointer yes) { gtk_widget_activate(GTK_WIDGET(yes)); }),
                          yes.gobj());
     }
-    content_.append(buttons_);
-    append(content_);
-    describe_by(*this, described_by);
+    PanePanel::lay_out(parts, {&no, &yes}, described_by);
     yes.signal_clicked().connect([this] { answer(true); });
     no.signal_clicked().connect([this] { answer(false); });
-  }
-
-  // A text of some lines, read from the left.
-  static void wrap(Gtk::Label& label) {
-    label.set_xalign(0);
-    label.set_wrap(true);
-    label.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-    label.set_max_width_chars(50);
   }
 
   // What the engine is given for a yes or a no.
@@ -119,6 +87,4 @@ class AnswerPanel : public Gtk::Box, public Request {
   typename Request::Answered answered_;
   Gtk::Widget* first_ = nullptr;
   std::unique_ptr<ReadyDelay> ready_;
-  Gtk::Box content_{Gtk::Orientation::VERTICAL, 12};
-  Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
 };

@@ -1,11 +1,9 @@
 #include "app/download_panel.h"
 
 #include <glib.h>
-#include <glibmm/main.h>
 
 #include <algorithm>
 
-#include "app/answer_panel.h"
 #include "controls/accessible.h"
 #include "controls/focus.h"
 #include "controls/idle_delete.h"
@@ -60,27 +58,14 @@ std::string end_text(const std::string& chosen, engine::DownloadEnd end, const s
 }
 
 ProgramQuestion::ProgramQuestion(std::function<void()> opened, std::function<void()> answered)
-    : Gtk::Box(Gtk::Orientation::VERTICAL), opened_(std::move(opened)), answered_(std::move(answered)) {
-  dress_as_question(*this, "Descarga");
-  Message.set_xalign(0);
-  Message.set_wrap(true);
-  Message.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-  Message.set_max_width_chars(50);
-  buttons_.set_halign(Gtk::Align::END);
-  buttons_.append(Cancel);
-  buttons_.append(Open);
-  layout_.set_margin(18);
-  layout_.append(Message);
-  layout_.append(buttons_);
-  append(layout_);
-  describe_by(*this, Message);
+    : PanePanel("Descarga"), opened_(std::move(opened)), answered_(std::move(answered)) {
+  wrap(Message);
+  lay_out({&Message}, {&Cancel, &Open}, Message);
   Open.signal_clicked().connect([this] { answer(true); });
   Cancel.signal_clicked().connect([this] { answer(false); });
 }
 
-ProgramQuestion::~ProgramQuestion() {
-  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
-}
+ProgramQuestion::~ProgramQuestion() { release(); }
 
 void ProgramQuestion::answer(bool open) {
   if (!answered_ || (open && !ready_.ready())) return;
@@ -93,18 +78,13 @@ void ProgramQuestion::answer(bool open) {
 
 DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<void()> saved,
                              std::function<void()> cancelled, std::function<void(const std::string& path)> saved_as)
-    : Gtk::Box(Gtk::Orientation::VERTICAL),
+    : PanePanel("Descarga"),
       file_(offer.file),
       saved_(std::move(saved)),
       cancelled_(std::move(cancelled)),
       saved_as_(std::move(saved_as)) {
-  dress_as_question(*this, "Descarga");
-
   Message.set_text(question_text(offer));
-  Message.set_xalign(0);
-  Message.set_wrap(true);
-  Message.set_wrap_mode(Pango::WrapMode::WORD_CHAR);
-  Message.set_max_width_chars(50);
+  wrap(Message);
   Progress.set_visible(false);
   set_accessible_name(Progress, "Progreso de la descarga");
   Close.set_visible(false);
@@ -112,20 +92,8 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
   ShowInFolder.set_visible(false);
   SaveAs.set_visible(static_cast<bool>(saved_as_));
 
-  buttons_.set_halign(Gtk::Align::END);
-  // Before "Cancelar" and "Guardar", so that Tab goes straight between those two.
-  buttons_.append(SaveAs);
-  buttons_.append(Cancel);
-  buttons_.append(Save);
-  buttons_.append(Open);
-  buttons_.append(ShowInFolder);
-  buttons_.append(Close);
-  layout_.set_margin(18);
-  layout_.append(Message);
-  layout_.append(Progress);
-  layout_.append(buttons_);
-  append(layout_);
-  describe_by(*this, Message);
+  // "Guardar como…" before "Cancelar" and "Guardar", so that Tab goes straight between those two.
+  lay_out({&Message, &Progress}, {&SaveAs, &Cancel, &Save, &Open, &ShowInFolder, &Close}, Message);
 
   Save.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Save_click));
   SaveAs.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_SaveAs_click));
@@ -138,7 +106,7 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
 DownloadPanel::~DownloadPanel() {
   chooser_.reset();
   program_question_.reset();
-  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
+  release();
 }
 
 GtkWindow* DownloadPanel::window() const {
@@ -187,9 +155,7 @@ void DownloadPanel::on_Cancel_click() {
   cancelled_();
 }
 
-void DownloadPanel::close() {
-  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
-}
+void DownloadPanel::close() { release(); }
 
 void DownloadPanel::show_progress(std::uint64_t received, std::optional<std::uint64_t> total) {
   // The engine reports every piece received: the text changes, for a screen
@@ -239,7 +205,7 @@ void DownloadPanel::on_Open_click() {
 
 void DownloadPanel::on_program_question_answered() {
   bool had_keyboard = has_focus_within(*program_question_);
-  if (auto* layer = dynamic_cast<PageLayer*>(program_question_->get_parent())) layer->release(*program_question_);
+  program_question_->release();
   // Answered inside its own click: it goes once that has returned.
   delete_when_idle(std::move(program_question_));
   if (had_keyboard && Open.get_visible()) Open.grab_focus();
@@ -258,9 +224,9 @@ void DownloadPanel::shrink() {
   Message.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
   Message.set_hexpand(true);
   Progress.set_visible(false);
-  layout_.set_orientation(Gtk::Orientation::HORIZONTAL);
-  layout_.set_margin(6);
-  buttons_.set_valign(Gtk::Align::CENTER);
+  content().set_orientation(Gtk::Orientation::HORIZONTAL);
+  content().set_margin(6);
+  buttons().set_valign(Gtk::Align::CENTER);
 }
 
 // How the engine follows a download's panel: the panel shows how the
@@ -272,9 +238,8 @@ class DownloadPanels::Followed final : public engine::DownloadQuestion {
   explicit Followed(std::unique_ptr<DownloadPanel> panel) : panel_(std::move(panel)) {}
   ~Followed() override {
     if (!panel_->answering()) return;
-    auto* closed = panel_.release();
-    if (auto* layer = dynamic_cast<PageLayer*>(closed->get_parent())) layer->release(*closed);
-    Glib::signal_idle().connect_once([closed] { delete closed; });
+    panel_->release();
+    delete_when_idle(std::move(panel_));
   }
 
   void progress(std::uint64_t received, std::optional<std::uint64_t> total) override {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "app/download_open.h"
+#include "app/pane_panel.h"
 #include "controls/page_layer.h"
 #include "controls/ready_delay.h"
 #include "engine/browser.h"
@@ -26,7 +26,7 @@ std::string end_text(const std::string& file, engine::DownloadEnd end, const std
 // Asked before a saved file that the desktop would run is opened, over the
 // page as a download's question is: nothing is opened without "Abrir", which
 // waits a moment before it answers, as acting buttons of questions do.
-class ProgramQuestion : public Gtk::Box {
+class ProgramQuestion : public PanePanel {
  public:
   // opened: the user's yes; answered: either answer, after which it comes off.
   ProgramQuestion(std::function<void()> opened, std::function<void()> answered);
@@ -43,8 +43,6 @@ class ProgramQuestion : public Gtk::Box {
 
   std::function<void()> opened_;
   std::function<void()> answered_;
-  Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
-  Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
   ReadyDelay ready_{*this, {&Open}};
 };
 
@@ -56,7 +54,7 @@ class ProgramQuestion : public Gtk::Box {
 // or shown in its folder ("Mostrar en la carpeta"). Once the pane shows
 // another page, what goes on of it is one small line at the pane's foot
 // that names no site: the page under it is not the one it came from.
-class DownloadPanel : public Gtk::Box {
+class DownloadPanel : public PanePanel {
  public:
   // The user done with it, after "Cancelar" while it asks or "Cerrar" at
   // the end, it comes off the page.
@@ -109,8 +107,6 @@ class DownloadPanel : public Gtk::Box {
   bool ended_ = false;
   bool small_ = false;
   bool answering_ = false;
-  Gtk::Box layout_{Gtk::Orientation::VERTICAL, 12};
-  Gtk::Box buttons_{Gtk::Orientation::HORIZONTAL, 6};
   ReadyDelay ready_{*this, {&Save, &SaveAs}};
 };
 
