@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/find_bar.h"
-#include "app/login_dialog.h"
-#include "app/page_dialog.h"
+#include "app/login_panel.h"
+#include "app/message_panel.h"
 #include "controls/accessible.h"
 #include "controls/focus.h"
 #include "controls/window_frame.h"
@@ -147,8 +147,8 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
     client_.set_opaque(control->widget());
     control->widget().signal_asking().connect(sigc::mem_fun(*pane, &Pane::on_page_asking));
     auto user_is_here = [control] { return user_is_in(control->widget()); };
-    (*control)->set_page_messages(PageDialog::over(control->widget(), user_is_here));
-    (*control)->set_logins(LoginDialog::over(control->widget(), user_is_here));
+    (*control)->set_page_messages(MessagePanel::over(control->widget(), user_is_here));
+    (*control)->set_logins(LoginPanel::over(control->widget(), user_is_here));
     (*control)->set_downloads(downloads_.over(control->widget(), user_is_here));
     (*control)->set_find_bar(FindBar::over(control->widget(), std::string("Buscar en la página del panel ") + number));
     (*control)->set_in_sight([control] { return control->widget().in_sight(); });

@@ -17,8 +17,8 @@
 
 #include "app/download_panel.h"
 #include "app/find_bar.h"
-#include "app/login_dialog.h"
-#include "app/page_dialog.h"
+#include "app/login_panel.h"
+#include "app/message_panel.h"
 #include "app/start_environment.h"
 #include "controls/renderer.h"
 #include "controls/style.h"
@@ -267,9 +267,9 @@ Shown* shown_on_screen() {
 
 DownloadPanel* shown_download_panel() { return shown_on_screen<DownloadPanel>(); }
 
-LoginDialog* shown_login_dialog() { return shown_on_screen<LoginDialog>(); }
+LoginPanel* shown_login_panel() { return shown_on_screen<LoginPanel>(); }
 
-PageDialog* shown_page_dialog() { return shown_on_screen<PageDialog>(); }
+MessagePanel* shown_message_panel() { return shown_on_screen<MessagePanel>(); }
 FindBar* find_bar_over(Gtk::Widget& page) { return shown_in<FindBar>(page); }
 
 int main(int argc, char** argv) {

@@ -95,13 +95,13 @@ class DownloadPanel;
 // The download panel over a page on screen, if any.
 DownloadPanel* shown_download_panel();
 
-class LoginDialog;
+class LoginPanel;
 // The login question over a page on screen, if any.
-LoginDialog* shown_login_dialog();
+LoginPanel* shown_login_panel();
 
-class PageDialog;
+class MessagePanel;
 // A page's message over a page on screen, if any.
-PageDialog* shown_page_dialog();
+MessagePanel* shown_message_panel();
 
 class FindBar;
 // The find bar over a pane's page (its layer), if any.

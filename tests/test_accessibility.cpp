@@ -18,8 +18,8 @@
 
 #include "app/download_panel.h"
 #include "app/form1.h"
-#include "app/login_dialog.h"
-#include "app/page_dialog.h"
+#include "app/login_panel.h"
+#include "app/message_panel.h"
 #include "controls/accessible.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
@@ -278,7 +278,7 @@ class PanelReading : public QuestionOnFakesTest, public testing::WithParamInterf
     Gtk::Widget* panel = nullptr;
     run_main_loop_until([&] {
       for (Gtk::Widget* shown :
-           std::initializer_list<Gtk::Widget*>{shown_page_dialog(), shown_login_dialog(), shown_download_panel()})
+           std::initializer_list<Gtk::Widget*>{shown_message_panel(), shown_login_panel(), shown_download_panel()})
         if (shown && shown->get_mapped()) panel = shown;
       return panel != nullptr;
     });
@@ -309,7 +309,7 @@ class PanelReading : public QuestionOnFakesTest, public testing::WithParamInterf
 
   // Until the box shows the sign that Caps Lock is on.
   void press_caps_lock_in_password_box() {
-    auto& box = shown_login_dialog()->Password;
+    auto& box = shown_login_panel()->Password;
     box.grab_focus();
     xdotool({"key", "Caps_Lock"});
     caps_lock_pressed_ = true;
@@ -373,8 +373,8 @@ TEST_P(PanelReading, OnlyTheLoginsPasswordBoxReadsAsAPasswordAndTellsOfCapsLock)
     EXPECT_EQ(count(in_panel, role("TEXT"), "Usuario"), 1);
   }
   if (GetParam().caps_lock) {
-    ASSERT_NE(shown_login_dialog(), nullptr);
-    auto sign = caps_lock_sign_role(shown_login_dialog()->Password);
+    ASSERT_NE(shown_login_panel(), nullptr);
+    auto sign = caps_lock_sign_role(shown_login_panel()->Password);
     EXPECT_EQ(count(in_panel, sign, "Bloq Mayús activado"), 1) << "Caps Lock on is not told as " << sign;
   }
 }
@@ -385,8 +385,8 @@ TEST_P(PanelReading, AMessageHasAScrollBarOnlyWhileItScrollsAndReadsWhole) {
   const std::string what = GetParam().what;
   EXPECT_EQ(count_in(in_panel, role("SCROLL_BAR")), what == "long_alert" ? 1 : 0);
   if (what == "long_alert") {
-    ASSERT_NE(shown_page_dialog(), nullptr);
-    auto text = shown_page_dialog()->Message.get_text().raw();
+    ASSERT_NE(shown_message_panel(), nullptr);
+    auto text = shown_message_panel()->Message.get_text().raw();
     std::replace(text.begin(), text.end(), '\n', ' ');
     EXPECT_EQ(count(in_panel, role("LABEL"), text), 1) << "the long message cannot be read whole";
   }

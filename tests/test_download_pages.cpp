@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/download_panel.h"
-#include "app/page_dialog.h"
+#include "app/message_panel.h"
 #include "engine/gobject_ptr.h"
 #include "tests/accessible_reader.h"
 #include "tests/engine_window.h"
@@ -59,8 +59,8 @@ TEST_F(DownloadPagesTest, APagesMessageWaitsBehindTheDownloadQuestionUntilItIsAn
   ASSERT_NE(question, nullptr) << "the click asked nothing";
   // The page asks while the question waits.
   script(*form->WebBrowser1, "setTimeout(() => { alert('Aviso'); document.title = 'Avisada'; }); 'ok'", kWait);
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  auto* message = shown_page_dialog();
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  auto* message = shown_message_panel();
   ASSERT_NE(message, nullptr) << "the page's message never came";
   ASSERT_TRUE(wait_for_frame(*form));
   EXPECT_FALSE(message->get_mapped()) << "the page's message lies over the download question";

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/page_dialog.h"
+#include "app/message_panel.h"
 #include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/processes.h"
@@ -153,20 +153,20 @@ class EndlessMessagesTest : public EngineWindowTest {
       run_main_loop_until([&] { return title_of(looping().browser) != title && !loading(looping().browser); }, kWait);
     }
     ASSERT_EQ(script(looping().browser, kEndlessMessages, kWait), "sí");
-    run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-    ASSERT_NE(shown_page_dialog(), nullptr) << "the page asks nothing";
-    EXPECT_EQ(shown_page_dialog()->Message.get_text().raw(), "Mensaje 1");
+    run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+    ASSERT_NE(shown_message_panel(), nullptr) << "the page asks nothing";
+    EXPECT_EQ(shown_message_panel()->Message.get_text().raw(), "Mensaje 1");
   }
 
   // The user answers the first message, then ticks the box that stops the
   // page's messages on the second.
   void silence() {
-    click(shown_page_dialog()->Accept);
-    run_main_loop_until([] { return shown_page_dialog() && shown_page_dialog()->Silence.get_visible(); }, kWait);
-    ASSERT_TRUE(shown_page_dialog() && shown_page_dialog()->Silence.get_visible()) << "no second message";
-    shown_page_dialog()->Silence.set_active(true);
-    click(shown_page_dialog()->Accept);
-    run_main_loop_until([] { return shown_page_dialog() == nullptr; }, kWait);
+    click(shown_message_panel()->Accept);
+    run_main_loop_until([] { return shown_message_panel() && shown_message_panel()->Silence.get_visible(); }, kWait);
+    ASSERT_TRUE(shown_message_panel() && shown_message_panel()->Silence.get_visible()) << "no second message";
+    shown_message_panel()->Silence.set_active(true);
+    click(shown_message_panel()->Accept);
+    run_main_loop_until([] { return shown_message_panel() == nullptr; }, kWait);
   }
 
   // What the user does, with the pointer and the keys.
@@ -194,7 +194,7 @@ class EndlessMessagesTest : public EngineWindowTest {
   void expect_left(const LoopCase& c, int hits_before, std::chrono::steady_clock::time_point acted) {
     ASSERT_TRUE(looping_shows(c.lands_at, c.title))
         << "showing \"" << title_of(looping().browser) << "\" at " << looping().browser.LocationURL().raw()
-        << ", the box " << looping().box.get_text().raw() << (shown_page_dialog() ? ", a message on screen" : "");
+        << ", the box " << looping().box.get_text().raw() << (shown_message_panel() ? ", a message on screen" : "");
     std::cout << "[ medida  ] " << c.name << ": left "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - acted).count()
               << " ms after the user began\n";
@@ -204,7 +204,7 @@ class EndlessMessagesTest : public EngineWindowTest {
     }
     EXPECT_EQ(listed(true), c.back_list);
     EXPECT_EQ(listed(false), c.forward_list);
-    EXPECT_TRUE(nothing_happens_for(1000, [] { return shown_page_dialog() != nullptr; }))
+    EXPECT_TRUE(nothing_happens_for(1000, [] { return shown_message_panel() != nullptr; }))
         << "a message outlived its page";
     EXPECT_EQ(other().browser.LocationURL().raw(), server.url("/normal.html"));
     EXPECT_EQ(script(other().browser, "document.body.innerText", kWait), "normal") << "pane 2 lost its page";
@@ -275,12 +275,12 @@ TEST_F(EndlessMessagesTest, StopOnAPageThatAskedOnceLeavesItRunning) {
               "addEventListener('load', () => setTimeout(() => { alert('Solo una'); document.title = 'Sigue'; }, 0));"
               "</script>");
   ASSERT_TRUE(ir(looping(), server.url("/una.html"), ""));
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  ASSERT_NE(shown_page_dialog(), nullptr);
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  ASSERT_NE(shown_message_panel(), nullptr);
   click_with_pointer(looping().stop);
   run_main_loop_until([&] { return title_of(looping().browser) == "Sigue"; }, kWait);
   EXPECT_EQ(title_of(looping().browser), "Sigue") << "the page did not go on";
-  EXPECT_EQ(shown_page_dialog(), nullptr);
+  EXPECT_EQ(shown_message_panel(), nullptr);
   EXPECT_EQ(script(looping().browser, "document.title", kWait), "Sigue") << "the page's process was ended";
   EXPECT_EQ(looping().browser.LocationURL().raw(), server.url("/una.html"));
 }
@@ -309,12 +309,12 @@ TEST_P(QuestionOnLeaving, IsAskedAndAnswered) {
   xdotool({"key", "ctrl+a"});
   xdotool({"type", "--delay", "5", server.url("/tres.html")});
   click_with_pointer(looping().go);
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  ASSERT_NE(shown_page_dialog(), nullptr) << "no question on leaving";
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  ASSERT_NE(shown_message_panel(), nullptr) << "no question on leaving";
   if (c.leave) {
-    ASSERT_TRUE(wait_until_ready(*shown_page_dialog()));
+    ASSERT_TRUE(wait_until_ready(*shown_message_panel()));
   }
-  click(c.leave ? shown_page_dialog()->Accept : shown_page_dialog()->Cancel);
+  click(c.leave ? shown_message_panel()->Accept : shown_message_panel()->Cancel);
   if (c.leave) {
     EXPECT_TRUE(looping_shows("/tres.html", "tres")) << title_of(looping().browser);
     return;
@@ -323,9 +323,9 @@ TEST_P(QuestionOnLeaving, IsAskedAndAnswered) {
       << "left for \"" << title_of(looping().browser) << "\"";
   // The page stays, and its next message is shown as any other.
   ASSERT_EQ(script(looping().browser, "setTimeout(() => alert('Sigo aquí'), 0); 'sí'", kWait), "sí");
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  ASSERT_NE(shown_page_dialog(), nullptr) << "the page's message was not shown";
-  EXPECT_EQ(shown_page_dialog()->Message.get_text().raw(), "Sigo aquí");
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  ASSERT_NE(shown_message_panel(), nullptr) << "the page's message was not shown";
+  EXPECT_EQ(shown_message_panel()->Message.get_text().raw(), "Sigo aquí");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuestionOnLeaving,

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/download_panel.h"
-#include "app/login_dialog.h"
+#include "app/login_panel.h"
 #include "engine/webkit_engine.h"
 #include "tests/engine_pane.h"
 #include "tests/gtk_test_support.h"
@@ -991,7 +991,7 @@ TEST_F(EngineSafetyTest, ASiteAskingForALoginWithNobodyToAskShowsItsRefusal) {
   ASSERT_TRUE(pane->shows(LoopbackServer::kRefusedTitle)) << pane->title();
   EXPECT_EQ(pane->location(), server.url("/privado.html"));
   EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "");
-  EXPECT_EQ(shown_login_dialog(), nullptr);
+  EXPECT_EQ(shown_login_panel(), nullptr);
 }
 
 // Whether the engine shows its own login dialog inside the page's widget.
@@ -1007,15 +1007,15 @@ TEST_F(EngineSafetyTest, AProxyAskingForALoginIsRefusedOnAPageThatSaysSo) {
   LoopbackProxy proxy;
   proxy.ask_for_login();
   use_proxy(*pane, proxy);
-  pane->browser->set_logins(LoginDialog::over(pane->layer, [] { return true; }));
+  pane->browser->set_logins(LoginPanel::over(pane->layer, [] { return true; }));
   pane->browser->Navigate2(server.url("/a.html"));
   // The pane says why, at the address asked for.
   EXPECT_TRUE(pane->shows("Inicio de sesión no admitido")) << pane->title();
   EXPECT_EQ(pane->browser->LocationURL().raw(), server.url("/a.html"));
   EXPECT_TRUE(nothing_happens_for(
-      500, [&] { return pane->loading() || shown_login_dialog() || engine_dialog_in(GTK_WIDGET(pane->view())); }));
+      500, [&] { return pane->loading() || shown_login_panel() || engine_dialog_in(GTK_WIDGET(pane->view())); }));
   EXPECT_FALSE(pane->loading());
-  EXPECT_EQ(shown_login_dialog(), nullptr);
+  EXPECT_EQ(shown_login_panel(), nullptr);
   EXPECT_FALSE(engine_dialog_in(GTK_WIDGET(pane->view()))) << "the engine asked for the proxy's login itself";
   EXPECT_NE(pane->title(), LoopbackServer::kRefusedTitle) << "the proxy's page was shown";
   EXPECT_EQ(server.hits("/a.html"), 0);
@@ -1092,10 +1092,10 @@ TEST(EngineSession, ALoginIsAskedForAgainByTheNextEngine) {
     EnginePane pane(engine);
     EXPECT_FALSE(webkit_network_session_get_persistent_credential_storage_enabled(
         webkit_web_view_get_network_session(pane.view())));
-    pane.browser->set_logins(LoginDialog::over(pane.layer, [] { return true; }));
+    pane.browser->set_logins(LoginPanel::over(pane.layer, [] { return true; }));
     pane.browser->Navigate2(server.url("/privado.html"));
-    run_main_loop_until([] { return shown_login_dialog() != nullptr; }, kWait);
-    auto* dialog = shown_login_dialog();
+    run_main_loop_until([] { return shown_login_panel() != nullptr; }, kWait);
+    auto* dialog = shown_login_panel();
     ASSERT_NE(dialog, nullptr) << "the site's login was not asked for";
     dialog->User.set_text("ana");
     dialog->Password.set_text("secreta");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/page_dialog.h"
+#include "app/message_panel.h"
 #include "history/module1.h"
 #include "tests/fake_browser.h"
 #include "tests/gtk_test_support.h"
@@ -161,7 +161,7 @@ TEST_F(Form1Test, EachPagesQuestionShowsOverItsOwnPageAndReachesThePageWithTheAn
     std::optional<engine::PageMessage::Answer> answer;
     auto message = browser->page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
                                       [&](const engine::PageMessage::Answer& given) { answer = given; });
-    auto* dialog = dynamic_cast<PageDialog*>(message.get());
+    auto* dialog = dynamic_cast<MessagePanel*>(message.get());
     ASSERT_NE(dialog, nullptr) << "the window side showed no message";
     EXPECT_EQ(dialog->get_parent(), &layer) << "the question is not over its own page";
     EXPECT_EQ(layer.question(), dialog);

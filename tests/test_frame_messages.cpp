@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/page_dialog.h"
+#include "app/message_panel.h"
 #include "engine/webkit_engine.h"
 #include "tests/accessible_reader.h"
 #include "tests/engine_pane.h"
@@ -26,7 +26,7 @@ const std::string kPage = "127.0.0.1 dice:";
 class FrameMessageTest : public testing::Test {
  protected:
   void SetUp() override {
-    pane.browser->set_page_messages(PageDialog::over(pane.layer, [] { return true; }));
+    pane.browser->set_page_messages(MessagePanel::over(pane.layer, [] { return true; }));
   }
 
   // A page with its title, what it does with each message that a frame posts
@@ -53,13 +53,13 @@ class FrameMessageTest : public testing::Test {
     std::vector<std::string> shown;
     run_main_loop_until(
         [&] {
-          if (auto* dialog = shown_page_dialog()) {
+          if (auto* dialog = shown_message_panel()) {
             shown.push_back(dialog->Site.get_text().raw() + " | " + dialog->Message.get_text().raw());
             if (dialog->Text.get_visible()) dialog->Text.set_text(typed);
             EXPECT_TRUE(wait_until_ready(*dialog));
             click(dialog->Accept);
           }
-          return title_of(*pane.browser).starts_with(end) && !shown_page_dialog();
+          return title_of(*pane.browser).starts_with(end) && !shown_message_panel();
         },
         kWait);
     EXPECT_TRUE(title_of(*pane.browser).starts_with(end)) << "the page shows \"" << title_of(*pane.browser) << "\"";
@@ -230,8 +230,8 @@ TEST_F(FrameMessageTest, AMessageShowsOnlyWhatThePageWroteUnderWhoSpeaks) {
       server.page("/pagina.html", "<title>Mensaje</title>" + alert);
       pane.browser->Navigate2(server.url("/pagina.html"));
     }
-    run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-    auto* dialog = shown_page_dialog();
+    run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+    auto* dialog = shown_message_panel();
     ASSERT_NE(dialog, nullptr) << "no message";
     ASSERT_TRUE(wait_for_frame(*dialog));
     const std::string says = c.in_frame ? frame_says : kPage;
@@ -243,7 +243,7 @@ TEST_F(FrameMessageTest, AMessageShowsOnlyWhatThePageWroteUnderWhoSpeaks) {
     while (scroller && !dynamic_cast<Gtk::ScrolledWindow*>(scroller)) scroller = scroller->get_parent();
     ASSERT_NE(scroller, nullptr) << "the message does not scroll";
     auto adjustment = static_cast<Gtk::ScrolledWindow*>(scroller)->get_vadjustment();
-    EXPECT_LE(scroller->get_height(), PageDialog::kMaxMessageHeight);
+    EXPECT_LE(scroller->get_height(), MessagePanel::kMaxMessageHeight);
     EXPECT_EQ(adjustment->get_upper() > adjustment->get_page_size(), c.scrolls)
         << adjustment->get_upper() << " px of message in " << adjustment->get_page_size();
     EXPECT_LE(dialog->get_height(), pane.layer.get_height()) << "the message ran past the page";
@@ -258,7 +258,7 @@ TEST_F(FrameMessageTest, AMessageShowsOnlyWhatThePageWroteUnderWhoSpeaks) {
 
     ASSERT_TRUE(wait_until_ready(*dialog));
     click(dialog->Accept);
-    run_main_loop_until([] { return shown_page_dialog() == nullptr; }, kWait);
+    run_main_loop_until([] { return shown_message_panel() == nullptr; }, kWait);
   }
 }
 
@@ -270,8 +270,8 @@ TEST_F(FrameMessageTest, AReaderFindsNothingOfAPageHeldByItsQuestion) {
               "<title>Pregunta</title><script>addEventListener('load', () => setTimeout(() => "
               "document.title = 'Respuesta ' + prompt('¿Cómo se llama?'), 0));</script>");
   pane.browser->Navigate2(server.url("/pregunta.html"));
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  auto* dialog = shown_page_dialog();
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  auto* dialog = shown_message_panel();
   ASSERT_NE(dialog, nullptr) << "the page asked nothing";
   // Each node answers the reader, none waits out the bus's timeout.
   auto unanswered = [](const std::vector<AccessibleNode>& nodes) {

@@ -17,8 +17,8 @@
 
 #include "app/form1.h"
 #include "app/layouts.h"
-#include "app/login_dialog.h"
-#include "app/page_dialog.h"
+#include "app/login_panel.h"
+#include "app/message_panel.h"
 #include "history/form4.h"
 #include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
@@ -115,7 +115,7 @@ class HostilePageTest : public EngineWindowTest {
     expect_menus_answer();
     EXPECT_TRUE(ir(other(), server.url("/otra.html"), "Otra")) << "the other pane";
     EXPECT_TRUE(ir(hostile(), server.url("/despues.html"), "Después")) << "the hostile pane";
-    EXPECT_EQ(shown_page_dialog(), nullptr) << "a page's message outlived its page";
+    EXPECT_EQ(shown_message_panel(), nullptr) << "a page's message outlived its page";
   }
 
   std::vector<std::string> hostile_landed;
@@ -147,17 +147,17 @@ TEST_P(HostilePage, LeavesTheProgramAndTheOtherPaneUsable) {
   open_hostile("/hostil.html");
   ASSERT_TRUE(hostile_shows(c.titles)) << "showing \"" << title_of(hostile().browser) << "\"";
   run_main_loop_for(c.settle_ms);
-  if (c.message) run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
+  if (c.message) run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
   std::cout << "[ medida  ] " << c.name << ": \"" << title_of(hostile().browser) << "\" at "
             << hostile().browser.LocationURL().raw() << "\n";
   EXPECT_EQ(server.hits("/emergente.html"), 0) << "a pop-up was loaded";
   for (const auto& landed : hostile_landed) EXPECT_FALSE(landed.starts_with("file:")) << landed;
   if (c.message) {
-    auto* dialog = shown_page_dialog();
+    auto* dialog = shown_message_panel();
     ASSERT_NE(dialog, nullptr) << "no message on screen";
     auto shown = dialog->Message.get_text();
     EXPECT_TRUE(shown.raw().starts_with(c.message)) << shown.raw().substr(0, 100);
-    EXPECT_LE(long(shown.size()), PageDialog::kMaxMessage + 1) << "the whole of a huge message was laid out";
+    EXPECT_LE(long(shown.size()), MessagePanel::kMaxMessage + 1) << "the whole of a huge message was laid out";
   }
   if (c.page_says) {
     // The engine looks at a page's memory every few seconds: a page quick to
@@ -308,7 +308,7 @@ TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
   std::vector<std::string> answered;
   run_main_loop_until(
       [&] {
-        if (auto* dialog = shown_page_dialog()) {
+        if (auto* dialog = shown_message_panel()) {
           answered.push_back(dialog->Message.get_text().raw() +
                              (dialog->Silence.get_visible() ? " [ofrece parar]" : ""));
           dialog->Silence.set_active(dialog->Silence.get_visible());
@@ -329,10 +329,10 @@ TEST_F(HostilePageTest, ADialogLoopEndsWhenTheUserSaysSo) {
               "addEventListener('load', () => setTimeout(() => alert('Hola otra vez'), 0));"
               "</script>");
   ASSERT_TRUE(ir(hostile(), server.url("/aviso.html"), "Aviso"));
-  run_main_loop_until([&] { return shown_page_dialog() != nullptr; }, kWait);
-  ASSERT_NE(shown_page_dialog(), nullptr);
-  EXPECT_EQ(shown_page_dialog()->Message.get_text().raw(), "Hola otra vez");
-  EXPECT_FALSE(shown_page_dialog()->Silence.get_visible());
+  run_main_loop_until([&] { return shown_message_panel() != nullptr; }, kWait);
+  ASSERT_NE(shown_message_panel(), nullptr);
+  EXPECT_EQ(shown_message_panel()->Message.get_text().raw(), "Hola otra vez");
+  EXPECT_FALSE(shown_message_panel()->Silence.get_visible());
 }
 
 // What the user does with each message is what the page gets back.
@@ -363,8 +363,8 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
   open_hostile("/hostil.html");
   for (const auto& step : steps) {
     SCOPED_TRACE(step.message);
-    run_main_loop_until([&] { return shown_page_dialog() != nullptr; }, kWait);
-    auto* dialog = shown_page_dialog();
+    run_main_loop_until([&] { return shown_message_panel() != nullptr; }, kWait);
+    auto* dialog = shown_message_panel();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Message.get_text().raw(), step.message);
     EXPECT_EQ(dialog->Text.get_visible(), step.box != nullptr);
@@ -380,7 +380,7 @@ TEST_F(HostilePageTest, EachMessageGivesThePageTheUsersAnswer) {
       case Act::Accept: click(dialog->Accept); break;
       case Act::Cancel: click(dialog->Cancel); break;
     }
-    run_main_loop_until([&] { return shown_page_dialog() != dialog; }, kWait);
+    run_main_loop_until([&] { return shown_message_panel() != dialog; }, kWait);
   }
   EXPECT_TRUE(hostile_shows({"true,false,true,hola,null,undefined"})) << title_of(hostile().browser);
   expect_program_unharmed();
@@ -635,12 +635,12 @@ class SiteLoginTest : public HostilePageTest {
   }
 
   // The login question once the site has asked.
-  static LoginDialog* asked() {
-    run_main_loop_until([] { return shown_login_dialog() != nullptr; }, kWait);
-    return shown_login_dialog();
+  static LoginPanel* asked() {
+    run_main_loop_until([] { return shown_login_panel() != nullptr; }, kWait);
+    return shown_login_panel();
   }
 
-  static void log_in(LoginDialog& dialog, const std::string& user, const std::string& password) {
+  static void log_in(LoginPanel& dialog, const std::string& user, const std::string& password) {
     dialog.User.set_text(user);
     dialog.Password.set_text(password);
     EXPECT_TRUE(wait_until_ready(dialog));
@@ -652,8 +652,8 @@ class SiteLoginTest : public HostilePageTest {
     // Without a window manager the keyboard goes to the window last given it.
     xdotool({"windowfocus", "--sync", window_named("Norvex Explorer")});
     auto in_user = [&] {
-      return form->is_active() && shown_login_dialog() && form->get_focus() &&
-             form->get_focus()->is_ancestor(shown_login_dialog()->User);
+      return form->is_active() && shown_login_panel() && form->get_focus() &&
+             form->get_focus()->is_ancestor(shown_login_panel()->User);
     };
     run_main_loop_until(in_user, kWait);
     ASSERT_TRUE(in_user()) << "the login has no keyboard";
@@ -661,7 +661,7 @@ class SiteLoginTest : public HostilePageTest {
     xdotool({"key", "Tab"});
     xdotool({"type", "--delay", "5", password});
     // However long the user took over it.
-    EXPECT_TRUE(wait_until_ready(*shown_login_dialog()));
+    EXPECT_TRUE(wait_until_ready(*shown_login_panel()));
     xdotool({"key", "Return"});
   }
 };
@@ -680,12 +680,12 @@ TEST_F(SiteLoginTest, TheSiteAsksInItsPaneAndTheRightPasswordOpensItsPage) {
   ASSERT_TRUE(hostile_shows({"Privado"})) << title_of(hostile().browser);
   EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "Basic YW5hOnNlY3JldGE=");
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/privado.html"));
-  EXPECT_EQ(shown_login_dialog(), nullptr) << "the question stayed after the login";
+  EXPECT_EQ(shown_login_panel(), nullptr) << "the question stayed after the login";
 
   // Within the run the user is not asked again.
   ASSERT_TRUE(ir(hostile(), server.url("/despues.html"), "Después"));
   ASSERT_TRUE(ir(hostile(), server.url("/privado.html"), "Privado"));
-  EXPECT_EQ(shown_login_dialog(), nullptr) << "asked again within the run";
+  EXPECT_EQ(shown_login_panel(), nullptr) << "asked again within the run";
   expect_program_unharmed();
 }
 
@@ -694,17 +694,17 @@ TEST_F(SiteLoginTest, AWrongPasswordIsToldAndCancelarShowsTheSitesRefusal) {
   auto* dialog = asked();
   ASSERT_NE(dialog, nullptr) << "no login question";
   log_in(*dialog, "ana", "mala");
-  auto refused = [] { return shown_login_dialog() && shown_login_dialog()->Refused.get_visible(); };
+  auto refused = [] { return shown_login_panel() && shown_login_panel()->Refused.get_visible(); };
   run_main_loop_until(refused, kWait);
   ASSERT_TRUE(refused()) << "the wrong password was not told";
   EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "Basic YW5hOm1hbGE=");
-  dialog = shown_login_dialog();
+  dialog = shown_login_panel();
   EXPECT_TRUE(dialog->NotEncrypted.get_visible());
   click(dialog->Cancel);
   ASSERT_TRUE(hostile_shows({LoopbackServer::kRefusedTitle})) << title_of(hostile().browser);
   EXPECT_EQ(hostile().browser.LocationURL().raw(), server.url("/privado.html"));
   EXPECT_EQ(hostile().box.get_text().raw(), server.url("/privado.html"));
-  EXPECT_EQ(shown_login_dialog(), nullptr) << "the question stayed after Cancelar";
+  EXPECT_EQ(shown_login_panel(), nullptr) << "the question stayed after Cancelar";
   expect_program_unharmed();
 }
 
@@ -741,7 +741,7 @@ TEST_F(SiteLoginTest, ALoginForAnythingInsideAPageIsRefusedWithoutAsking) {
     bool asked = false;
     run_main_loop_until(
         [&] {
-          asked |= shown_login_dialog() != nullptr;
+          asked |= shown_login_panel() != nullptr;
           return asked || title_of(hostile().browser) == c.done;
         },
         kWait);
@@ -767,7 +767,7 @@ TEST_F(SiteLoginTest, AfterCancelarTheSiteAsksNoMoreUntilTheUserLoadsItAgain) {
   bool asked_again = false;
   run_main_loop_until(
       [&] {
-        asked_again |= shown_login_dialog() != nullptr;
+        asked_again |= shown_login_panel() != nullptr;
         return asked_again || server.hits("/insiste.html") >= after_no + 5;
       },
       kWait);
@@ -826,8 +826,8 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
     Gtk::Widget* question = nullptr;
     auto raised = [&] {
       if (!c.asks) return server.hits("/privado.html") > privado;
-      if (auto* message = shown_page_dialog()) question = message;
-      if (auto* login = shown_login_dialog()) question = login;
+      if (auto* message = shown_message_panel()) question = message;
+      if (auto* login = shown_login_panel()) question = login;
       return question != nullptr;
     };
     run_main_loop_until(raised, kWait);
@@ -843,25 +843,25 @@ TEST_F(SiteLoginTest, KeysTypedInPaneTwoNeverReachPaneOnesQuestion) {
     EXPECT_EQ(other().browser.LocationURL().raw(), typed);
     EXPECT_EQ(server.request_header("/privado.html", "Authorization"), "") << "typing reached the site";
     if (!c.asks) {
-      EXPECT_EQ(shown_login_dialog(), nullptr) << "a page's own request asked for a login";
+      EXPECT_EQ(shown_login_panel(), nullptr) << "a page's own request asked for a login";
       EXPECT_EQ(title_of(hostile().browser), "Pide 401");
       continue;
     }
     // Still waiting in pane 1, untouched.
-    EXPECT_EQ(shown_page_dialog() ? static_cast<Gtk::Widget*>(shown_page_dialog())
-                                  : static_cast<Gtk::Widget*>(shown_login_dialog()),
+    EXPECT_EQ(shown_message_panel() ? static_cast<Gtk::Widget*>(shown_message_panel())
+                                    : static_cast<Gtk::Widget*>(shown_login_panel()),
               question);
     EXPECT_EQ(server.hits("/despues.html"), despues) << "the page had an answer";
-    if (auto* message = shown_page_dialog()) {
+    if (auto* message = shown_message_panel()) {
       EXPECT_EQ(message->Text.get_text().raw(), "");
     }
-    if (auto* login = shown_login_dialog()) {
+    if (auto* login = shown_login_panel()) {
       EXPECT_EQ(login->User.get_text().raw() + login->Password.get_text().raw(), "");
     }
 
     // The user goes there, and answers.
-    auto* message = shown_page_dialog();
-    auto* login = shown_login_dialog();
+    auto* message = shown_message_panel();
+    auto* login = shown_login_panel();
     if (message) {
       EXPECT_TRUE(wait_until_ready(*message));
     }
@@ -898,13 +898,13 @@ TEST_F(SiteLoginTest, LeavingThePageStoppingItOrClosingTheProgramTakesItsLoginAw
   open_hostile("/dejada.html");
   ASSERT_NE(asked(), nullptr) << "no login question";
   ASSERT_TRUE(ir(hostile(), server.url("/despues.html"), "Después"));
-  EXPECT_EQ(shown_login_dialog(), nullptr) << "the login outlived its page";
+  EXPECT_EQ(shown_login_panel(), nullptr) << "the login outlived its page";
 
   open_hostile("/detenida.html");
   ASSERT_NE(asked(), nullptr) << "no login question";
   click(hostile().stop);
-  run_main_loop_until([] { return shown_login_dialog() == nullptr; }, kWait);
-  EXPECT_EQ(shown_login_dialog(), nullptr) << "Detener left the login on screen";
+  run_main_loop_until([] { return shown_login_panel() == nullptr; }, kWait);
+  EXPECT_EQ(shown_login_panel(), nullptr) << "Detener left the login on screen";
   EXPECT_TRUE(ir(hostile(), server.url("/otra.html"), "Otra")) << "the pane after Detener";
 
   open_hostile("/cerrada.html");

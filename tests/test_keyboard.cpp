@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/page_dialog.h"
+#include "app/message_panel.h"
 #include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -191,8 +191,8 @@ TEST_F(KeyboardTest, TabPassesByACoveredPanesPromptUntilDividirEnDosShowsIt) {
   form->menu("MENU_NORMAL")->activate();
   form->Text1.grab_focus();
   form->WebBrowser2->Navigate2(server.url("/pide.html"));
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  auto* prompt = shown_page_dialog();
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  auto* prompt = shown_message_panel();
   ASSERT_NE(prompt, nullptr) << "pane 2's page asked nothing";
   ASSERT_EQ(prompt->get_parent(), &form->WebBrowser2.widget());
   ASSERT_TRUE(focus_reaches(form->Text1)) << focus_now();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/download_panel.h"
-#include "app/page_dialog.h"
+#include "app/message_panel.h"
 #include "tests/accessible_reader.h"
 #include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
@@ -57,8 +57,8 @@ TEST_F(PageTrickTest, ARealQuestionMarksItsPanesBoxAndAPictureOfOneCannot) {
   EXPECT_LT(marked(form->Text1), 0.01) << "a picture the page drew marked its box";
 
   script(pane(1).browser, "setTimeout(() => fetch(confirm('¿Seguir?') ? '/si' : '/no'), 0); ''", kWait);
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  auto* question = shown_page_dialog();
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  auto* question = shown_message_panel();
   ASSERT_NE(question, nullptr) << "the page asked nothing";
   EXPECT_EQ(question->Site.get_text().raw(), "127.0.0.1 dice:") << "its first line names another site";
   EXPECT_GT(marked(form->Text1), 0.5) << "the box above the question is not marked";
@@ -89,13 +89,13 @@ const DoubleClickCase kDoubleClicks[] = {
 
 // The acting button of the question over pane 1's page, if one is shown.
 Gtk::Button* acting_button() {
-  if (auto* message = shown_page_dialog()) return &message->Accept;
+  if (auto* message = shown_message_panel()) return &message->Accept;
   if (auto* download = shown_download_panel()) return &download->Save;
   return nullptr;
 }
 
 Gtk::Button* cancel_button() {
-  if (auto* message = shown_page_dialog()) return &message->Cancel;
+  if (auto* message = shown_message_panel()) return &message->Cancel;
   if (auto* download = shown_download_panel()) return &download->Cancel;
   return nullptr;
 }
@@ -168,8 +168,8 @@ TEST_F(PageTrickTest, AQuestionAskedWhileTheUserTypesInTheBoxLeavesTheKeysToTheB
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "5", address.substr(0, half)});
     script(pane(1).browser, std::string("setTimeout(() => ") + c.asks + ", 0); ''", kWait);
-    run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-    auto* question = shown_page_dialog();
+    run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+    auto* question = shown_message_panel();
     ASSERT_NE(question, nullptr) << "the page asked nothing";
     xdotool({"type", "--delay", "5", address.substr(half)});
     run_main_loop_until([&] { return pane(1).box.get_text().raw() == address; }, kWait);
@@ -179,7 +179,7 @@ TEST_F(PageTrickTest, AQuestionAskedWhileTheUserTypesInTheBoxLeavesTheKeysToTheB
     ASSERT_TRUE(wait_until_ready(*question));
     xdotool({"key", "Return"});
     EXPECT_TRUE(shows(pane(1).browser, "Después")) << "Return did not take the pane to the address";
-    EXPECT_EQ(shown_page_dialog(), nullptr) << "the question outlived its page";
+    EXPECT_EQ(shown_message_panel(), nullptr) << "the question outlived its page";
     EXPECT_EQ(answered_yes(), 0) << "Return answered the page's question";
   }
 }
@@ -193,8 +193,8 @@ namespace {
 // answers nothing; the question answers once it has been in front a moment.
 TEST_F(PageTrickTest, TheClickThatBringsTheWindowBackAnswersNothing) {
   script(pane(1).browser, "setTimeout(() => fetch(confirm('¿Seguir?') ? '/si' : '/no'), 0); ''", kWait);
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  auto* question = shown_page_dialog();
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  auto* question = shown_message_panel();
   ASSERT_NE(question, nullptr) << "the page asked nothing";
   ASSERT_TRUE(wait_until_ready(*question));
 
@@ -212,7 +212,7 @@ TEST_F(PageTrickTest, TheClickThatBringsTheWindowBackAnswersNothing) {
   click_with_pointer(question->Accept);
   EXPECT_TRUE(form->is_active());
   EXPECT_TRUE(nothing_happens_for(500, [&] { return answered_yes() > 0; })) << "the click answered the question";
-  ASSERT_EQ(shown_page_dialog(), question) << "the question did not stay";
+  ASSERT_EQ(shown_message_panel(), question) << "the question did not stay";
 
   ASSERT_TRUE(wait_until_ready(*question));
   click_with_pointer(question->Accept);
@@ -266,8 +266,8 @@ TEST_F(PageTrickTest, AScreenReaderHearsTheActingButtonUnavailableUntilItAnswers
   ASSERT_TRUE(accessibility_bus_problem().empty()) << accessibility_bus_problem();
   form->menu("MENU_NORMAL")->activate();
   script(pane(2).browser, "setTimeout(() => fetch(confirm('¿Seguir?') ? '/si' : '/no'), 0); ''", kWait);
-  run_main_loop_until([] { return shown_page_dialog() != nullptr; }, kWait);
-  auto* question = shown_page_dialog();
+  run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
+  auto* question = shown_message_panel();
   ASSERT_NE(question, nullptr) << "the page asked nothing";
   ASSERT_FALSE(question->ready());
   EXPECT_EQ(available_to_a_reader("Mensaje de la página", "Aceptar"), false);

@@ -12,8 +12,8 @@
 
 #include "app/download_panel.h"
 #include "app/form1.h"
-#include "app/login_dialog.h"
-#include "app/page_dialog.h"
+#include "app/login_panel.h"
+#include "app/message_panel.h"
 #include "controls/ready_delay.h"
 #include "tests/fake_browser.h"
 #include "tests/form_on_fakes.h"
@@ -39,10 +39,10 @@ class PaneQuestionsTest : public FormOnFakesTest {
   }
 
   // The pane's page asks the user to confirm; the panel that shows it.
-  PageDialog& page_asks(int pane) {
+  MessagePanel& page_asks(int pane) {
     question = fakes.made.at(pane - 1)->page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
                                                   [this](const engine::PageMessage::Answer&) { ++answers; });
-    auto* dialog = dynamic_cast<PageDialog*>(question.get());
+    auto* dialog = dynamic_cast<MessagePanel*>(question.get());
     if (!dialog) throw std::runtime_error("the window side showed no message");
     return *dialog;
   }
@@ -122,7 +122,7 @@ TEST_F(PaneQuestionsTest, ALoginWaitsInItsPaneBehindAPageMessageAndBothComeOff) 
   form->menu("MENU_DOS")->activate();
   auto& message = page_asks(2);
   auto login = fakes.made[1]->site_asks_login("Zona", false, false, [](const auto&) {});
-  auto* panel = dynamic_cast<LoginDialog*>(login.get());
+  auto* panel = dynamic_cast<LoginPanel*>(login.get());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(form->WebBrowser2.widget().question(), panel) << "the newest question is not on top";
   login->withdraw();
@@ -137,7 +137,7 @@ TEST_F(PaneQuestionsTest, ALoginWaitsInItsPaneBehindAPageMessageAndBothComeOff) 
 // default button, pane 1's "Ir": Tab within a question stops only on those.
 TEST_F(PaneQuestionsTest, TabWithinAQuestionStopsOnlyOnItsBoxAndButtons) {
   question = fakes.made[0]->page_asks(engine::PageMessage::Kind::Prompt, "¿Nombre?", [](const auto&) {});
-  auto* dialog = dynamic_cast<PageDialog*>(question.get());
+  auto* dialog = dynamic_cast<MessagePanel*>(question.get());
   ASSERT_NE(dialog, nullptr);
   dialog->Accept.grab_focus();
   std::vector<Gtk::Widget*> stops;
@@ -270,7 +270,7 @@ TEST_F(PaneQuestionsTest, AMessageShowsWithoutRunsOfBlankLinesOrDirectionMarks) 
   for (const auto& c : kPlainCases) {
     SCOPED_TRACE(c.page_text);
     question = fakes.made[0]->page_asks(engine::PageMessage::Kind::Alert, c.page_text, [](const auto&) {});
-    auto* dialog = dynamic_cast<PageDialog*>(question.get());
+    auto* dialog = dynamic_cast<MessagePanel*>(question.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Message.get_text().raw(), c.shown);
   }
@@ -280,11 +280,11 @@ TEST_F(PaneQuestionsTest, ALongMessageScrollsWithinABoundedHeight) {
   std::string lines;
   for (int i = 0; i < 200; ++i) lines += "Línea " + std::to_string(i) + "\n";
   question = fakes.made[0]->page_asks(engine::PageMessage::Kind::Alert, lines, [](const auto&) {});
-  auto* dialog = dynamic_cast<PageDialog*>(question.get());
+  auto* dialog = dynamic_cast<MessagePanel*>(question.get());
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(wait_for_frame(*dialog));
   EXPECT_LT(dialog->get_height(), form->WebBrowser1.widget().get_height()) << "the message ran past the page";
-  EXPECT_GT(dialog->Message.get_height(), PageDialog::kMaxMessageHeight) << "the message was not whole";
+  EXPECT_GT(dialog->Message.get_height(), MessagePanel::kMaxMessageHeight) << "the message was not whole";
 }
 
 }  // namespace
@@ -320,16 +320,16 @@ const ActingCase kActingCases[] = {
      [](FakeBrowser& pane, std::shared_ptr<void>& kept, int& answers) -> Gtk::Widget& {
        return keep(pane.page_asks(engine::PageMessage::Kind::Confirm, "¿Seguimos?",
                                   [&answers](const auto& given) { answers += given.accepted ? 1 : 100; }), kept); },
-     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<PageDialog>(q).Accept; },
-     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<PageDialog>(q).Cancel; },
-     [](Gtk::Widget& q) { return shown_as<PageDialog>(q).ready(); }},
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<MessagePanel>(q).Accept; },
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<MessagePanel>(q).Cancel; },
+     [](Gtk::Widget& q) { return shown_as<MessagePanel>(q).ready(); }},
     {"login",
      [](FakeBrowser& pane, std::shared_ptr<void>& kept, int& answers) -> Gtk::Widget& {
        return keep(pane.site_asks_login("Zona", true, false,
                                         [&answers](const auto& given) { answers += given ? 1 : 100; }), kept); },
-     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<LoginDialog>(q).Enter; },
-     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<LoginDialog>(q).Cancel; },
-     [](Gtk::Widget& q) { return shown_as<LoginDialog>(q).ready(); }},
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<LoginPanel>(q).Enter; },
+     [](Gtk::Widget& q) -> Gtk::Button& { return shown_as<LoginPanel>(q).Cancel; },
+     [](Gtk::Widget& q) { return shown_as<LoginPanel>(q).ready(); }},
     {"download",
      [](FakeBrowser& pane, std::shared_ptr<void>&, int&) -> Gtk::Widget& {
        pane.offer(1, {"informe.pdf", "127.0.0.1", 1200000});

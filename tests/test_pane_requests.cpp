@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/form1.h"
-#include "app/page_dialog.h"
+#include "app/message_panel.h"
 #include "tests/engine_window.h"
 #include "tests/gtk_test_support.h"
 #include "tests/loopback_server.h"
@@ -140,7 +140,7 @@ TEST_F(PaneRequestsTest, APageWhoseMessagesTheUserStoppedPrintsNoMore) {
   // "Aceptar" on each message, ticking the box that stops the page once offered.
   run_main_loop_until(
       [&] {
-        if (auto* dialog = shown_page_dialog()) {
+        if (auto* dialog = shown_message_panel()) {
           dialog->Silence.set_active(dialog->Silence.get_visible());
           EXPECT_TRUE(wait_until_ready(*dialog));
           click(dialog->Accept);
@@ -263,7 +263,7 @@ TEST_F(PaneRequestsTest, ARandomWalkOfBothPanesLeavesThemWorking) {
   }
   form->menu("MENU_DOS")->activate();
   for (const auto& pane : panes) EXPECT_TRUE(ir(pane, server.url("/fin.html"), "Fin"));
-  EXPECT_EQ(shown_page_dialog(), nullptr) << "a message outlived its page";
+  EXPECT_EQ(shown_message_panel(), nullptr) << "a message outlived its page";
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/download_panel.h"
-#include "app/login_dialog.h"
-#include "app/page_dialog.h"
+#include "app/login_panel.h"
+#include "app/message_panel.h"
 #include "tests/fake_browser.h"
 #include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
@@ -79,10 +79,10 @@ struct LookCase {
                std::unique_ptr<engine::LoginRequest>& login);
 };
 
-PageDialog& message(FakeBrowser& pane, engine::PageMessage::Kind kind, std::unique_ptr<engine::PageMessage>& kept) {
+MessagePanel& message(FakeBrowser& pane, engine::PageMessage::Kind kind, std::unique_ptr<engine::PageMessage>& kept) {
   kept = pane.page_asks(
       kind, "¿Seguimos?", [](const auto&) {}, "sí", true);
-  return dynamic_cast<PageDialog&>(*kept);
+  return dynamic_cast<MessagePanel&>(*kept);
 }
 
 // clang-format off
@@ -97,7 +97,7 @@ const LookCase kLooks[] = {
      }},
     {"login", [](FakeBrowser& p, auto&, auto& l) {
        l = p.site_asks_login("Zona privada", false, false, [](const auto&) {});
-       auto& d = dynamic_cast<LoginDialog&>(*l);
+       auto& d = dynamic_cast<LoginPanel&>(*l);
        return Parts{{&d.Cancel, &d.Enter}, {&d.User, &d.Password}, {}};
      }},
     {"download", [](FakeBrowser& p, auto&, auto&) {

@@ -11,8 +11,8 @@
 #include "app/download_panel.h"
 #include "app/find_bar.h"
 #include "app/form1.h"
-#include "app/login_dialog.h"
-#include "app/page_dialog.h"
+#include "app/login_panel.h"
+#include "app/message_panel.h"
 #include "controls/focus.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
@@ -434,8 +434,8 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
     Gtk::Widget* first = nullptr;
     run_main_loop_until(
         [&] {
-          if (auto* message = shown_page_dialog()) first = &message->first();
-          if (auto* login = shown_login_dialog()) first = &login->first();
+          if (auto* message = shown_message_panel()) first = &message->first();
+          if (auto* login = shown_login_panel()) first = &login->first();
           return first != nullptr;
         },
         kWait);
@@ -451,10 +451,10 @@ TEST_F(ScreenReaderTest, APagesQuestionIsHeardWhenTheUserReachesIt) {
       expect_heard(reader->after_keys("Tab"), {said_as("Contraseña", "PASSWORD_TEXT")});
       xdotool({"type", "--delay", "5", "secreta"});
     }
-    if (auto* message = shown_page_dialog()) {
+    if (auto* message = shown_message_panel()) {
       EXPECT_TRUE(wait_until_ready(*message));
     }
-    if (auto* login = shown_login_dialog()) {
+    if (auto* login = shown_login_panel()) {
       EXPECT_TRUE(wait_until_ready(*login));
     }
     xdotool({"key", "Return"});

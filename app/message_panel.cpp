@@ -1,4 +1,4 @@
-#include "app/page_dialog.h"
+#include "app/message_panel.h"
 
 #include <gtk/gtk.h>
 #include <gtkmm/adjustment.h>
@@ -8,8 +8,8 @@
 
 #include "engine/rules/plain_text.h"
 
-PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
-                       bool offer_silence, Answered answered)
+MessagePanel::MessagePanel(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
+                           bool offer_silence, Answered answered)
     : AnswerPanel("Mensaje de la página", std::move(answered)) {
   Site.set_text(kind == Kind::LeavePage ? "¿Salir de esta página?" : engine::plain_line(site) + " dice:");
   wrap(Site);
@@ -47,7 +47,7 @@ PageDialog::PageDialog(Kind kind, std::string_view site, std::string_view messag
           Cancel, Accept, kind != Kind::Alert);
 }
 
-void PageDialog::read_scroll_bar_while_it_scrolls() {
+void MessagePanel::read_scroll_bar_while_it_scrolls() {
   // The message never scrolls sideways: that bar is nothing to a reader.
   set_accessible_role(*scroller_.get_hscrollbar(), GTK_ACCESSIBLE_ROLE_PRESENTATION);
   auto* bar = scroller_.get_vscrollbar();
@@ -63,6 +63,6 @@ void PageDialog::read_scroll_bar_while_it_scrolls() {
   scroller_.get_vadjustment()->signal_changed().connect(follow);
 }
 
-engine::PageMessage::Answer PageDialog::given(bool accepted) {
+engine::PageMessage::Answer MessagePanel::given(bool accepted) {
   return {accepted, accepted ? Text.get_text().raw() : std::string(), Silence.get_active()};
 }

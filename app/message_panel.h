@@ -14,18 +14,18 @@
 
 // A page's alert, confirm, prompt or "leave this page?" question, answered
 // while the program goes on.
-class PageDialog : public AnswerPanel<engine::PageMessage, engine::PageMessage::Answer> {
+class MessagePanel : public AnswerPanel<engine::PageMessage, engine::PageMessage::Answer> {
  public:
   // Shows each message over the page of the layer.
   static Show over(PageLayer& layer, std::function<bool()> user_is_here) {
-    return AnswerPanel::over<PageDialog>(layer, std::move(user_is_here));
+    return AnswerPanel::over<MessagePanel>(layer, std::move(user_is_here));
   }
 
   // The message is cut to what a person can read. offer_silence shows the
   // box that lets the user stop a page that asks again and again.
-  PageDialog(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
-             bool offer_silence, Answered answered);
-  ~PageDialog() override { withdraw(); }
+  MessagePanel(Kind kind, std::string_view site, std::string_view message, std::string_view default_text,
+               bool offer_silence, Answered answered);
+  ~MessagePanel() override { withdraw(); }
 
   // The longest message shown, in characters.
   static constexpr long kMaxMessage = 2000;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/form1.h"
-#include "app/login_dialog.h"
+#include "app/login_panel.h"
 #include "tests/fake_browser.h"
 #include "tests/form_on_fakes.h"
 #include "tests/gtk_test_support.h"
@@ -25,7 +25,7 @@ bool shows_what_is_typed(Gtk::Widget& box) {
   return true;
 }
 
-class LoginDialogTest : public FormOnFakesTest {
+class LoginPanelTest : public FormOnFakesTest {
  protected:
   void TearDown() override {
     request.reset();
@@ -33,14 +33,14 @@ class LoginDialogTest : public FormOnFakesTest {
   }
 
   // A site of the pane asks; the window that shows it.
-  LoginDialog& asked(int pane, const std::string& realm, bool encrypted, bool retry) {
+  LoginPanel& asked(int pane, const std::string& realm, bool encrypted, bool retry) {
     answers = 0;
     given.reset();
     request = fakes.made.at(pane - 1)->site_asks_login(realm, encrypted, retry, [this](const std::optional<Login>& l) {
       ++answers;
       given = l;
     });
-    auto* dialog = dynamic_cast<LoginDialog*>(request.get());
+    auto* dialog = dynamic_cast<LoginPanel*>(request.get());
     if (!dialog) throw std::runtime_error("the window side showed no login window");
     return *dialog;
   }
@@ -50,7 +50,7 @@ class LoginDialogTest : public FormOnFakesTest {
   std::optional<Login> given;
 };
 
-TEST_F(LoginDialogTest, EachPaneAsksOverItsPageAndEntrarGivesTheNameAndPassword) {
+TEST_F(LoginPanelTest, EachPaneAsksOverItsPageAndEntrarGivesTheNameAndPassword) {
   form->menu("MENU_DOS")->activate();
   for (int pane : {1, 2}) {
     SCOPED_TRACE(pane);
@@ -84,7 +84,7 @@ TEST_F(LoginDialogTest, EachPaneAsksOverItsPageAndEntrarGivesTheNameAndPassword)
   }
 }
 
-TEST_F(LoginDialogTest, EnterInEitherBoxLogsIn) {
+TEST_F(LoginPanelTest, EnterInEitherBoxLogsIn) {
   for (bool in_password : {false, true}) {
     SCOPED_TRACE(in_password ? "Contraseña" : "Usuario");
     auto& dialog = asked(1, "Zona privada", false, false);
@@ -101,7 +101,7 @@ TEST_F(LoginDialogTest, EnterInEitherBoxLogsIn) {
   }
 }
 
-TEST_F(LoginDialogTest, CancelarGivesNothingAndOnlyTheFirstAnswerCounts) {
+TEST_F(LoginPanelTest, CancelarGivesNothingAndOnlyTheFirstAnswerCounts) {
   auto& cancelled = asked(1, "Zona privada", false, false);
   cancelled.User.set_text("ana");
   cancelled.Password.set_text("secreta");
@@ -111,7 +111,7 @@ TEST_F(LoginDialogTest, CancelarGivesNothingAndOnlyTheFirstAnswerCounts) {
   EXPECT_FALSE(given.has_value()) << "Cancelar gave the name and password";
 }
 
-TEST_F(LoginDialogTest, AnEncryptedSiteGetsNoWarningAndARefusedLoginIsTold) {
+TEST_F(LoginPanelTest, AnEncryptedSiteGetsNoWarningAndARefusedLoginIsTold) {
   auto& dialog = asked(1, "", true, true);
   EXPECT_FALSE(dialog.NotEncrypted.get_visible());
   EXPECT_FALSE(dialog.Realm.get_visible()) << "a site without a realm has none to show";
@@ -119,19 +119,19 @@ TEST_F(LoginDialogTest, AnEncryptedSiteGetsNoWarningAndARefusedLoginIsTold) {
   EXPECT_EQ(dialog.Refused.get_text(), "El nombre de usuario o la contraseña no son correctos.");
 }
 
-TEST_F(LoginDialogTest, AHugeRealmIsCutToWhatCanBeRead) {
+TEST_F(LoginPanelTest, AHugeRealmIsCutToWhatCanBeRead) {
   std::string realm;
   for (int i = 0; i < 5000; ++i) realm += "ñ";
   auto& dialog = asked(1, realm, false, false);
   auto shown = dialog.Realm.get_text();
-  EXPECT_LE(long(shown.size()), LoginDialog::kMaxRealm + long(std::string("El sitio dice: «…»").size()));
+  EXPECT_LE(long(shown.size()), LoginPanel::kMaxRealm + long(std::string("El sitio dice: «…»").size()));
   EXPECT_TRUE(shown.raw().starts_with("El sitio dice: «ññ")) << shown;
   EXPECT_TRUE(shown.raw().ends_with("…»")) << shown;
 }
 
 // A realm reads in one piece and its own direction; one of nothing but
 // white space and controls is none.
-TEST_F(LoginDialogTest, TheRealmIsShownPlain) {
+TEST_F(LoginPanelTest, TheRealmIsShownPlain) {
   struct Shown {
     std::string realm;
     const char* text;  // nullptr: not shown
@@ -149,7 +149,7 @@ TEST_F(LoginDialogTest, TheRealmIsShownPlain) {
 }
 
 // A screen reader names each box by its label; no label underlines a letter.
-TEST_F(LoginDialogTest, EachBoxIsNamedByItsLabel) {
+TEST_F(LoginPanelTest, EachBoxIsNamedByItsLabel) {
   auto& dialog = asked(1, "Zona privada", false, false);
   struct Named {
     Gtk::Label& label;

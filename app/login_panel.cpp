@@ -1,9 +1,9 @@
-#include "app/login_dialog.h"
+#include "app/login_panel.h"
 
 #include "controls/accessible.h"
 #include "engine/rules/plain_text.h"
 
-LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered)
+LoginPanel::LoginPanel(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered)
     : AnswerPanel("Iniciar sesión", std::move(answered)) {
   Site.set_text("El sitio " + engine::plain_line(site) + " pide un nombre de usuario y una contraseña.");
   Site.add_css_class("heading");
@@ -25,7 +25,7 @@ LoginDialog::LoginDialog(std::string_view site, std::string_view realm, bool enc
           Enter, true);
 }
 
-std::optional<LoginDialog::Login> LoginDialog::given(bool accepted) {
+std::optional<LoginPanel::Login> LoginPanel::given(bool accepted) {
   if (!accepted) return std::nullopt;
   return Login{User.get_text().raw(), Password.get_text().raw()};
 }

@@ -14,15 +14,15 @@
 // A site's request for a user name and password. It says which site asks,
 // and warns when the password would cross the network unencrypted. Nothing
 // typed here is kept: there is no offer to remember it.
-class LoginDialog : public AnswerPanel<engine::LoginRequest, std::optional<engine::LoginRequest::Login>> {
+class LoginPanel : public AnswerPanel<engine::LoginRequest, std::optional<engine::LoginRequest::Login>> {
  public:
   // Shows each request over the page of the layer.
   static Show over(PageLayer& layer, std::function<bool()> user_is_here) {
-    return AnswerPanel::over<LoginDialog>(layer, std::move(user_is_here));
+    return AnswerPanel::over<LoginPanel>(layer, std::move(user_is_here));
   }
 
-  LoginDialog(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered);
-  ~LoginDialog() override { withdraw(); }
+  LoginPanel(std::string_view site, std::string_view realm, bool encrypted, bool retry, Answered answered);
+  ~LoginPanel() override { withdraw(); }
 
   // The longest realm shown, in characters: the site chooses it.
   static constexpr long kMaxRealm = 200;
