@@ -80,8 +80,8 @@ GObjectPtr<GSimpleAction> new_action(const char* name, const GVariantType* param
   return action;
 }
 
-// An entry made but not shown: nobody holds it yet.
-void drop(WebKitContextMenuItem* item) { sink(item); }
+// An entry made for the menu, held until the menu takes it.
+using MenuEntry = GObjectPtr<WebKitContextMenuItem>;
 
 // An entry made anew can or cannot be chosen, and is checked or not, as the
 // engine's own was: "Atrás" with nowhere to go back to stays greyed out.
@@ -94,18 +94,17 @@ bool take_state(WebKitContextMenuItem* from, WebKitContextMenuItem* to) {
   if (!was) return true;
   if (!G_IS_SIMPLE_ACTION(now)) return g_action_get_enabled(was);
   g_simple_action_set_enabled(G_SIMPLE_ACTION(now), g_action_get_enabled(was));
-  GVariant* state = g_action_get_state(was);
+  g_autoptr(GVariant) state = g_action_get_state(was);
   const GVariantType* type = g_action_get_state_type(now);
   if (state && type && g_variant_is_of_type(state, type)) g_simple_action_set_state(G_SIMPLE_ACTION(now), state);
-  if (state) g_variant_unref(state);
   return true;
 }
 
 // A separator between two entries, never first, last or twice.
-void append_separated(std::vector<WebKitContextMenuItem*>& items, WebKitContextMenuItem* item) {
-  bool separator = webkit_context_menu_item_is_separator(item);
-  if (separator && (items.empty() || webkit_context_menu_item_is_separator(items.back()))) return drop(item);
-  items.push_back(item);
+void append_separated(std::vector<MenuEntry>& items, MenuEntry item) {
+  bool separator = webkit_context_menu_item_is_separator(item.get());
+  if (separator && (items.empty() || webkit_context_menu_item_is_separator(items.back().get()))) return;
+  items.push_back(std::move(item));
 }
 
 // The text of the first label within an entry of a menu, or null.
@@ -172,19 +171,19 @@ PaneContextMenu::~PaneContextMenu() {
 // The engine's menu is rebuilt in place: its entries in Spanish or left out,
 // and the pane's own entries added.
 void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
-  std::vector<WebKitContextMenuItem*> items;
+  std::vector<MenuEntry> items;
   // The other pane is another site's: it takes web addresses, never a script or a local file.
   const char* link = webkit_hit_test_result_get_link_uri(hit);
   if (webkit_hit_test_result_context_is_link(hit) && is_web_address(link) && hooks_.other_pane_offered &&
       hooks_.other_pane_offered()) {
-    items.push_back(webkit_context_menu_item_new_from_gaction(
-        G_ACTION(other_pane_.get()), "Abrir enlace en el otro panel", g_variant_new_string(link)));
-    items.push_back(webkit_context_menu_item_new_separator());
+    items.push_back(sink(webkit_context_menu_item_new_from_gaction(
+        G_ACTION(other_pane_.get()), "Abrir enlace en el otro panel", g_variant_new_string(link))));
+    items.push_back(sink(webkit_context_menu_item_new_separator()));
   }
   for (GList* item = webkit_context_menu_get_items(menu); item; item = item->next) {
     auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
     if (webkit_context_menu_item_is_separator(entry)) {
-      append_separated(items, webkit_context_menu_item_new_separator());
+      append_separated(items, sink(webkit_context_menu_item_new_separator()));
       continue;
     }
     auto action = webkit_context_menu_item_get_stock_action(entry);
@@ -193,46 +192,42 @@ void PaneContextMenu::dress(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
     if (auto uri = saved_by(action, hit)) {
       // The engine's own entry would save without asking, or be refused as no click of the user's.
       if (*uri && is_web_address(*uri))
-        items.push_back(
-            webkit_context_menu_item_new_from_gaction(G_ACTION(download_.get()), label, g_variant_new_string(*uri)));
+        items.push_back(sink(
+            webkit_context_menu_item_new_from_gaction(G_ACTION(download_.get()), label, g_variant_new_string(*uri))));
       continue;
     }
-    auto* spanish = webkit_context_menu_item_new_from_stock_action_with_label(action, label);
-    if (!take_state(entry, spanish)) {
-      drop(spanish);
-      items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(unavailable_.get()), label, nullptr));
+    auto spanish = sink(webkit_context_menu_item_new_from_stock_action_with_label(action, label));
+    if (!take_state(entry, spanish.get())) {
+      items.push_back(sink(webkit_context_menu_item_new_from_gaction(G_ACTION(unavailable_.get()), label, nullptr)));
       continue;
     }
     if (WebKitContextMenu* submenu = webkit_context_menu_item_get_submenu(entry)) {
       // The one submenu, of Unicode's control characters, is the engine's own
       // list, named in Spanish by its translation: it moves over as it is.
-      WebKitContextMenu* moved = webkit_context_menu_new();
+      auto moved = adopt(webkit_context_menu_new());
       for (GList* inner = webkit_context_menu_get_items(submenu); inner; inner = inner->next)
-        webkit_context_menu_append(moved, WEBKIT_CONTEXT_MENU_ITEM(inner->data));
-      webkit_context_menu_item_set_submenu(spanish, moved);
+        webkit_context_menu_append(moved.get(), WEBKIT_CONTEXT_MENU_ITEM(inner->data));
+      webkit_context_menu_item_set_submenu(spanish.get(), moved.get());
     }
-    items.push_back(spanish);
+    items.push_back(std::move(spanish));
   }
   if (of_the_page(hit)) {
     double level = webkit_web_view_get_zoom_level(view_);
     g_simple_action_set_enabled(larger_.get(), larger_zoom(level) > level);
     g_simple_action_set_enabled(smaller_.get(), smaller_zoom(level) < level);
     g_simple_action_set_enabled(normal_size_.get(), std::abs(level - 1.0) > 0.001);
-    append_separated(items, webkit_context_menu_item_new_separator());
-    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(larger_.get()), "Ampliar", nullptr));
-    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(smaller_.get()), "Reducir", nullptr));
-    items.push_back(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_.get()),
-                                                              normal_size_entry(level).c_str(), nullptr));
+    append_separated(items, sink(webkit_context_menu_item_new_separator()));
+    items.push_back(sink(webkit_context_menu_item_new_from_gaction(G_ACTION(larger_.get()), "Ampliar", nullptr)));
+    items.push_back(sink(webkit_context_menu_item_new_from_gaction(G_ACTION(smaller_.get()), "Reducir", nullptr)));
+    items.push_back(sink(webkit_context_menu_item_new_from_gaction(G_ACTION(normal_size_.get()),
+                                                                   normal_size_entry(level).c_str(), nullptr)));
     if (hooks_.find_offered && hooks_.find_offered())
       items.push_back(
-          webkit_context_menu_item_new_from_gaction(G_ACTION(find_.get()), "Buscar en la página…", nullptr));
+          sink(webkit_context_menu_item_new_from_gaction(G_ACTION(find_.get()), "Buscar en la página…", nullptr)));
   }
-  if (!items.empty() && webkit_context_menu_item_is_separator(items.back())) {
-    drop(items.back());
-    items.pop_back();
-  }
+  if (!items.empty() && webkit_context_menu_item_is_separator(items.back().get())) items.pop_back();
   webkit_context_menu_remove_all(menu);
-  for (auto* item : items) webkit_context_menu_append(menu, item);
+  for (const auto& item : items) webkit_context_menu_append(menu, item.get());
   g_idle_add_full(G_PRIORITY_HIGH, name_shown_entries, g_object_ref(view_), g_object_unref);
 }
 
