@@ -77,5 +77,5 @@ void FindBar::withdraw() {
 void FindBar::say(const std::string& text) {
   if (text.empty()) return;
   // Before GTK 4.14 a reader hears the count as the status it is, when it looks.
-  announce(status_, text);
+  announce_to_readers(status_, text);
 }

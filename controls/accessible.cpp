@@ -30,7 +30,7 @@ void describe_by(Gtk::Widget& window, Gtk::Widget& label) {
                                  nullptr, -1);
 }
 
-bool announce(Gtk::Widget& control, const std::string& text) {
+bool announce_to_readers(Gtk::Widget& control, const std::string& text) {
   // Looked up in the GTK that runs, whatever GTK the program was built with.
   using Announce = void (*)(GtkAccessible*, const char*, int);
   constexpr int kPolite = 1;  // GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM

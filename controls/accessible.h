@@ -29,4 +29,4 @@ void describe_by(Gtk::Widget& window, Gtk::Widget& label);
 // control's own message. GTK passes such messages on from 4.14; before, this
 // says nothing and answers false, and the caller shows the change where a
 // reader meets it.
-bool announce(Gtk::Widget& control, const std::string& text);
+bool announce_to_readers(Gtk::Widget& control, const std::string& text);

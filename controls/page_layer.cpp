@@ -45,7 +45,7 @@ void PageLayer::set_reader_description(const std::string& description) {
 // the page's description then tells it after whose the page is, as soon as
 // the keyboard is back on the page from the menu that changed it.
 void PageLayer::announce(const std::string& text) {
-  if (::announce(*this, text)) return;
+  if (announce_to_readers(*this, text)) return;
   unheard_ = text;
   // The menu may give the keyboard back without the page's losing it.
   Glib::signal_idle().connect_once(sigc::mem_fun(*this, &PageLayer::tell_if_on_page), Glib::PRIORITY_LOW);
