@@ -93,12 +93,12 @@ void launch_with_toolkit(GtkWindow* parent, const std::string& path, bool in_fol
   // The launcher is held until the desktop has answered.
   auto* launcher = gtk_file_launcher_new(file.get());
   auto done = +[](GObject* source, GAsyncResult* result, gpointer in_folder) {
-    auto* launcher = GTK_FILE_LAUNCHER(source);
+    // The reference the launch was started with.
+    auto launcher = adopt(GTK_FILE_LAUNCHER(source));
     GError* error = nullptr;
-    bool ok = in_folder ? gtk_file_launcher_open_containing_folder_finish(launcher, result, &error)
-                        : gtk_file_launcher_launch_finish(launcher, result, &error);
+    bool ok = in_folder ? gtk_file_launcher_open_containing_folder_finish(launcher.get(), result, &error)
+                        : gtk_file_launcher_launch_finish(launcher.get(), result, &error);
     if (!ok) note_failure(in_folder ? "show in folder" : "open", error);
-    g_object_unref(launcher);
   };
   if (in_folder)
     gtk_file_launcher_open_containing_folder(launcher, parent, nullptr, done, GINT_TO_POINTER(1));

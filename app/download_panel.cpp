@@ -40,14 +40,10 @@ std::string end_text(const std::string& chosen, engine::DownloadEnd end, const s
   auto file = engine::plain_line(chosen);
   switch (end) {
     case DownloadEnd::Saved: {
-      char* name = g_path_get_basename(saved_as.c_str());
-      char* parent = g_path_get_dirname(saved_as.c_str());
-      char* folder = g_path_get_basename(parent);
-      std::string text = "«" + engine::plain_line(name) + "» guardado en " + engine::plain_line(folder);
-      g_free(folder);
-      g_free(parent);
-      g_free(name);
-      return text;
+      g_autofree char* name = g_path_get_basename(saved_as.c_str());
+      g_autofree char* parent = g_path_get_dirname(saved_as.c_str());
+      g_autofree char* folder = g_path_get_basename(parent);
+      return "«" + engine::plain_line(name) + "» guardado en " + engine::plain_line(folder);
     }
     case DownloadEnd::Cancelled: return "Descarga de «" + file + "» cancelada";
     case DownloadEnd::NoSpace: return "No se pudo guardar «" + file + "»: no queda espacio en el disco";

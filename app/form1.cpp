@@ -12,6 +12,7 @@
 #include "app/message_panel.h"
 #include "controls/accessible.h"
 #include "controls/focus.h"
+#include "controls/menu_names.h"
 #include "controls/window_frame.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
@@ -163,7 +164,7 @@ Form1::Form1(const BrowserFactory& make_browser, const Glib::ustring& start_addr
   }
 
   build_menu_bar();
-  name_menus_for_assistive_technologies(menu_bar_);
+  name_menus_for_readers(menu_bar_);
   layout_.append(menu_bar_);
   layout_.append(client_);
   set_child(layout_);
@@ -188,52 +189,6 @@ void Form1::name_for_assistive_technologies(Pane& pane, PageLayer& page, const s
                                static_cast<Gtk::Widget*>(&pane.refresh), static_cast<Gtk::Widget*>(&pane.stop)})
     set_accessible_description(*control, whose);
   page.set_reader_description(whose);
-}
-
-// The toolkit would name the menus and their pages after its own types; a
-// screen reader says the title of the menu instead.
-void Form1::name_menus_for_assistive_technologies(Gtk::Widget& menu_bar) {
-  set_accessible_name(menu_bar, "Menú");
-  for (auto* item = menu_bar.get_first_child(); item; item = item->get_next_sibling()) {
-    std::string title;
-    Gtk::Widget* menu = nullptr;
-    for (auto* part = item->get_first_child(); part; part = part->get_next_sibling()) {
-      if (auto* label = dynamic_cast<Gtk::Label*>(part)) title = label->get_text();
-      if (GTK_IS_POPOVER_MENU(part->gobj())) menu = part;
-    }
-    if (!menu) continue;
-    set_accessible_name(*menu, title);
-    name_menu_pages(*menu, title);
-  }
-}
-
-// A menu's first page is the menu itself; each submenu is a page named by its
-// entry, or a menu of its own under its entry.
-void Form1::name_menu_pages(Gtk::Widget& widget, const std::string& title) {
-  auto* parent = widget.get_parent();
-  if (GTK_IS_POPOVER_MENU(widget.gobj()) && parent &&
-      g_object_class_find_property(G_OBJECT_GET_CLASS(parent->gobj()), "text")) {
-    gchar* entry = nullptr;
-    g_object_get(parent->gobj(), "text", &entry, nullptr);
-    std::string submenu = entry ? entry : title;
-    g_free(entry);
-    set_accessible_name(widget, submenu);
-    for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling())
-      name_menu_pages(*child, submenu);
-    return;
-  }
-  if (GTK_IS_STACK(widget.gobj())) {
-    auto* pages = gtk_stack_get_pages(GTK_STACK(widget.gobj()));
-    for (guint i = 0; i < g_list_model_get_n_items(G_LIST_MODEL(pages)); ++i) {
-      auto* page = GTK_STACK_PAGE(g_list_model_get_item(G_LIST_MODEL(pages), i));
-      const char* name = gtk_stack_page_get_name(page);
-      std::string page_title = name && std::string_view(name) != "main" ? name : title;
-      gtk_accessible_update_property(GTK_ACCESSIBLE(page), GTK_ACCESSIBLE_PROPERTY_LABEL, page_title.c_str(), -1);
-      g_object_unref(page);
-    }
-    g_object_unref(pages);
-  }
-  for (auto* child = widget.get_first_child(); child; child = child->get_next_sibling()) name_menu_pages(*child, title);
 }
 
 Form1::~Form1() {

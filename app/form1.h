@@ -110,8 +110,6 @@ class Form1 : public Gtk::ApplicationWindow {
   void show_questions_in_sight();
   static bool user_is_in(const PageLayer& layer);
   static void name_for_assistive_technologies(Pane& pane, PageLayer& page, const std::string& number);
-  static void name_menus_for_assistive_technologies(Gtk::Widget& menu_bar);
-  static void name_menu_pages(Gtk::Widget& widget, const std::string& title);
   void set_left_top(Gtk::Widget& control, double left, double top);
   Backdrop backdrop();
   bool on_close_request() override;
