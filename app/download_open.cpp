@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/gobject_ptr.h"
@@ -42,6 +44,21 @@ void launch_default(const std::string& uri) {
       nullptr);
 }
 
+// The session bus the toolkit shares, or null where there is none.
+void with_session_bus(std::function<void(GDBusConnection* bus)> then) {
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      +[](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::function<void(GDBusConnection*)>> waiting(
+            static_cast<std::function<void(GDBusConnection*)>*>(data));
+        GError* error = nullptr;
+        auto bus = adopt(g_bus_get_finish(result, &error));
+        if (!bus) note_failure("session bus", error);
+        (*waiting)(bus.get());
+      },
+      new std::function<void(GDBusConnection*)>(std::move(then)));
+}
+
 #if GTK_CHECK_VERSION(4, 10, 0)
 // The toolkit's launcher goes through the desktop's portal, which is what a
 // sandboxed desktop lets a program open files by; without one it does as
@@ -49,43 +66,28 @@ void launch_default(const std::string& uri) {
 // Asked of the session bus as the toolkit asks it: the portal's version,
 // starting it where it is installed.
 void with_portal(std::function<void(bool there)> then) {
-  auto* waiting = new std::function<void(bool)>(std::move(then));
-  g_bus_get(
-      G_BUS_TYPE_SESSION, nullptr,
-      +[](GObject*, GAsyncResult* result, gpointer data) {
-        auto* waiting = static_cast<std::function<void(bool)>*>(data);
-        GError* error = nullptr;
-        auto bus = adopt(g_bus_get_finish(result, &error));
-        if (!bus) {
-          note_failure("session bus", error);
-          (*waiting)(false);
-          delete waiting;
-          return;
-        }
-        g_dbus_connection_call(
-            bus.get(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-            "org.freedesktop.DBus.Properties", "Get",
-            g_variant_new("(ss)", "org.freedesktop.portal.OpenURI", "version"), G_VARIANT_TYPE("(v)"),
-            G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-            +[](GObject* bus, GAsyncResult* result, gpointer data) {
-              std::unique_ptr<std::function<void(bool)>> waiting(static_cast<std::function<void(bool)>*>(data));
-              GError* error = nullptr;
-              guint32 version = 0;
-              if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error)) {
-                GVariant* value = nullptr;
-                g_variant_get(reply, "(v)", &value);
-                if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) version = g_variant_get_uint32(value);
-                g_variant_unref(value);
-                g_variant_unref(reply);
-              } else {
-                note_failure("portal", error);
-              }
-              // The toolkit takes no portal older than its third version.
-              (*waiting)(version >= 3);
-            },
-            waiting);
-      },
-      waiting);
+  with_session_bus([then = std::move(then)](GDBusConnection* bus) mutable {
+    if (!bus) return then(false);
+    g_dbus_connection_call(
+        bus, "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.DBus.Properties",
+        "Get", g_variant_new("(ss)", "org.freedesktop.portal.OpenURI", "version"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+        +[](GObject* bus, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::function<void(bool)>> waiting(static_cast<std::function<void(bool)>*>(data));
+          GError* error = nullptr;
+          guint32 version = 0;
+          if (g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error)) {
+            g_autoptr(GVariant) value = nullptr;
+            g_variant_get(reply, "(v)", &value);
+            if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) version = g_variant_get_uint32(value);
+          } else {
+            note_failure("portal", error);
+          }
+          // The toolkit takes no portal older than its third version.
+          (*waiting)(version >= 3);
+        },
+        new std::function<void(bool)>(std::move(then)));
+  });
 }
 
 void launch_with_toolkit(GtkWindow* parent, const std::string& path, bool in_folder) {
@@ -110,42 +112,23 @@ void launch_with_toolkit(GtkWindow* parent, const std::string& path, bool in_fol
 // The file manager's own interface, which selects the file; its folder
 // opened when no file manager takes the call.
 void show_item(const std::string& path) {
-  struct Item {
-    std::string uri;
-    std::string folder_uri;
-  };
   g_autofree char* folder = g_path_get_dirname(path.c_str());
-  auto* item = new Item{uri_of(path), uri_of(folder)};
-  g_bus_get(
-      G_BUS_TYPE_SESSION, nullptr,
-      +[](GObject*, GAsyncResult* result, gpointer data) {
-        auto* item = static_cast<Item*>(data);
-        GError* error = nullptr;
-        auto bus = adopt(g_bus_get_finish(result, &error));
-        if (!bus) {
-          note_failure("session bus", error);
-          launch_default(item->folder_uri);
-          delete item;
-          return;
-        }
-        const char* uris[] = {item->uri.c_str(), nullptr};
-        g_dbus_connection_call(
-            bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-            "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
-            +[](GObject* bus, GAsyncResult* result, gpointer data) {
-              auto* item = static_cast<Item*>(data);
-              GError* error = nullptr;
-              if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error)) {
-                g_variant_unref(reply);
-              } else {
-                note_failure("file manager", error);
-                launch_default(item->folder_uri);
-              }
-              delete item;
-            },
-            item);
-      },
-      item);
+  with_session_bus([uri = uri_of(path), folder_uri = uri_of(folder)](GDBusConnection* bus) {
+    if (!bus) return launch_default(folder_uri);
+    const char* uris[] = {uri.c_str(), nullptr};
+    g_dbus_connection_call(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+        "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+        +[](GObject* bus, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::string> folder_uri(static_cast<std::string*>(data));
+          GError* error = nullptr;
+          g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+          if (reply) return;
+          note_failure("file manager", error);
+          launch_default(*folder_uri);
+        },
+        new std::string(folder_uri));
+  });
 }
 
 // Through the toolkit where it goes through a portal; directly otherwise.

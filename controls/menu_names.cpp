@@ -55,4 +55,3 @@ void name_menus_for_readers(Gtk::Widget& menu_bar) {
     name_menu_pages(*menu, title);
   }
 }
-

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtkmm/snapshot.h>
 #include <gtkmm/widget.h>
@@ -49,3 +50,14 @@ class Rendering {
   int width_, height_;
   std::vector<std::uint32_t> pixels_;
 };
+
+// The share of a pane's address box drawn in the colour that marks a pane
+// whose page waits on a question.
+inline double marked_as_asking(Gtk::Widget& box) {
+  EXPECT_TRUE(wait_for_frame(box));
+  Rendering drawn(box);
+  int in_mark = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) in_mark += drawn.at(x, y) == 0xfcaf3e;
+  return double(in_mark) / (drawn.width() * drawn.height());
+}

@@ -288,16 +288,6 @@ class SavedDownloadTest : public DownloadPagesTest {
     ASSERT_NE(panel.Message.get_text().raw().find("guardado"), std::string::npos) << panel.Message.get_text();
   }
 
-  // The share of the box drawn in the colour of the mark of a pane that asks.
-  static double marked(Gtk::Widget& box) {
-    EXPECT_TRUE(wait_for_frame(box));
-    Rendering drawn(box);
-    int in_mark = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-      for (int x = 0; x < drawn.width(); ++x) in_mark += drawn.at(x, y) == 0xfcaf3e;
-    return double(in_mark) / (drawn.width() * drawn.height());
-  }
-
   // The widgets Tab stops on, once round from pane 1's box.
   std::vector<Gtk::Widget*> tab_round() {
     click_with_pointer(pane(1).box);
@@ -357,7 +347,7 @@ TEST_F(SavedDownloadTest, AProgramIsOpenedOnlyAfterTheUserSaysSo) {
   ASSERT_NO_FATAL_FAILURE(save(*panel));
   const std::string path = download_folder() + "/instalar.sh";
   ASSERT_TRUE(wait_for_frame(*form));
-  EXPECT_LT(marked(form->Text1), 0.01) << "the saved download still marks its pane";
+  EXPECT_LT(marked_as_asking(form->Text1), 0.01) << "the saved download still marks its pane";
 
   click_with_pointer(panel->Open);
   run_main_loop_until([&] { return panel->program_question() != nullptr; }, kWait);
@@ -372,17 +362,17 @@ TEST_F(SavedDownloadTest, AProgramIsOpenedOnlyAfterTheUserSaysSo) {
   EXPECT_FALSE(question->ready()) << "\"Abrir\" answered as the question came";
   // The toolkit's style fades the mark in.
   // The address's text covers much of a box as narrow as this.
-  run_main_loop_until([&] { return marked(form->Text1) > 0.2; }, kWait);
-  EXPECT_GT(marked(form->Text1), 0.2) << "the question does not mark its pane's box";
-  EXPECT_LT(marked(form->Text2), 0.01) << "the other pane's box is marked";
+  run_main_loop_until([&] { return marked_as_asking(form->Text1) > 0.2; }, kWait);
+  EXPECT_GT(marked_as_asking(form->Text1), 0.2) << "the question does not mark its pane's box";
+  EXPECT_LT(marked_as_asking(form->Text2), 0.01) << "the other pane's box is marked";
   EXPECT_FALSE(desktop.anything_opened()) << "opened before the answer";
 
   click_with_pointer(question->Cancel);
   run_main_loop_until([&] { return panel->program_question() == nullptr; }, kWait);
   EXPECT_EQ(panel->program_question(), nullptr) << "\"Cancelar\" left the question";
   EXPECT_TRUE(nothing_happens_for(3000, [&] { return desktop.anything_opened(); })) << "\"Cancelar\" opened it";
-  run_main_loop_until([&] { return marked(form->Text1) < 0.01; }, kWait);
-  EXPECT_LT(marked(form->Text1), 0.01) << "the mark outlived the question";
+  run_main_loop_until([&] { return marked_as_asking(form->Text1) < 0.01; }, kWait);
+  EXPECT_LT(marked_as_asking(form->Text1), 0.01) << "the mark outlived the question";
 
   // Asked again, and this time the user says yes.
   click_with_pointer(panel->Open);

@@ -31,16 +31,6 @@ class PageTrickTest : public EngineWindowTest {
     form->menu("MENU_DOS")->activate();
   }
 
-  // The share of the box drawn in the colour of the mark of a page that asks.
-  static double marked(Gtk::Widget& box) {
-    EXPECT_TRUE(wait_for_frame(box));
-    Rendering drawn(box);
-    int in_mark = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-      for (int x = 0; x < drawn.width(); ++x) in_mark += drawn.at(x, y) == 0xfcaf3e;
-    return double(in_mark) / (drawn.width() * drawn.height());
-  }
-
   int answered_yes() const { return server.hits("/si"); }
 };
 
@@ -54,20 +44,20 @@ TEST_F(PageTrickTest, ARealQuestionMarksItsPanesBoxAndAPictureOfOneCannot) {
               "<button>Aceptar</button></div>");
   ASSERT_TRUE(ir(pane(1), server.url("/falsa.html"), "Falsa"));
   ASSERT_TRUE(wait_for_frame(*form));
-  EXPECT_LT(marked(form->Text1), 0.01) << "a picture the page drew marked its box";
+  EXPECT_LT(marked_as_asking(form->Text1), 0.01) << "a picture the page drew marked its box";
 
   script(pane(1).browser, "setTimeout(() => fetch(confirm('¿Seguir?') ? '/si' : '/no'), 0); ''", kWait);
   run_main_loop_until([] { return shown_message_panel() != nullptr; }, kWait);
   auto* question = shown_message_panel();
   ASSERT_NE(question, nullptr) << "the page asked nothing";
   EXPECT_EQ(question->Site.get_text().raw(), "127.0.0.1 dice:") << "its first line names another site";
-  EXPECT_GT(marked(form->Text1), 0.5) << "the box above the question is not marked";
-  EXPECT_LT(marked(form->Text2), 0.01) << "the other pane's box is marked";
+  EXPECT_GT(marked_as_asking(form->Text1), 0.5) << "the box above the question is not marked";
+  EXPECT_LT(marked_as_asking(form->Text2), 0.01) << "the other pane's box is marked";
 
   click(question->Cancel);
   run_main_loop_until([&] { return server.hits("/no") > 0; }, kWait);
   ASSERT_EQ(server.hits("/no"), 1);
-  EXPECT_LT(marked(form->Text1), 0.01) << "the mark outlived the question";
+  EXPECT_LT(marked_as_asking(form->Text1), 0.01) << "the mark outlived the question";
 }
 
 // What a page brings up under the pointer: the user's double click on the
