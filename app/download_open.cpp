@@ -27,21 +27,34 @@ std::string uri_of(const std::string& path) {
   return uri ? uri : "";
 }
 
-// What went wrong is the desktop's business: nothing of the program waits on it.
-void note_failure(const char* what, GError* error) {
-  if (error) g_debug("%s: %s", what, error->message);
+// What went wrong, told as the user meets it: a choice the user cancelled
+// on the desktop is no failure.
+void note_failure(const char* what, GError* error, const OpenFailed& failed) {
+  g_debug("%s: %s", what, error ? error->message : "no answer");
+  bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+#if GTK_CHECK_VERSION(4, 10, 0)
+  cancelled = cancelled || (error && error->domain == GTK_DIALOG_ERROR && error->code != GTK_DIALOG_ERROR_FAILED);
+#endif
+  auto failure = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)       ? OpenFailure::Gone
+                 : g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED) ? OpenFailure::NoApplication
+                                                                                : OpenFailure::Refused;
   g_clear_error(&error);
+  if (!cancelled && failed) failed(failure);
 }
 
-void launch_default(const std::string& uri) {
+// A copy of what hears of a failure, given to a callback of the desktop's.
+OpenFailed* held(const OpenFailed& failed) { return new OpenFailed(failed); }
+
+void launch_default(const std::string& uri, const OpenFailed& failed) {
   auto context = adopt(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(gdk_display_get_default())));
   g_app_info_launch_default_for_uri_async(
       uri.c_str(), context.get(), nullptr,
-      +[](GObject*, GAsyncResult* result, gpointer) {
+      +[](GObject*, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<OpenFailed> failed(static_cast<OpenFailed*>(data));
         GError* error = nullptr;
-        if (!g_app_info_launch_default_for_uri_finish(result, &error)) note_failure("open", error);
+        if (!g_app_info_launch_default_for_uri_finish(result, &error)) note_failure("open", error, *failed);
       },
-      nullptr);
+      held(failed));
 }
 
 // The session bus the toolkit shares, or null where there is none.
@@ -53,7 +66,7 @@ void with_session_bus(std::function<void(GDBusConnection* bus)> then) {
             static_cast<std::function<void(GDBusConnection*)>*>(data));
         GError* error = nullptr;
         auto bus = adopt(g_bus_get_finish(result, &error));
-        if (!bus) note_failure("session bus", error);
+        if (!bus) note_failure("session bus", error, nullptr);
         (*waiting)(bus.get());
       },
       new std::function<void(GDBusConnection*)>(std::move(then)));
@@ -81,7 +94,7 @@ void with_portal(std::function<void(bool there)> then) {
             g_variant_get(reply, "(v)", &value);
             if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) version = g_variant_get_uint32(value);
           } else {
-            note_failure("portal", error);
+            note_failure("portal", error, nullptr);
           }
           // The toolkit takes no portal older than its third version.
           (*waiting)(version >= 3);
@@ -90,62 +103,78 @@ void with_portal(std::function<void(bool there)> then) {
   });
 }
 
-void launch_with_toolkit(GtkWindow* parent, const std::string& path, bool in_folder) {
+// What the launcher's answer is read with, once it comes.
+struct Launch {
+  bool in_folder;
+  OpenFailed failed;
+};
+
+void launch_with_toolkit(GtkWindow* parent, const std::string& path, bool in_folder, const OpenFailed& failed) {
   auto file = adopt(g_file_new_for_path(path.c_str()));
   // The launcher is held until the desktop has answered.
   auto* launcher = gtk_file_launcher_new(file.get());
-  auto done = +[](GObject* source, GAsyncResult* result, gpointer in_folder) {
+  auto done = +[](GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
     // The reference the launch was started with.
     auto launcher = adopt(GTK_FILE_LAUNCHER(source));
     GError* error = nullptr;
-    bool ok = in_folder ? gtk_file_launcher_open_containing_folder_finish(launcher.get(), result, &error)
-                        : gtk_file_launcher_launch_finish(launcher.get(), result, &error);
-    if (!ok) note_failure(in_folder ? "show in folder" : "open", error);
+    bool ok = launch->in_folder ? gtk_file_launcher_open_containing_folder_finish(launcher.get(), result, &error)
+                                : gtk_file_launcher_launch_finish(launcher.get(), result, &error);
+    if (!ok) note_failure(launch->in_folder ? "show in folder" : "open", error, launch->failed);
   };
   if (in_folder)
-    gtk_file_launcher_open_containing_folder(launcher, parent, nullptr, done, GINT_TO_POINTER(1));
+    gtk_file_launcher_open_containing_folder(launcher, parent, nullptr, done, new Launch{true, failed});
   else
-    gtk_file_launcher_launch(launcher, parent, nullptr, done, nullptr);
+    gtk_file_launcher_launch(launcher, parent, nullptr, done, new Launch{false, failed});
 }
 #endif
 
 // The file manager's own interface, which selects the file; its folder
 // opened when no file manager takes the call.
-void show_item(const std::string& path) {
+void show_item(const std::string& path, const OpenFailed& failed) {
   g_autofree char* folder = g_path_get_dirname(path.c_str());
-  with_session_bus([uri = uri_of(path), folder_uri = uri_of(folder)](GDBusConnection* bus) {
-    if (!bus) return launch_default(folder_uri);
+  with_session_bus([uri = uri_of(path), folder_uri = uri_of(folder), failed](GDBusConnection* bus) {
+    if (!bus) return launch_default(folder_uri, failed);
     const char* uris[] = {uri.c_str(), nullptr};
+    // The folder to open, and who hears of a failure, if none answers.
+    using Fallback = std::pair<std::string, OpenFailed>;
     g_dbus_connection_call(
         bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
         "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
         +[](GObject* bus, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::string> folder_uri(static_cast<std::string*>(data));
+          std::unique_ptr<Fallback> fallback(static_cast<Fallback*>(data));
           GError* error = nullptr;
           g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
           if (reply) return;
-          note_failure("file manager", error);
-          launch_default(*folder_uri);
+          g_debug("file manager: %s", error ? error->message : "no answer");
+          g_clear_error(&error);
+          launch_default(fallback->first, fallback->second);
         },
-        new std::string(folder_uri));
+        new Fallback(folder_uri, failed));
   });
 }
 
-// Through the toolkit where it goes through a portal; directly otherwise.
-void open_or_show(GtkWindow* parent, const std::string& path, bool in_folder) {
-  auto directly = [path, in_folder] {
+// Through the toolkit where it goes through a portal; directly otherwise. A
+// file no longer there is told at once: the desktop would open its folder
+// for it, or start an application on nothing.
+void open_or_show(GtkWindow* parent, const std::string& path, bool in_folder, OpenFailed failed) {
+  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+    if (failed) failed(OpenFailure::Gone);
+    return;
+  }
+  auto directly = [path, in_folder, failed] {
     if (in_folder)
-      show_item(path);
+      show_item(path, failed);
     else
-      launch_default(uri_of(path));
+      launch_default(uri_of(path), failed);
   };
 #if GTK_CHECK_VERSION(4, 10, 0)
   if (toolkit_launches()) {
     std::shared_ptr<GtkWindow> window(parent ? GTK_WINDOW(g_object_ref(parent)) : nullptr,
                                       [](GtkWindow* window) { g_clear_object(&window); });
-    return with_portal([window, path, in_folder, directly](bool portal) {
+    return with_portal([window, path, in_folder, failed, directly](bool portal) {
       if (portal)
-        launch_with_toolkit(window.get(), path, in_folder);
+        launch_with_toolkit(window.get(), path, in_folder, failed);
       else
         directly();
     });
@@ -157,9 +186,13 @@ void open_or_show(GtkWindow* parent, const std::string& path, bool in_folder) {
 
 }  // namespace
 
-void open_on_desktop(GtkWindow* parent, const std::string& path) { open_or_show(parent, path, false); }
+void open_on_desktop(GtkWindow* parent, const std::string& path, OpenFailed failed) {
+  open_or_show(parent, path, false, std::move(failed));
+}
 
-void show_in_folder(GtkWindow* parent, const std::string& path) { open_or_show(parent, path, true); }
+void show_in_folder(GtkWindow* parent, const std::string& path, OpenFailed failed) {
+  open_or_show(parent, path, true, std::move(failed));
+}
 
 bool opening_would_run(const std::string& path) {
   auto file = adopt(g_file_new_for_path(path.c_str()));

@@ -53,6 +53,19 @@ std::string end_text(const std::string& chosen, engine::DownloadEnd end, const s
   return "";
 }
 
+std::string open_failure_text(const std::string& saved_as, bool in_folder, OpenFailure failure) {
+  g_autofree char* name = g_path_get_basename(saved_as.c_str());
+  std::string what = in_folder ? "No se pudo mostrar «" + engine::plain_line(name) + "» en su carpeta: "
+                               : "No se pudo abrir «" + engine::plain_line(name) + "»: ";
+  switch (failure) {
+    case OpenFailure::Gone: return what + "el archivo ya no está donde se guardó";
+    case OpenFailure::NoApplication:
+      return what + (in_folder ? "ninguna aplicación abre carpetas" : "ninguna aplicación abre este tipo de archivo");
+    case OpenFailure::Refused: return what + "el escritorio respondió con un error";
+  }
+  return what;
+}
+
 ProgramQuestion::ProgramQuestion(std::function<void()> opened, std::function<void()> answered)
     : PanePanel("Descarga"), opened_(std::move(opened)), answered_(std::move(answered)) {
   wrap(Message);
@@ -81,6 +94,8 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
       saved_as_(std::move(saved_as)) {
   Message.set_text(question_text(offer));
   wrap(Message);
+  wrap(Problem);
+  Problem.set_visible(false);
   Progress.set_visible(false);
   set_accessible_name(Progress, "Progreso de la descarga");
   Close.set_visible(false);
@@ -89,7 +104,7 @@ DownloadPanel::DownloadPanel(const engine::DownloadOffer& offer, std::function<v
   SaveAs.set_visible(static_cast<bool>(saved_as_));
 
   // "Guardar como…" before "Cancelar" and "Guardar", so that Tab goes straight between those two.
-  lay_out({&Message, &Progress}, {&SaveAs, &Cancel, &Save, &Open, &ShowInFolder, &Close}, Message);
+  lay_out({&Message, &Problem, &Progress}, {&SaveAs, &Cancel, &Save, &Open, &ShowInFolder, &Close}, Message);
 
   Save.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_Save_click));
   SaveAs.signal_clicked().connect(sigc::mem_fun(*this, &DownloadPanel::on_SaveAs_click));
@@ -183,17 +198,40 @@ void DownloadPanel::show_end(engine::DownloadEnd end, const std::string& saved_a
   if (had_keyboard) Close.grab_focus();
 }
 
+void DownloadPanel::open(bool in_folder) {
+  Problem.set_visible(false);
+  set_accessible_description(in_folder ? ShowInFolder : Open, "");
+  auto failed = [this, here = std::weak_ptr<bool>(here_), in_folder](OpenFailure failure) {
+    if (here.lock()) show_failure(in_folder, failure);
+  };
+  if (in_folder)
+    show_in_folder(window(), saved_path_, failed);
+  else
+    open_on_desktop(window(), saved_path_, failed);
+}
+
+// Said where the user is, by the button just pressed: a reader hears it as
+// that button's message, or, before GTK 4.14, as what it now says of itself.
+// (The text that just came has no reader's connection yet to announce by.)
+void DownloadPanel::show_failure(bool in_folder, OpenFailure failure) {
+  auto text = open_failure_text(saved_path_, in_folder, failure);
+  Problem.set_text(text);
+  Problem.set_visible(true);
+  auto& pressed = in_folder ? ShowInFolder : Open;
+  if (!announce_to_readers(pressed, text)) set_accessible_description(pressed, text);
+}
+
 void DownloadPanel::on_Open_click() {
   if (saved_path_.empty() || program_question_) return;
   if (!opening_would_run(saved_path_)) {
-    open_on_desktop(window(), saved_path_);
+    open(false);
     return;
   }
   auto* layer = dynamic_cast<PageLayer*>(get_parent());
   if (!layer) return;
   bool had_keyboard = Open.has_focus();
-  program_question_ = std::make_unique<ProgramQuestion>([this] { open_on_desktop(window(), saved_path_); },
-                                                        [this] { on_program_question_answered(); });
+  program_question_ =
+      std::make_unique<ProgramQuestion>([this] { open(false); }, [this] { on_program_question_answered(); });
   layer->hold(*program_question_, true);
   // A stray Enter or space opens nothing.
   if (had_keyboard) program_question_->Cancel.grab_focus();
@@ -208,7 +246,7 @@ void DownloadPanel::on_program_question_answered() {
 }
 
 void DownloadPanel::on_ShowInFolder_click() {
-  if (!saved_path_.empty()) show_in_folder(window(), saved_path_);
+  if (!saved_path_.empty()) open(true);
 }
 
 void DownloadPanel::shrink() {
@@ -219,6 +257,8 @@ void DownloadPanel::shrink() {
   Message.set_wrap(false);
   Message.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
   Message.set_hexpand(true);
+  Problem.set_wrap(false);
+  Problem.set_ellipsize(Pango::EllipsizeMode::MIDDLE);
   Progress.set_visible(false);
   content().set_orientation(Gtk::Orientation::HORIZONTAL);
   content().set_margin(6);

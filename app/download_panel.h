@@ -22,6 +22,8 @@ std::string question_text(const engine::DownloadOffer& offer);
 std::string progress_text(const std::string& file, std::uint64_t received, std::optional<std::uint64_t> total);
 // `saved_as` is the file's path, for a download saved.
 std::string end_text(const std::string& file, engine::DownloadEnd end, const std::string& saved_as);
+// Why the saved file at the path, or its folder, was not opened.
+std::string open_failure_text(const std::string& saved_as, bool in_folder, OpenFailure failure);
 
 // Asked before a saved file that the desktop would run is opened, over the
 // page as a download's question is: nothing is opened without "Abrir", which
@@ -74,6 +76,8 @@ class DownloadPanel : public PanePanel {
   bool answering() const { return answering_; }
 
   Gtk::Label Message;
+  // Why the desktop did not open the saved file, until the user tries again.
+  Gtk::Label Problem;
   Gtk::ProgressBar Progress;
   Gtk::Button Cancel{"Cancelar"};
   Gtk::Button SaveAs{"Guardar como…"};
@@ -92,6 +96,8 @@ class DownloadPanel : public PanePanel {
   void on_Open_click();
   void on_ShowInFolder_click();
   void on_program_question_answered();
+  void open(bool in_folder);
+  void show_failure(bool in_folder, OpenFailure failure);
   void saving();
   void close();
   GtkWindow* window() const;
@@ -108,6 +114,8 @@ class DownloadPanel : public PanePanel {
   bool small_ = false;
   bool answering_ = false;
   ReadyDelay ready_{*this, {&Save, &SaveAs}};
+  // The desktop answers when it will, perhaps once the panel has gone.
+  std::shared_ptr<bool> here_ = std::make_shared<bool>(true);
 };
 
 // The download panels of the panes: one for each download a pane offers,

@@ -239,6 +239,11 @@ class TestDesktop {
   bool anything_opened() const { return g_file_test(beacon_.c_str(), G_FILE_TEST_EXISTS); }
   // The addresses the file manager was asked to show.
   const std::vector<std::string>& shown() const { return shown_; }
+  // What was opened and shown so far, forgotten.
+  void forget() {
+    g_remove(beacon_.c_str());
+    shown_.clear();
+  }
 
  private:
   void write(const std::string& path, const std::string& text) {
@@ -341,6 +346,76 @@ TEST_F(SavedDownloadTest, ASavedFileIsOpenedAndShownInItsFolderByTheDesktop) {
   run_main_loop_until([&] { return !desktop.shown().empty(); }, kWait);
   EXPECT_EQ(desktop.shown(), std::vector<std::string>{uri_of(path)}) << "the file manager was not asked to show it";
   g_remove(path.c_str());
+}
+
+// What the desktop could not do with a saved file is said in its panel, as
+// the user meets it, and goes once the user tries again.
+struct OpenFailureCase {
+  const char* name;
+  const char* file;
+  bool removed;    // the user removed the saved file first
+  bool in_folder;  // "Mostrar en la carpeta", or "Abrir"
+  const char* said;
+};
+
+TEST_F(SavedDownloadTest, WhatTheDesktopCouldNotOpenIsSaidInThePanel) {
+  // clang-format off
+  const OpenFailureCase kCases[] = {
+      {"a type nothing opens", "datos.nrvx", false, false,
+       "No se pudo abrir «datos.nrvx»: ninguna aplicación abre este tipo de archivo"},
+      {"opened once removed", "nota.txt", true, false,
+       "No se pudo abrir «nota.txt»: el archivo ya no está donde se guardó"},
+      {"shown once removed", "lista.txt", true, true,
+       "No se pudo mostrar «lista.txt» en su carpeta: el archivo ya no está donde se guardó"},
+  };
+  // clang-format on
+  ASSERT_TRUE(desktop.start_file_manager()) << "the test's file manager could not take its name";
+  // Bytes GIO takes for no type of its own, which the run's desktop leaves unopened.
+  const std::string binary("\x01\x02\x03\xff\xfe\x00\x10", 7);
+  g_autoptr(GAppInfo) unopened = g_app_info_get_default_for_type("application/octet-stream", FALSE);
+  ASSERT_EQ(unopened, nullptr) << "the run's desktop opens unknown files";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.file, path = download_folder() + "/" + file;
+    const bool text = file.ends_with(".txt");
+    server.page("/" + file, text ? "Una nota.\n" : binary, text ? "text/plain" : "application/octet-stream",
+                attachment(file));
+    auto* panel = click_download("/" + file);
+    ASSERT_NE(panel, nullptr) << "the click asked nothing";
+    ASSERT_NO_FATAL_FAILURE(save(*panel));
+    if (c.removed) {
+      ASSERT_EQ(g_remove(path.c_str()), 0) << path;
+    }
+    auto& button = c.in_folder ? panel->ShowInFolder : panel->Open;
+    ASSERT_TRUE(wait_for_frame(*form));
+    click_with_pointer(button);
+    run_main_loop_until([&] { return panel->Problem.get_mapped(); }, kWait);
+    ASSERT_TRUE(panel->Problem.get_mapped()) << "nothing said of it";
+    EXPECT_EQ(panel->Problem.get_text().raw(), c.said);
+    EXPECT_NE(panel->Message.get_text().raw().find("guardado"), std::string::npos) << panel->Message.get_text();
+    EXPECT_FALSE(desktop.anything_opened()) << "something was opened all the same";
+    EXPECT_TRUE(desktop.shown().empty()) << "the file manager was asked all the same";
+    auto nodes = accessible_tree();
+    EXPECT_TRUE(std::any_of(nodes.begin(), nodes.end(), [&](const AccessibleNode& n) { return n.name == c.said; }))
+        << "a screen reader finds nothing of it";
+
+    if (c.removed) {
+      // Put back, it opens, and what was said goes.
+      ASSERT_TRUE(g_file_set_contents(path.c_str(), "Una nota.\n", -1, nullptr));
+      click_with_pointer(button);
+      run_main_loop_until([&] { return desktop.anything_opened() || !desktop.shown().empty(); }, kWait);
+      if (c.in_folder)
+        EXPECT_EQ(desktop.shown(), std::vector<std::string>{uri_of(path)});
+      else
+        EXPECT_EQ(desktop.opened(), path);
+      EXPECT_FALSE(panel->Problem.get_visible()) << "the failure is still said";
+    }
+    g_remove(path.c_str());
+    click_with_pointer(panel->Close);
+    run_main_loop_until([] { return shown_download_panel() == nullptr; }, kWait);
+    ASSERT_EQ(shown_download_panel(), nullptr) << "\"Cerrar\" left the panel";
+    desktop.forget();
+  }
 }
 
 TEST_F(SavedDownloadTest, AProgramIsOpenedOnlyAfterTheUserSaysSo) {

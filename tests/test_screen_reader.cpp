@@ -1,5 +1,6 @@
 // What a blind user hears: Debian's screen reader driven through the main
 // window on the real engine and through every dialog by real key presses.
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -400,6 +401,25 @@ TEST_F(ScreenReaderTest, TheDownloadQuestionIsReadAndAnsweredByKeyboard) {
                       said_as("Guardar", "PUSH_BUTTON"), said_as("Cancelar", "PUSH_BUTTON")});
   expect_no_type_names(said);
   EXPECT_EQ(window->Message.get_text().raw(), "«informe.pdf» guardado en downloads");
+
+  // The saved file gone from its folder, "Abrir" tells why nothing opens.
+  ASSERT_EQ(g_remove((std::string(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) + "/informe.pdf").c_str()), 0);
+  // Saved, the keyboard went back to the page: Tab comes round to the panel.
+  for (int i = 0; i < 30 && !window->Open.has_focus(); ++i) {
+    auto* before = form->get_focus();
+    xdotool({"key", "Tab"});
+    run_main_loop_until([&] { return form->get_focus() != before; }, kWait);
+  }
+  ASSERT_TRUE(window->Open.has_focus()) << "Tab did not reach \"Abrir\"";
+  said = heard_until({said_as("Abrir", "PUSH_BUTTON")});
+  const std::string gone = "No se pudo abrir «informe.pdf»: el archivo ya no está donde se guardó";
+  auto now = reader->after_keys("space");
+  said.insert(said.end(), now.begin(), now.end());
+  if (!heard_all(said, {gone})) {
+    auto rest_of_it = heard_until({gone});
+    said.insert(said.end(), rest_of_it.begin(), rest_of_it.end());
+  }
+  expect_heard(said, {gone});
 }
 
 // What pane 1's page asks while the user is in pane 2, heard once the user
