@@ -49,6 +49,8 @@ std::string end_text(const std::string& chosen, engine::DownloadEnd end, const s
     case DownloadEnd::NoSpace: return "No se pudo guardar «" + file + "»: no queda espacio en el disco";
     case DownloadEnd::CannotWrite: return "No se pudo guardar «" + file + "»: no se puede escribir en la carpeta";
     case DownloadEnd::ConnectionLost: return "No se pudo guardar «" + file + "»: se cortó la conexión";
+    case DownloadEnd::ServerError:
+      return "No se pudo guardar «" + file + "»: el servidor respondió con un error en lugar del archivo";
   }
   return "";
 }

@@ -29,6 +29,15 @@ std::optional<std::uint64_t> size_of(WebKitDownload* download) {
   return length;
 }
 
+// What an HTTP server sends with an error status is its page about the
+// error, not the file: a missing video's 404 page is no video.
+bool answered_with_error(WebKitDownload* download) {
+  WebKitURIResponse* response = webkit_download_get_response(download);
+  const char* uri = response ? webkit_uri_response_get_uri(response) : nullptr;
+  return uri && (g_str_has_prefix(uri, "http:") || g_str_has_prefix(uri, "https:")) &&
+         webkit_uri_response_get_status_code(response) >= 400;
+}
+
 }  // namespace
 
 PaneDownloads::PaneDownloads(WebKitWebView* view, const DownloadQuestion::Show& show) : view_(view), show_(show) {
@@ -94,9 +103,16 @@ gboolean PaneDownloads::on_decide_destination(WebKitDownload* download, char* su
   }
   auto site = host_of_address(webkit_uri_request_get_uri(webkit_download_get_request(download)));
   if (site.empty()) site = host_of_address(webkit_web_view_get_uri(self->view_));
-  transfer.question = self->show_({transfer.file, site, size_of(download)},
+  bool error = answered_with_error(download);
+  transfer.question = self->show_({transfer.file, site, error ? std::nullopt : size_of(download)},
                                   {[self, id] { self->save(id); }, [self, id] { self->cancel(id); },
                                    [self, id](const std::string& path) { self->save_as(id, path); }});
+  if (error) {
+    // Told, not asked: there is nothing to save.
+    auto held = share(download);
+    self->report_end(id, self->tracker_.failed(id, DownloadEnd::ServerError));
+    webkit_download_cancel(held.get());
+  }
   return TRUE;
 }
 

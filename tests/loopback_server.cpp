@@ -53,6 +53,10 @@ void LoopbackServer::page(const std::string& path, std::string html, std::string
   pages_[path] = {std::move(html), std::move(content_type), std::move(headers), false};
 }
 
+void LoopbackServer::failing(const std::string& path, int status, std::string html, Headers headers) {
+  pages_[path] = {std::move(html), "text/html; charset=utf-8", std::move(headers), false, status};
+}
+
 void LoopbackServer::hang(const std::string& path) { pages_[path] = {"", "text/html", {}, true}; }
 
 void LoopbackServer::cut_off(const std::string& path, std::string body, std::size_t announced, std::string content_type,

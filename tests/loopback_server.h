@@ -31,6 +31,8 @@ class LoopbackServer {
   // An empty content_type sends none.
   void page(const std::string& path, std::string html, std::string content_type = "text/html; charset=utf-8",
             Headers headers = {});
+  // Answers with an error status, as a server does for a file it cannot give.
+  void failing(const std::string& path, int status, std::string html, Headers headers = {});
   void hang(const std::string& path);
   // Announces `announced` bytes, sends the body, shorter, and closes the connection.
   void cut_off(const std::string& path, std::string body, std::size_t announced, std::string content_type,

@@ -43,6 +43,8 @@ TEST(DownloadTexts, EachStepSaysFileSiteSizeAndOutcome) {
   EXPECT_EQ(end_text("x", DownloadEnd::NoSpace, ""), "No se pudo guardar «x»: no queda espacio en el disco");
   EXPECT_EQ(end_text("x", DownloadEnd::CannotWrite, ""), "No se pudo guardar «x»: no se puede escribir en la carpeta");
   EXPECT_EQ(end_text("x", DownloadEnd::ConnectionLost, ""), "No se pudo guardar «x»: se cortó la conexión");
+  EXPECT_EQ(end_text("x", DownloadEnd::ServerError, ""),
+            "No se pudo guardar «x»: el servidor respondió con un error en lugar del archivo");
 }
 
 // The file's name reads in one piece and its own direction at every step.
@@ -179,7 +181,8 @@ const EndCase kEnds[] = {{DownloadEnd::Saved, "/home/ana/Descargas/informe.pdf",
                          {DownloadEnd::Cancelled, "", false},
                          {DownloadEnd::NoSpace, "", false},
                          {DownloadEnd::CannotWrite, "", false},
-                         {DownloadEnd::ConnectionLost, "", false}};
+                         {DownloadEnd::ConnectionLost, "", false},
+                         {DownloadEnd::ServerError, "", false}};
 
 TEST_F(DownloadPanelTest, AbrirAndMostrarEnLaCarpetaComeOnlyWithTheSavedFile) {
   unsigned id = 10;

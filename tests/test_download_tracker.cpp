@@ -32,6 +32,7 @@ const char* name_of(DownloadEnd end) {
     case DownloadEnd::NoSpace: return "no space";
     case DownloadEnd::CannotWrite: return "cannot write";
     case DownloadEnd::ConnectionLost: return "connection lost";
+    case DownloadEnd::ServerError: return "server error";
   }
   return "?";
 }

@@ -893,6 +893,44 @@ TEST_F(EngineSafetyTest, AVideoIsSavedFromItsMenu) {
   click(window->Close);
 }
 
+// A server's error page in place of the file is not saved as the file: the
+// user is told so, with nothing to answer but "Cerrar".
+struct ErrorInPlaceOfFile {
+  const char* what;
+  int status;
+  bool from_menu;  // the link's "Descargar el archivo enlazado", or a click on it
+};
+
+TEST_F(EngineSafetyTest, AServersErrorInPlaceOfTheFileIsToldAndNothingSaved) {
+  const ErrorInPlaceOfFile kCases[] = {
+      {"a missing file, from the link's menu", 404, true},
+      {"a forbidden attachment, clicked", 403, false},
+      {"a server failing, clicked", 500, false},
+  };
+  auto folder = empty_download_folder();
+  DownloadPanels windows;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = "/informe-" + std::to_string(c.status) + ".pdf";
+    server.failing(path, c.status, "<title>Error</title><p>No está.</p>", attachment("informe.pdf"));
+    show_link_page(server, *pane, windows, path);
+    auto* window = c.from_menu ? save_from_menu(*pane, "Descargar el archivo enlazado") : click_for_download(*pane);
+    ASSERT_NE(window, nullptr) << "the user was told nothing";
+    run_main_loop_until([&] { return window->ended(); }, kWait);
+    EXPECT_TRUE(window->ended()) << window->Message.get_text().raw();
+    EXPECT_EQ(window->Message.get_text().raw(),
+              "No se pudo guardar «informe.pdf»: el servidor respondió con un error en lugar del archivo");
+    EXPECT_FALSE(window->Save.get_visible()) << "offered to save the error";
+    EXPECT_FALSE(window->Open.get_visible());
+    EXPECT_TRUE(window->Close.get_visible());
+    EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "the error page was saved";
+    click(window->Close);
+    run_main_loop_until([] { return shown_download_panel() == nullptr; }, kWait);
+    ASSERT_EQ(shown_download_panel(), nullptr) << "\"Cerrar\" left it";
+  }
+  EXPECT_EQ(files_in(folder), std::set<std::string>{});
+}
+
 TEST_F(EngineSafetyTest, CancelarWritesNothing) {
   auto folder = empty_download_folder();
   server.page("/informe.pdf", std::string(300000, 'x'), "application/pdf", attachment("informe.pdf"));

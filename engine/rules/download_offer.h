@@ -20,6 +20,7 @@ enum class DownloadEnd {
   NoSpace,         // the disk is full
   CannotWrite,     // the folder or file could not be written otherwise
   ConnectionLost,  // the network failed or the server stopped sending
+  ServerError,     // the server answered with an error in place of the file
 };
 
 }  // namespace engine
