@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -161,12 +162,23 @@ std::vector<std::string> ScreenReader::after_keys(const std::string& keys) {
   return heard();
 }
 
-std::string ScreenReader::says(const std::string& atspi_constant) {
+namespace {
+const std::map<std::string, std::string>& role_words() {
   static const auto words = [] {
     std::unique_ptr<char*, decltype(&g_strfreev)> env(reader_environment(), g_strfreev);
     return roles_printed_by({"/usr/bin/python3", launcher(), "--role-words"}, env.get());
   }();
-  auto found = words.find(atspi_constant);
-  if (found == words.end()) throw std::runtime_error("the reader has no word for the role " + atspi_constant);
+  return words;
+}
+}  // namespace
+
+std::string ScreenReader::says(const std::string& atspi_constant) {
+  auto found = role_words().find(atspi_constant);
+  if (found == role_words().end()) throw std::runtime_error("the reader has no word for the role " + atspi_constant);
   return found->second;
+}
+
+bool ScreenReader::says_for_a_role(const std::string& word) {
+  const auto& words = role_words();
+  return std::any_of(words.begin(), words.end(), [&](const auto& role) { return role.second == word; });
 }

@@ -31,6 +31,8 @@ class ScreenReader {
   // between its releases ("push button" became "button"). Throws
   // std::runtime_error when it cannot tell.
   static std::string says(const std::string& atspi_constant);
+  // Whether the running reader says this word for some role.
+  static bool says_for_a_role(const std::string& word);
 
  private:
   std::vector<std::string> read_new();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -102,15 +103,21 @@ class ScreenReaderTest : public testing::Test {
 
   // Presses the keys, again while some phrase is still unheard, at most three
   // times: on a busy machine the reader drops an utterance that a quicker
-  // focus move overtakes. What was said is added to `said`.
+  // focus move overtakes. What was said is added to `said`; `each_pass`, when
+  // given, checks what one pass of the keys made it say.
   void press_until_heard(const std::vector<std::string>& keys, const std::vector<std::string>& phrases,
-                         std::vector<std::string>& said) {
+                         std::vector<std::string>& said,
+                         const std::function<void(const std::vector<std::string>&)>& each_pass = nullptr) {
     std::vector<std::string> now_said;
-    for (int attempt = 0; attempt < 3 && !heard_all(now_said, phrases); ++attempt)
+    for (int attempt = 0; attempt < 3 && !heard_all(now_said, phrases); ++attempt) {
+      std::vector<std::string> pass;
       for (const auto& key : keys) {
         auto now = reader->after_keys(key);
-        now_said.insert(now_said.end(), now.begin(), now.end());
+        pass.insert(pass.end(), now.begin(), now.end());
       }
+      if (each_pass) each_pass(pass);
+      now_said.insert(now_said.end(), pass.begin(), pass.end());
+    }
     said.insert(said.end(), now_said.begin(), now_said.end());
   }
 
@@ -193,6 +200,18 @@ struct MenuCase {
   std::vector<std::string> heard;
 };
 
+// How often the reader announced a menu of this title: the title and the word
+// of a role ("Archivo menu", "Archivo panel."), not an entry of that name or
+// its state ("Fondo.", "Historial collapsed.").
+long times_announced(const std::vector<std::string>& said, const std::string& title) {
+  return std::count_if(said.begin(), said.end(), [&](const std::string& s) {
+    if (!s.starts_with(title + " ")) return false;
+    auto word = s.substr(title.size() + 1);
+    if (word.ends_with(".")) word.pop_back();
+    return ScreenReader::says_for_a_role(word);
+  });
+}
+
 TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
   // clang-format off
   const MenuCase kMenus[] = {
@@ -204,6 +223,11 @@ TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
       {{"Right", "Right"}, {"Right", "Down", "Left", "Down"}, {said_as("Personalizar", "MENU"), "Fondo", "Imagen", "Color"}},
   };
   // clang-format on
+  // Each menu a pass of the keys opens, on its way too, is announced once.
+  const auto once_each = [](const std::vector<std::string>& pass) {
+    for (const char* title : {"Archivo", "Historial", "Personalizar", "Fondo", "Pantalla", "Ayuda"})
+      EXPECT_LE(times_announced(pass, title), 1) << title << " announced again as it opened:\n" << joined(pass);
+  };
   enter("Norvex Explorer");
   std::vector<std::string> said, expected;
   for (const auto& m : kMenus) {
@@ -211,7 +235,7 @@ TEST_F(ScreenReaderTest, MenusAreReadByTheirTitlesAndEntries) {
     keys.push_back("F10");
     keys.insert(keys.end(), m.along.begin(), m.along.end());
     keys.insert(keys.end(), m.keys.begin(), m.keys.end());
-    press_until_heard(keys, m.heard, said);
+    press_until_heard(keys, m.heard, said, once_each);
     expected.insert(expected.end(), m.heard.begin(), m.heard.end());
   }
   auto rest = reader->heard();
