@@ -24,6 +24,7 @@ class Form3 : public DialogFrame {
   sigc::connection Timer1;
 
  private:
+  void read_as_one_list();
   void on_Timer1_timer();
   void on_Combo1_change();
   void on_Command1_click();

@@ -227,7 +227,8 @@ struct DialogCase {
   const char* caption;
   int most_tabs;  // Tab until all is heard, at most this often
   std::vector<std::string> heard;
-  const char* option = nullptr;  // an option, heard by its role
+  const char* option = nullptr;           // an option, heard by its role
+  std::vector<std::string> unheard = {};  // parts of a control never heard as controls of their own
 };
 
 // The reader's word for the role the running toolkit gives this control: a
@@ -248,8 +249,8 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
       {"MENU_VER", "Historial", 2, {said_as("Historial", "DIALOG"), "uno.example", said_as("Aceptar", "PUSH_BUTTON"),
                                     said_as("Borrar historial", "PUSH_BUTTON")}},
       {"MENU_IMAGEN", "Imagen", 3, {said_as("Imagen", "DIALOG")}, "Imagen1"},
-      {"MENU_COLOR", "Color", 4, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX"),
-                                  said_as("Mostrar los colores", "PUSH_BUTTON")}},
+      {"MENU_COLOR", "Color", 4, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX")}, nullptr,
+       {"Nombre del color", "Mostrar los colores"}},
       {"MENU_TITULO", "Titulo", 3, {said_as("Titulo", "DIALOG")}, "Titulo1"},
   };
   // clang-format on
@@ -264,6 +265,7 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
       auto more = reader->after_keys("Tab");
       now.insert(now.end(), more.begin(), more.end());
     }
+    for (const auto& part : d.unheard) EXPECT_EQ(joined(now).find(part), std::string::npos) << part;
     said.insert(said.end(), now.begin(), now.end());
     expected.insert(expected.end(), heard.begin(), heard.end());
     for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->history_dialog(), form->picture_dialog(),
@@ -272,6 +274,10 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
         dialog->close();
         wait_until_gone(*dialog);
       }
+    // The next dialog is opened once the reader has fallen silent, as a user
+    // opens it: Orca drops a dialog's activation that comes within 0.1 s of
+    // another dialog's.
+    reader->heard();
   }
   auto rest = reader->heard();
   said.insert(said.end(), rest.begin(), rest.end());
@@ -370,6 +376,10 @@ TEST_F(ScreenReaderTest, TheAboutAndCreditsTextsAreReadAsTheirDialogsCome) {
         dialog->close();
         wait_until_gone(*dialog);
       }
+    // The next dialog is opened once the reader has fallen silent, as a user
+    // opens it: Orca drops a dialog's activation that comes within 0.1 s of
+    // another dialog's.
+    reader->heard();
   }
 }
 
