@@ -94,10 +94,21 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
         return true;
       },
       50);
-  Combo1.grab_focus();
+  // The keyboard goes to the list once the dialog is active. Given before,
+  // GTK 4.8 tells readers of no focus, and of the dialog's activation while
+  // the dialog is not yet showing, which Orca 43 passes over: it opened with
+  // neither its name nor its list heard.
+  first_active_ = property_is_active().signal_changed().connect([this] {
+    if (!is_active()) return;
+    first_active_.disconnect();
+    Combo1.grab_focus();
+  });
 }
 
-Form3::~Form3() { Timer1.disconnect(); }
+Form3::~Form3() {
+  Timer1.disconnect();
+  first_active_.disconnect();
+}
 
 // The box holds the keyboard, so it is what a reader meets: it is given the
 // list's role and the frame's name, its value the text in it. The list around

@@ -30,4 +30,5 @@ class Form3 : public DialogFrame {
   void on_Command1_click();
 
   Backdrop form_;
+  sigc::connection first_active_;
 };

@@ -286,6 +286,44 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
   Module1::TextoHistorial.clear();
 }
 
+// The colour list heard as the keyboard reaches it: one list, its role said
+// once each time, never the box's text or the button inside it of their own.
+void expect_one_colour_list(const std::vector<std::string>& said) {
+  const auto all = joined(said);
+  const std::string list_word = ScreenReader::says("COMBO_BOX");
+  for (const auto& s : said) {
+    size_t words = 0;
+    for (auto at = s.find(list_word); at != std::string::npos; at = s.find(list_word, at + 1)) ++words;
+    EXPECT_LE(words, 1u) << s;
+    EXPECT_EQ(s.find("Nombre del color"), std::string::npos) << s;
+    EXPECT_EQ(s.find("Mostrar los colores"), std::string::npos) << s;
+  }
+  // A list heard with a list before it is two lists.
+  for (size_t i = 1; i < said.size(); ++i)
+    EXPECT_FALSE(said[i - 1].find(list_word) != std::string::npos && said[i].find(list_word) != std::string::npos)
+        << "two lists heard in a row:\n"
+        << all;
+}
+
+// The colour dialog as it opens from the main window: its name heard, then
+// its list as one list, and under Tab "Aceptar" and the list again, with
+// nothing inside the list heard of its own.
+TEST_F(ScreenReaderTest, TheColourDialogOpensHeardByItsNameWithOneList) {
+  form->menu("MENU_COLOR")->activate();
+  auto opening = enter("Color");
+  auto* dialog = form->colour_dialog();
+  ASSERT_TRUE(dialog);
+  expect_heard(opening, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX")});
+  auto said = opening;
+  press_until_heard({"Tab", "Tab"}, {said_as("Aceptar", "PUSH_BUTTON"), said_as("Color", "COMBO_BOX")}, said);
+  expect_heard(std::vector(said.begin() + opening.size(), said.end()),
+               {said_as("Aceptar", "PUSH_BUTTON"), said_as("Color", "COMBO_BOX")});
+  expect_one_colour_list(said);
+  expect_no_type_names(said);
+  dialog->close();
+  wait_until_gone(*dialog);
+}
+
 // The colour chosen in the list with its keys is heard by its name, as each
 // one comes: a reader's user knows which colour Aceptar will apply.
 TEST_F(ScreenReaderTest, TheColourChosenInTheListIsHeardByItsName) {
