@@ -138,13 +138,12 @@ void Form3::on_Timer1_timer() {
   if (auto* colour = selected(Combo1)) Shape1.set_fill_color(rgb(colour->preview));
 }
 
-// A reader does not speak the new text of a list's box: the colour the list
-// puts there is told as the box's announcement where the toolkit passes one
-// on (GTK 4.14 on), and before as its description, which a reader speaks as
-// it changes where it is.
+// A reader speaks neither a list box's new text nor, on GTK 4.18, its text
+// when the keyboard comes back to it, but it speaks the box's description as
+// it changes and after the box's name: the description is the colour that
+// "Aceptar" would apply, which the list has put in the box.
 void Form3::on_Combo1_change() {
   auto* colour = selected(Combo1);
-  if (colour && announce_to_readers(*Combo1.get_entry(), colour->name)) return;
   set_accessible_description(*Combo1.get_entry(), colour ? colour->name : "");
 }
 

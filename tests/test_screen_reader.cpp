@@ -338,6 +338,14 @@ TEST_F(ScreenReaderTest, TheColourChosenInTheListIsHeardByItsName) {
     ASSERT_EQ(dialog->Combo1.get_active_row_number(), position);
     expect_heard(heard_until({name}), {name});
   }
+  // And again when the keyboard comes back to the list.
+  std::vector<std::string> said;
+  press_until_heard({"Tab", "shift+Tab"}, {said_as("Aceptar", "PUSH_BUTTON"), "Rojo1"}, said);
+  ASSERT_TRUE(has_focus_within(dialog->Combo1));
+  auto back = std::find_if(said.begin(), said.end(),
+                           [&](const std::string& s) { return s.find(said_as("Aceptar", "PUSH_BUTTON")) != s.npos; });
+  ASSERT_NE(back, said.end()) << joined(said);
+  expect_heard(std::vector(back + 1, said.end()), {"Rojo1"});
   dialog->close();
   wait_until_gone(*dialog);
 }
