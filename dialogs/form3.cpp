@@ -111,21 +111,15 @@ Form3::~Form3() {
 }
 
 // The box holds the keyboard, so it is what a reader meets: it is given the
-// list's role and the frame's name, its value the text in it. The list around
-// it and the button that opens it are out of a reader's way, or each was read
-// as a list or a button of its own; the button also leaves the Tab order, as
-// the box's keys open the list (Alt+Down) and step through it (Up, Down).
+// list's role and the frame's name. The list around it and the button that
+// opens it are out of a reader's way, or each was read as a list or a button
+// of its own; the button also leaves the Tab order, as the box's keys open the
+// list (Alt+Down) and step through it (Up, Down).
 void Form3::read_as_one_list() {
   auto* box = Combo1.get_entry();
   set_accessible_role(Combo1, GTK_ACCESSIBLE_ROLE_GENERIC);
   set_accessible_role(*box, GTK_ACCESSIBLE_ROLE_COMBO_BOX);
   set_accessible_name(*box, "Color");
-  auto say_value = [box] {
-    gtk_accessible_update_property(GTK_ACCESSIBLE(box->gobj()), GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT,
-                                   box->get_text().c_str(), -1);
-  };
-  say_value();
-  box->signal_changed().connect(say_value);
   if (auto* button = list_button(Combo1)) {
     // Its role first: GTK 4.8 fixes it once its focus has changed.
     set_accessible_role(*button, GTK_ACCESSIBLE_ROLE_PRESENTATION);
