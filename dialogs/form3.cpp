@@ -56,10 +56,6 @@ const ListedColour* selected(const Gtk::ComboBox& combo) {
   return &kColours[position];
 }
 
-// GTK before 4.14 tells readers the box's old text went with a length of -1,
-// after which Orca says "Selection deleted." and not the colour that came.
-bool reader_misses_the_new_text() { return gtk_get_minor_version() < 14; }
-
 }  // namespace
 
 Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(form) {
@@ -76,16 +72,7 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
   Combo1.add_css_class("narrow-list");
   for (const auto& colour : kColours) Combo1.append(colour.name);
   Combo1.get_entry()->set_text("---Color---");
-  // A screen reader names the list by its frame, and its parts by what they do.
-  set_accessible_name(Combo1, "Color");
-  set_accessible_name(*Combo1.get_entry(), "Nombre del color");
-  if (auto* button = list_button(Combo1)) {
-    // Given as a plain button, as GTK 4.8 gives it: Orca speaks a toggle
-    // button inside a combo box as the combo box, so Tab onto it was heard as
-    // the list again, and its own name never.
-    set_accessible_role(*button, GTK_ACCESSIBLE_ROLE_BUTTON);
-    set_accessible_name(*button, "Mostrar los colores");
-  }
+  read_as_one_list();
   // The text it selects all of when the focus comes in shows plain once the
   // focus leaves, as a list's box does: left selected, it read grey on grey.
   auto leaving = Gtk::EventControllerFocus::create();
@@ -99,7 +86,7 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
   gtk_widget_set_valign(GTK_WIDGET(gtk_editable_get_delegate(GTK_EDITABLE(Combo1.get_entry()->gobj()))),
                         GTK_ALIGN_CENTER);
 
-  if (reader_misses_the_new_text()) Combo1.signal_changed().connect(sigc::mem_fun(*this, &Form3::on_Combo1_change));
+  Combo1.signal_changed().connect(sigc::mem_fun(*this, &Form3::on_Combo1_change));
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::on_Command1_click));
   Timer1 = Glib::signal_timeout().connect(
       [this] {
@@ -107,17 +94,48 @@ Form3::Form3(const Backdrop& form) : DialogFrame("Color", 7920, 2415), form_(for
         return true;
       },
       50);
-  Combo1.grab_focus();
+  // The keyboard goes to the list once the dialog is active. Given before,
+  // GTK 4.8 tells readers of no focus, and of the dialog's activation while
+  // the dialog is not yet showing, which Orca 43 passes over: it opened with
+  // neither its name nor its list heard.
+  first_active_ = property_is_active().signal_changed().connect([this] {
+    if (!is_active()) return;
+    first_active_.disconnect();
+    Combo1.grab_focus();
+  });
 }
 
-Form3::~Form3() { Timer1.disconnect(); }
+Form3::~Form3() {
+  Timer1.disconnect();
+  first_active_.disconnect();
+}
+
+// The box holds the keyboard, so it is what a reader meets: it is given the
+// list's role and the frame's name. The list around it and the button that
+// opens it are out of a reader's way, or each was read as a list or a button
+// of its own; the button also leaves the Tab order, as the box's keys open the
+// list (Alt+Down) and step through it (Up, Down).
+void Form3::read_as_one_list() {
+  auto* box = Combo1.get_entry();
+  set_accessible_role(Combo1, GTK_ACCESSIBLE_ROLE_GENERIC);
+  set_accessible_role(*box, GTK_ACCESSIBLE_ROLE_COMBO_BOX);
+  set_accessible_name(*box, "Color");
+  if (auto* button = list_button(Combo1)) {
+    // Its role first: GTK 4.8 fixes it once its focus has changed.
+    set_accessible_role(*button, GTK_ACCESSIBLE_ROLE_PRESENTATION);
+    hide_decorations(*button);
+    button->set_focusable(false);
+  }
+}
 
 void Form3::on_Timer1_timer() {
   if (auto* colour = selected(Combo1)) Shape1.set_fill_color(rgb(colour->preview));
 }
 
-// Where a reader misses the colour the list puts in the box, the box's
-// description is that colour: a reader speaks a new description of where it is.
+// A reader speaks neither a list box's new text nor, on GTK 4.18, its text
+// when the keyboard comes back to it, but it speaks the box's description as
+// it changes and after the box's name: the description is the colour that
+// "Aceptar" would apply, which the list has put in the box.
 void Form3::on_Combo1_change() {
   auto* colour = selected(Combo1);
   set_accessible_description(*Combo1.get_entry(), colour ? colour->name : "");

@@ -24,9 +24,11 @@ class Form3 : public DialogFrame {
   sigc::connection Timer1;
 
  private:
+  void read_as_one_list();
   void on_Timer1_timer();
   void on_Combo1_change();
   void on_Command1_click();
 
   Backdrop form_;
+  sigc::connection first_active_;
 };

@@ -187,7 +187,7 @@ std::string role_of(const std::vector<Node>& nodes, const std::string& name) {
 TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
   // A named group of GTK's own, as the running GTK has a reader meet it: a
   // frame is a group, and the role a reader hears for it changed between
-  // releases. The list's button is a plain button on every release.
+  // releases.
   Gtk::Window probes;
   Gtk::Box group;
   set_accessible_role(group, GTK_ACCESSIBLE_ROLE_GROUP);
@@ -208,12 +208,34 @@ TEST_F(AllWindowsTest, FramesListAndPicturesAreNamedInSpanish) {
   // clang-format off
   const Expected kNamed[] = {
       {a_group, "Historial"},             {a_group, "Imagen"},                 {a_group, "Color"},
-      {a_group, "Título"},                {role("COMBO_BOX"), "Color"},        {role("TEXT"), "Nombre del color"},
-      {role("PUSH_BUTTON"), "Mostrar los colores"},                            {role("IMAGE"), "Fondo: Imagen4"},
+      {a_group, "Título"},                {role("COMBO_BOX"), "Color"},        {role("IMAGE"), "Fondo: Imagen4"},
       {role("IMAGE"), "Título: Titulo1"}, {role("MENU_BAR"), "Menú"},
   };
   // clang-format on
   for (const auto& e : kNamed) EXPECT_GE(count(nodes, e.role, e.name), 1) << e.role << " " << e.name;
+}
+
+// The colour list is one list to a reader, with nothing inside it to read
+// again: neither a list around the box nor its text nor its button.
+TEST_F(AllWindowsTest, TheColourListIsOneListWithNoPartsOfItsOwn) {
+  auto nodes = accessible_tree();
+  ASSERT_FALSE(nodes.empty()) << "the accessible tree could not be read";
+  auto dialog = std::find_if(nodes.begin(), nodes.end(),
+                             [&](const Node& n) { return n.role == role("DIALOG") && n.name == "Color"; });
+  ASSERT_NE(dialog, nodes.end()) << "no dialog Color";
+  auto end = std::find_if(dialog + 1, nodes.end(), [&](const Node& n) { return n.depth <= dialog->depth; });
+  std::vector<Node> in_dialog(dialog + 1, end);
+  auto is_list = [&](const Node& n) { return n.role == role("COMBO_BOX"); };
+  EXPECT_EQ(std::count_if(in_dialog.begin(), in_dialog.end(), is_list), 1);
+  EXPECT_EQ(count(in_dialog, role("COMBO_BOX"), "Color"), 1);
+  auto list = std::find_if(in_dialog.begin(), in_dialog.end(), is_list);
+  ASSERT_NE(list, in_dialog.end());
+  auto after = std::find_if(list + 1, in_dialog.end(), [&](const Node& n) { return n.depth <= list->depth; });
+  EXPECT_EQ(after, list + 1) << "the list holds " << (list + 1)->role << " " << (list + 1)->name;
+  for (const auto& node : in_dialog)
+    for (const std::string& part : {role("TEXT"), role("PUSH_BUTTON"), role("TOGGLE_BUTTON")})
+      EXPECT_FALSE(node.role == part && node.name != "Aceptar" && node.name != "Cerrar")
+          << "a part of the list reads as " << node.role << " " << node.name;
 }
 
 // A pane's question as a reader finds it: a dialog of its name with what lies

@@ -344,22 +344,19 @@ TEST_F(DialogTest, ColourDialogOpensOnItsPromptWithAWhiteSwatchAndTheFocusInTheL
             std::tuple(88, 24, 409, 33));
 }
 
-// Tab goes from the colour's text to the button that opens the list, then to
-// "Aceptar", and a reader is given that button as a button of its own: Orca
-// speaks a toggle button inside a list's box as the box, so a reader's user
-// would hear the list again where the keyboard is on the button.
-TEST_F(DialogTest, ColourTabStopsAtTheListButtonWhichIsReadAsAButtonOfItsOwn) {
+// Tab goes from the colour's text straight to "Aceptar": the button that
+// opens the list is the list's, not a stop of its own, and reads as nothing
+// to a reader, who meets the text as the list itself.
+TEST_F(DialogTest, ColourTabGoesFromTheListToAceptarAndTheListReadsAsOne) {
   auto* dialog = open_colour();
   auto* text = Glib::wrap(GTK_WIDGET(gtk_editable_get_delegate(GTK_EDITABLE(dialog->Combo1.get_entry()->gobj()))));
-  auto walk = tab_walk(*dialog, 3);
-  ASSERT_EQ(walk.size(), 4u);
+  auto walk = tab_walk(*dialog, 2);
+  ASSERT_EQ(walk.size(), 3u);
   EXPECT_EQ(walk[0], text);
-  ASSERT_NE(walk[1], nullptr);
-  EXPECT_TRUE(walk[1]->is_ancestor(dialog->Combo1) && GTK_IS_TOGGLE_BUTTON(walk[1]->gobj()))
-      << "after the text comes " << G_OBJECT_TYPE_NAME(walk[1]->gobj());
-  EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(walk[1]->gobj())), GTK_ACCESSIBLE_ROLE_BUTTON);
-  EXPECT_EQ(walk[2], &dialog->Command1);
-  EXPECT_EQ(walk[3], text);
+  EXPECT_EQ(walk[1], &dialog->Command1);
+  EXPECT_EQ(walk[2], text);
+  EXPECT_EQ(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(dialog->Combo1.get_entry()->gobj())),
+            GTK_ACCESSIBLE_ROLE_COMBO_BOX);
 }
 
 // The list chosen from with the keyboard alone, with real keys in its box:

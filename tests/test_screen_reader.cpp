@@ -252,7 +252,8 @@ struct DialogCase {
   const char* caption;
   int most_tabs;  // Tab until all is heard, at most this often
   std::vector<std::string> heard;
-  const char* option = nullptr;  // an option, heard by its role
+  const char* option = nullptr;           // an option, heard by its role
+  std::vector<std::string> unheard = {};  // parts of a control never heard as controls of their own
 };
 
 // The reader's word for the role the running toolkit gives this control: a
@@ -273,8 +274,8 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
       {"MENU_VER", "Historial", 2, {said_as("Historial", "DIALOG"), "uno.example", said_as("Aceptar", "PUSH_BUTTON"),
                                     said_as("Borrar historial", "PUSH_BUTTON")}},
       {"MENU_IMAGEN", "Imagen", 3, {said_as("Imagen", "DIALOG")}, "Imagen1"},
-      {"MENU_COLOR", "Color", 4, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX"),
-                                  said_as("Mostrar los colores", "PUSH_BUTTON")}},
+      {"MENU_COLOR", "Color", 4, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX")}, nullptr,
+       {"Nombre del color", "Mostrar los colores"}},
       {"MENU_TITULO", "Titulo", 3, {said_as("Titulo", "DIALOG")}, "Titulo1"},
   };
   // clang-format on
@@ -289,6 +290,7 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
       auto more = reader->after_keys("Tab");
       now.insert(now.end(), more.begin(), more.end());
     }
+    for (const auto& part : d.unheard) EXPECT_EQ(joined(now).find(part), std::string::npos) << part;
     said.insert(said.end(), now.begin(), now.end());
     expected.insert(expected.end(), heard.begin(), heard.end());
     for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->history_dialog(), form->picture_dialog(),
@@ -297,12 +299,54 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
         dialog->close();
         wait_until_gone(*dialog);
       }
+    // The next dialog is opened once the reader has fallen silent, as a user
+    // opens it: Orca drops a dialog's activation that comes within 0.1 s of
+    // another dialog's.
+    reader->heard();
   }
   auto rest = reader->heard();
   said.insert(said.end(), rest.begin(), rest.end());
   expect_heard(said, expected);
   expect_no_type_names(said);
   Module1::TextoHistorial.clear();
+}
+
+// The colour list heard as the keyboard reaches it: one list, its role said
+// once each time, never the box's text or the button inside it of their own.
+void expect_one_colour_list(const std::vector<std::string>& said) {
+  const auto all = joined(said);
+  const std::string list_word = ScreenReader::says("COMBO_BOX");
+  for (const auto& s : said) {
+    size_t words = 0;
+    for (auto at = s.find(list_word); at != std::string::npos; at = s.find(list_word, at + 1)) ++words;
+    EXPECT_LE(words, 1u) << s;
+    EXPECT_EQ(s.find("Nombre del color"), std::string::npos) << s;
+    EXPECT_EQ(s.find("Mostrar los colores"), std::string::npos) << s;
+  }
+  // A list heard with a list before it is two lists.
+  for (size_t i = 1; i < said.size(); ++i)
+    EXPECT_FALSE(said[i - 1].find(list_word) != std::string::npos && said[i].find(list_word) != std::string::npos)
+        << "two lists heard in a row:\n"
+        << all;
+}
+
+// The colour dialog as it opens from the main window: its name heard, then
+// its list as one list, and under Tab "Aceptar" and the list again, with
+// nothing inside the list heard of its own.
+TEST_F(ScreenReaderTest, TheColourDialogOpensHeardByItsNameWithOneList) {
+  form->menu("MENU_COLOR")->activate();
+  auto opening = enter("Color");
+  auto* dialog = form->colour_dialog();
+  ASSERT_TRUE(dialog);
+  expect_heard(opening, {said_as("Color", "DIALOG"), said_as("Color", "COMBO_BOX")});
+  auto said = opening;
+  press_until_heard({"Tab", "Tab"}, {said_as("Aceptar", "PUSH_BUTTON"), said_as("Color", "COMBO_BOX")}, said);
+  expect_heard(std::vector(said.begin() + opening.size(), said.end()),
+               {said_as("Aceptar", "PUSH_BUTTON"), said_as("Color", "COMBO_BOX")});
+  expect_one_colour_list(said);
+  expect_no_type_names(said);
+  dialog->close();
+  wait_until_gone(*dialog);
 }
 
 // The colour chosen in the list with its keys is heard by its name, as each
@@ -319,6 +363,14 @@ TEST_F(ScreenReaderTest, TheColourChosenInTheListIsHeardByItsName) {
     ASSERT_EQ(dialog->Combo1.get_active_row_number(), position);
     expect_heard(heard_until({name}), {name});
   }
+  // And again when the keyboard comes back to the list.
+  std::vector<std::string> said;
+  press_until_heard({"Tab", "shift+Tab"}, {said_as("Aceptar", "PUSH_BUTTON"), "Rojo1"}, said);
+  ASSERT_TRUE(has_focus_within(dialog->Combo1));
+  auto back = std::find_if(said.begin(), said.end(),
+                           [&](const std::string& s) { return s.find(said_as("Aceptar", "PUSH_BUTTON")) != s.npos; });
+  ASSERT_NE(back, said.end()) << joined(said);
+  expect_heard(std::vector(back + 1, said.end()), {"Rojo1"});
   dialog->close();
   wait_until_gone(*dialog);
 }
@@ -395,6 +447,10 @@ TEST_F(ScreenReaderTest, TheAboutAndCreditsTextsAreReadAsTheirDialogsCome) {
         dialog->close();
         wait_until_gone(*dialog);
       }
+    // The next dialog is opened once the reader has fallen silent, as a user
+    // opens it: Orca drops a dialog's activation that comes within 0.1 s of
+    // another dialog's.
+    reader->heard();
   }
 }
 
