@@ -198,6 +198,11 @@ void DownloadPanel::show_end(engine::DownloadEnd end, const std::string& saved_a
   Close.set_visible(true);
   if (small_) Progress.set_visible(false);
   if (had_keyboard) Close.grab_focus();
+  // Ended before the user answered (the server's error, the connection
+  // lost), it asks nothing more: the page is the user's again, and what
+  // waited behind it comes up.
+  if (!saving_)
+    if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->answered(*this);
 }
 
 void DownloadPanel::open(bool in_folder) {

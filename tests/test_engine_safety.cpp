@@ -924,6 +924,7 @@ TEST_F(EngineSafetyTest, AServersErrorInPlaceOfTheFileIsToldAndNothingSaved) {
     EXPECT_FALSE(window->Open.get_visible());
     EXPECT_TRUE(window->Close.get_visible());
     EXPECT_EQ(files_in(folder), std::set<std::string>{}) << "the error page was saved";
+    EXPECT_FALSE(pane->layer.asking()) << "the page is held up by what asks nothing";
     click(window->Close);
     run_main_loop_until([] { return shown_download_panel() == nullptr; }, kWait);
     ASSERT_EQ(shown_download_panel(), nullptr) << "\"Cerrar\" left it";
