@@ -27,10 +27,25 @@ std::string uri_of(const std::string& path) {
   return uri ? uri : "";
 }
 
+// What a callback of the desktop's is given to answer with, and takes back.
+template <typename T>
+gpointer given(T value) {
+  return new T(std::move(value));
+}
+template <typename T>
+std::unique_ptr<T> taken(gpointer data) {
+  return std::unique_ptr<T>(static_cast<T*>(data));
+}
+
+// An error the program goes on past, as the desktop's business.
+void note_error(const char* what, GError* error) {
+  g_debug("%s: %s", what, error ? error->message : "no answer");
+  g_clear_error(&error);
+}
+
 // What went wrong, told as the user meets it: a choice the user cancelled
 // on the desktop is no failure.
 void note_failure(const char* what, GError* error, const OpenFailed& failed) {
-  g_debug("%s: %s", what, error ? error->message : "no answer");
   bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
 #if GTK_CHECK_VERSION(4, 10, 0)
   cancelled = cancelled || (error && error->domain == GTK_DIALOG_ERROR && error->code != GTK_DIALOG_ERROR_FAILED);
@@ -38,38 +53,35 @@ void note_failure(const char* what, GError* error, const OpenFailed& failed) {
   auto failure = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND)       ? OpenFailure::Gone
                  : g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED) ? OpenFailure::NoApplication
                                                                                 : OpenFailure::Refused;
-  g_clear_error(&error);
-  if (!cancelled && failed) failed(failure);
+  note_error(what, error);
+  if (!cancelled) failed(failure);
 }
-
-// A copy of what hears of a failure, given to a callback of the desktop's.
-OpenFailed* held(const OpenFailed& failed) { return new OpenFailed(failed); }
 
 void launch_default(const std::string& uri, const OpenFailed& failed) {
   auto context = adopt(G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(gdk_display_get_default())));
   g_app_info_launch_default_for_uri_async(
       uri.c_str(), context.get(), nullptr,
       +[](GObject*, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<OpenFailed> failed(static_cast<OpenFailed*>(data));
+        auto failed = taken<OpenFailed>(data);
         GError* error = nullptr;
         if (!g_app_info_launch_default_for_uri_finish(result, &error)) note_failure("open", error, *failed);
       },
-      held(failed));
+      given(failed));
 }
 
 // The session bus the toolkit shares, or null where there is none.
-void with_session_bus(std::function<void(GDBusConnection* bus)> then) {
+using WithBus = std::function<void(GDBusConnection* bus)>;
+void with_session_bus(WithBus then) {
   g_bus_get(
       G_BUS_TYPE_SESSION, nullptr,
       +[](GObject*, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<std::function<void(GDBusConnection*)>> waiting(
-            static_cast<std::function<void(GDBusConnection*)>*>(data));
+        auto waiting = taken<WithBus>(data);
         GError* error = nullptr;
         auto bus = adopt(g_bus_get_finish(result, &error));
-        if (!bus) note_failure("session bus", error, nullptr);
+        if (!bus) note_error("session bus", error);
         (*waiting)(bus.get());
       },
-      new std::function<void(GDBusConnection*)>(std::move(then)));
+      given(std::move(then)));
 }
 
 #if GTK_CHECK_VERSION(4, 10, 0)
@@ -78,7 +90,8 @@ void with_session_bus(std::function<void(GDBusConnection* bus)> then) {
 // below, but first warns that there is none, on every desktop without it.
 // Asked of the session bus as the toolkit asks it: the portal's version,
 // starting it where it is installed.
-void with_portal(std::function<void(bool there)> then) {
+using WithPortal = std::function<void(bool there)>;
+void with_portal(WithPortal then) {
   with_session_bus([then = std::move(then)](GDBusConnection* bus) mutable {
     if (!bus) return then(false);
     g_dbus_connection_call(
@@ -86,7 +99,7 @@ void with_portal(std::function<void(bool there)> then) {
         "Get", g_variant_new("(ss)", "org.freedesktop.portal.OpenURI", "version"), G_VARIANT_TYPE("(v)"),
         G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
         +[](GObject* bus, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<std::function<void(bool)>> waiting(static_cast<std::function<void(bool)>*>(data));
+          auto waiting = taken<WithPortal>(data);
           GError* error = nullptr;
           guint32 version = 0;
           if (g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error)) {
@@ -94,12 +107,12 @@ void with_portal(std::function<void(bool there)> then) {
             g_variant_get(reply, "(v)", &value);
             if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) version = g_variant_get_uint32(value);
           } else {
-            note_failure("portal", error, nullptr);
+            note_error("portal", error);
           }
           // The toolkit takes no portal older than its third version.
           (*waiting)(version >= 3);
         },
-        new std::function<void(bool)>(std::move(then)));
+        given(std::move(then)));
   });
 }
 
@@ -114,7 +127,7 @@ void launch_with_toolkit(GtkWindow* parent, const std::string& path, bool in_fol
   // The launcher is held until the desktop has answered.
   auto* launcher = gtk_file_launcher_new(file.get());
   auto done = +[](GObject* source, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<Launch> launch(static_cast<Launch*>(data));
+    auto launch = taken<Launch>(data);
     // The reference the launch was started with.
     auto launcher = adopt(GTK_FILE_LAUNCHER(source));
     GError* error = nullptr;
@@ -123,9 +136,9 @@ void launch_with_toolkit(GtkWindow* parent, const std::string& path, bool in_fol
     if (!ok) note_failure(launch->in_folder ? "show in folder" : "open", error, launch->failed);
   };
   if (in_folder)
-    gtk_file_launcher_open_containing_folder(launcher, parent, nullptr, done, new Launch{true, failed});
+    gtk_file_launcher_open_containing_folder(launcher, parent, nullptr, done, given(Launch{true, failed}));
   else
-    gtk_file_launcher_launch(launcher, parent, nullptr, done, new Launch{false, failed});
+    gtk_file_launcher_launch(launcher, parent, nullptr, done, given(Launch{false, failed}));
 }
 #endif
 
@@ -142,15 +155,14 @@ void show_item(const std::string& path, const OpenFailed& failed) {
         bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
         "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
         +[](GObject* bus, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<Fallback> fallback(static_cast<Fallback*>(data));
+          auto fallback = taken<Fallback>(data);
           GError* error = nullptr;
           g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
           if (reply) return;
-          g_debug("file manager: %s", error ? error->message : "no answer");
-          g_clear_error(&error);
+          note_error("file manager", error);
           launch_default(fallback->first, fallback->second);
         },
-        new Fallback(folder_uri, failed));
+        given(Fallback(folder_uri, failed)));
   });
 }
 
@@ -158,10 +170,7 @@ void show_item(const std::string& path, const OpenFailed& failed) {
 // file no longer there is told at once: the desktop would open its folder
 // for it, or start an application on nothing.
 void open_or_show(GtkWindow* parent, const std::string& path, bool in_folder, OpenFailed failed) {
-  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
-    if (failed) failed(OpenFailure::Gone);
-    return;
-  }
+  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return failed(OpenFailure::Gone);
   auto directly = [path, in_folder, failed] {
     if (in_folder)
       show_item(path, failed);

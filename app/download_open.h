@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <sigc++/functors/slot.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +19,8 @@ enum class OpenFailure {
   NoApplication,  // nothing on the desktop opens its type
   Refused,        // the desktop's own error
 };
-using OpenFailed = std::function<void(OpenFailure)>;
+// Dropped, unheard, once what it is bound to has gone.
+using OpenFailed = sigc::slot<void(OpenFailure)>;
 
 // Opens the file with the desktop's application for its type.
 void open_on_desktop(GtkWindow* parent, const std::string& path, OpenFailed failed);

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <sigc++/adaptors/track_obj.h>
+
 #include <algorithm>
 
 #include "controls/accessible.h"
@@ -148,7 +150,7 @@ void DownloadPanel::saving() {
   saving_ = true;
   // Answered: the page is the user's again while the file comes, and what
   // waited behind the question comes up, with the keyboard the user had here.
-  if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->answered(*this);
+  if (auto* layer = this->layer()) layer->answered(*this);
   Save.set_visible(false);
   SaveAs.set_visible(false);
   Progress.set_visible(true);
@@ -202,15 +204,14 @@ void DownloadPanel::show_end(engine::DownloadEnd end, const std::string& saved_a
   // lost), it asks nothing more: the page is the user's again, and what
   // waited behind it comes up.
   if (!saving_)
-    if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->answered(*this);
+    if (auto* layer = this->layer()) layer->answered(*this);
 }
 
 void DownloadPanel::open(bool in_folder) {
   Problem.set_visible(false);
   set_accessible_description(in_folder ? ShowInFolder : Open, "");
-  auto failed = [this, here = std::weak_ptr<bool>(here_), in_folder](OpenFailure failure) {
-    if (here.lock()) show_failure(in_folder, failure);
-  };
+  // The desktop answers when it will, perhaps once the panel has gone.
+  auto failed = sigc::track_obj([this, in_folder](OpenFailure failure) { show_failure(in_folder, failure); }, *this);
   if (in_folder)
     show_in_folder(window(), saved_path_, failed);
   else
@@ -234,7 +235,7 @@ void DownloadPanel::on_Open_click() {
     open(false);
     return;
   }
-  auto* layer = dynamic_cast<PageLayer*>(get_parent());
+  auto* layer = this->layer();
   if (!layer) return;
   bool had_keyboard = Open.has_focus();
   program_question_ =

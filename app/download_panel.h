@@ -114,8 +114,6 @@ class DownloadPanel : public PanePanel {
   bool small_ = false;
   bool answering_ = false;
   ReadyDelay ready_{*this, {&Save, &SaveAs}};
-  // The desktop answers when it will, perhaps once the panel has gone.
-  std::shared_ptr<bool> here_ = std::make_shared<bool>(true);
 };
 
 // The download panels of the panes: one for each download a pane offers,

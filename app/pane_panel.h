@@ -18,10 +18,13 @@ class PanePanel : public Gtk::Box {
  public:
   // Takes the panel off its pane's page, whatever waited behind it coming up.
   void release() {
-    if (auto* layer = dynamic_cast<PageLayer*>(get_parent())) layer->release(*this);
+    if (auto* layer = this->layer()) layer->release(*this);
   }
 
  protected:
+  // The layer of the pane's page the panel is over; null once it is off.
+  PageLayer* layer() { return dynamic_cast<PageLayer*>(get_parent()); }
+
   explicit PanePanel(const std::string& title);
 
   // The parts one under the other, then the buttons in a row at the end;

@@ -158,6 +158,13 @@ std::string xdotool(const std::vector<std::string>& args, int timeout_ms) {
   return output->text;
 }
 
+Gtk::Widget* press_tab(Gtk::Window& window) {
+  auto* before = window.get_focus();
+  xdotool({"key", "Tab"});
+  run_main_loop_until([&] { return window.get_focus() != before; });
+  return window.get_focus();
+}
+
 std::string window_named(const std::string& caption) {
   auto found = xdotool({"search", "--sync", "--name", "^" + caption + "$"});
   return found.substr(0, found.find('\n'));

@@ -67,6 +67,9 @@ std::set<std::string> files_in(const std::string& folder);
 // Runs xdotool while the main loop goes on, so that the windows can answer
 // it; gives its output.
 std::string xdotool(const std::vector<std::string>& args, int timeout_ms = 20000);
+// A real press of Tab in the window, read once the keyboard has moved: a
+// frame drawn meanwhile may come before the key is taken. The focus then.
+Gtk::Widget* press_tab(Gtk::Window& window);
 // The X window whose caption is exactly this; empty when there is none.
 std::string window_named(const std::string& caption);
 // A click of the pointer in the middle of the widget, through X, as a user

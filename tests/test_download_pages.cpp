@@ -298,12 +298,7 @@ class SavedDownloadTest : public DownloadPagesTest {
     click_with_pointer(pane(1).box);
     std::vector<Gtk::Widget*> stops;
     for (int i = 0; i < 40; ++i) {
-      // Each Tab read once the keyboard has moved: a frame drawn meanwhile
-      // for the page may come before the key is taken.
-      auto* before = form->get_focus();
-      xdotool({"key", "Tab"});
-      run_main_loop_until([&] { return form->get_focus() != before; }, kWait);
-      auto* focus = form->get_focus();
+      auto* focus = press_tab(*form);
       if (focus && focus->is_ancestor(pane(1).box)) break;
       stops.push_back(focus);
     }

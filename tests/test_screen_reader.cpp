@@ -129,6 +129,18 @@ class ScreenReaderTest : public testing::Test {
       EXPECT_NE(all.find(phrase), std::string::npos) << "never heard: " << phrase << "\nheard:\n" << all;
   }
 
+  // Closes the dialogs that are open, then waits for the reader to fall
+  // silent, as a user opens the next one: Orca drops a dialog's activation
+  // that comes within 0.1 s of another dialog's.
+  void close_before_the_next(std::initializer_list<Gtk::Window*> dialogs) {
+    for (Gtk::Window* dialog : dialogs)
+      if (dialog) {
+        dialog->close();
+        wait_until_gone(*dialog);
+      }
+    reader->heard();
+  }
+
   static void expect_no_type_names(const std::vector<std::string>& said) {
     for (const auto& s : said) EXPECT_FALSE(names_a_type(s)) << "heard a type's name: " << s;
   }
@@ -293,16 +305,8 @@ TEST_F(ScreenReaderTest, DialogsAreReadWithTheirTextsAndControls) {
     for (const auto& part : d.unheard) EXPECT_EQ(joined(now).find(part), std::string::npos) << part;
     said.insert(said.end(), now.begin(), now.end());
     expected.insert(expected.end(), heard.begin(), heard.end());
-    for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->history_dialog(), form->picture_dialog(),
-                                                                   form->colour_dialog(), form->title_dialog()})
-      if (dialog) {
-        dialog->close();
-        wait_until_gone(*dialog);
-      }
-    // The next dialog is opened once the reader has fallen silent, as a user
-    // opens it: Orca drops a dialog's activation that comes within 0.1 s of
-    // another dialog's.
-    reader->heard();
+    close_before_the_next(
+        {form->history_dialog(), form->picture_dialog(), form->colour_dialog(), form->title_dialog()});
   }
   auto rest = reader->heard();
   said.insert(said.end(), rest.begin(), rest.end());
@@ -442,15 +446,7 @@ TEST_F(ScreenReaderTest, TheAboutAndCreditsTextsAreReadAsTheirDialogsCome) {
     said.insert(said.end(), rest.begin(), rest.end());
     expect_heard(said, t.heard);
     expect_no_type_names(said);
-    for (Gtk::Window* dialog : std::initializer_list<Gtk::Window*>{form->about_dialog(), form->credits_dialog()})
-      if (dialog) {
-        dialog->close();
-        wait_until_gone(*dialog);
-      }
-    // The next dialog is opened once the reader has fallen silent, as a user
-    // opens it: Orca drops a dialog's activation that comes within 0.1 s of
-    // another dialog's.
-    reader->heard();
+    close_before_the_next({form->about_dialog(), form->credits_dialog()});
   }
 }
 
@@ -485,11 +481,7 @@ TEST_F(ScreenReaderTest, TheDownloadQuestionIsReadAndAnsweredByKeyboard) {
   // The saved file gone from its folder, "Abrir" tells why nothing opens.
   ASSERT_EQ(g_remove((std::string(g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) + "/informe.pdf").c_str()), 0);
   // Saved, the keyboard went back to the page: Tab comes round to the panel.
-  for (int i = 0; i < 30 && !window->Open.has_focus(); ++i) {
-    auto* before = form->get_focus();
-    xdotool({"key", "Tab"});
-    run_main_loop_until([&] { return form->get_focus() != before; }, kWait);
-  }
+  for (int i = 0; i < 30 && !window->Open.has_focus(); ++i) press_tab(*form);
   ASSERT_TRUE(window->Open.has_focus()) << "Tab did not reach \"Abrir\"";
   said = heard_until({said_as("Abrir", "PUSH_BUTTON")});
   const std::string gone = "No se pudo abrir «informe.pdf»: el archivo ya no está donde se guardó";
